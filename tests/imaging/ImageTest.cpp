@@ -1,0 +1,28 @@
+#include "imaging/Image.h"
+
+#include <gtest/gtest.h>
+
+using quorvix::imaging::Image;
+using quorvix::imaging::PixelFormat;
+
+TEST(Image, NewImageIsZeroAndViewSharesPixels) {
+  for (PixelFormat f : {PixelFormat::Rgb24, PixelFormat::Argb32}) {
+    Image img(17, 5, f);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.stride() % Image::kRowAlign, 0);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        ASSERT_EQ(img.pixel(x, y), 0u);
+    QImage v = img.view();
+    EXPECT_EQ(v.format(), f == PixelFormat::Rgb24 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    EXPECT_EQ(v.constBits(), img.bits());
+    img.row(2)[3] = 0xFF112233u;
+    EXPECT_EQ(v.pixel(3, 2), 0xFF112233u);
+  }
+}
+
+TEST(Image, EmptyAndHugeSizesAreNull) {
+  EXPECT_TRUE(Image(0, 10, PixelFormat::Rgb24).isNull());
+  EXPECT_TRUE(Image(-1, 10, PixelFormat::Rgb24).isNull());
+  EXPECT_TRUE(Image(1 << 30, 1 << 30, PixelFormat::Rgb24).isNull());
+}

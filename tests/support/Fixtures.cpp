@@ -1,0 +1,160 @@
+#include "support/Fixtures.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace quorvix::testing {
+
+std::vector<uint8_t> MakeRgbPixels(int width, int height, const JpegOptions &opt) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  std::mt19937 rng(opt.seed);
+  std::uniform_int_distribution<int> grain(-24, 24);
+  for (int y = 0; y < height; ++y) {
+    uint8_t *p = rgb.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x, p += 3) {
+      if (opt.pattern == Pattern::Flat) {
+        p[0] = (opt.flatColor >> 16) & 0xFF;
+        p[1] = (opt.flatColor >> 8) & 0xFF;
+        p[2] = opt.flatColor & 0xFF;
+        continue;
+      }
+      const double fx = width > 1 ? double(x) / (width - 1) : 0.0;
+      const double fy = height > 1 ? double(y) / (height - 1) : 0.0;
+      int r = int(255 * fx);
+      int g = int(255 * fy);
+      int b = int(127.5 + 127.5 * std::sin(6.28318 * (fx + fy)));
+      if (opt.pattern == Pattern::Photo) {
+        const int n = grain(rng);
+        r += n;
+        g += n / 2 + grain(rng) / 4;
+        b += grain(rng) / 2;
+      }
+      p[0] = uint8_t(std::clamp(r, 0, 255));
+      p[1] = uint8_t(std::clamp(g, 0, 255));
+      p[2] = uint8_t(std::clamp(b, 0, 255));
+    }
+  }
+  return rgb;
+}
+
+std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height,
+                                       const JpegOptions &opt) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char *mem = nullptr;
+  unsigned long memSize = 0;
+  jpeg_mem_dest(&cinfo, &mem, &memSize);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * std::max(opt.components, 3));
+  if (opt.components == 1) {
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+  } else if (opt.components == 4) {
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+  } else {
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+  }
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, opt.quality, TRUE);
+  if (opt.components == 3 && !opt.subsample420) {
+    for (int c = 0; c < 3; ++c)
+      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  }
+  if (opt.progressive)
+    jpeg_simple_progression(&cinfo);
+  if (opt.arithmetic)
+    cinfo.arith_code = TRUE;
+  if (opt.dpi > 0) {
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::lround(opt.dpi));
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  for (const auto &[code, bytes] : opt.markers)
+    jpeg_write_marker(&cinfo, code, bytes.data(), static_cast<unsigned>(bytes.size()));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint8_t *src = rgb + static_cast<size_t>(cinfo.next_scanline) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t *s = src + x * 3;
+      if (opt.components == 1) {
+        row[x] = uint8_t((s[0] * 77 + s[1] * 150 + s[2] * 29) >> 8);
+      } else if (opt.components == 4) {
+        row[x * 4 + 0] = 255 - s[0];
+        row[x * 4 + 1] = 255 - s[1];
+        row[x * 4 + 2] = 255 - s[2];
+        row[x * 4 + 3] = 0;
+      } else {
+        row[x * 3 + 0] = s[0];
+        row[x * 3 + 1] = s[1];
+        row[x * 3 + 2] = s[2];
+      }
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> out(mem, mem + memSize);
+  jpeg_destroy_compress(&cinfo);
+  std::free(mem);
+  return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(int width, int height, const JpegOptions &opt) {
+  const auto rgb = MakeRgbPixels(width, height, opt);
+  return EncodeJpegFromRgb(rgb.data(), width, height, opt);
+}
+
+void WriteFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!f)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> WriteJpeg(const std::filesystem::path &path, int width, int height,
+                               const JpegOptions &opt) {
+  auto bytes = EncodeJpeg(width, height, opt);
+  WriteFile(path, bytes);
+  return bytes;
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quorvix-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data()))
+    throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests may have removed write permission to provoke failures; restore it before removing.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+} // namespace quorvix::testing
