@@ -23,7 +23,7 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@scripts/bench $(BUILD)
+	@scripts/setup bench && scripts/bench $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
