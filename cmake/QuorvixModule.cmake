@@ -33,6 +33,6 @@ function(quorvix_module_test name)
   target_compile_options(test_${name} PRIVATE ${QUORVIX_WARNINGS})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} quorvix_testsupport GTest::gtest
                         GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
