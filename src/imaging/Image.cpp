@@ -16,10 +16,11 @@ Image::Image(int width, int height, PixelFormat format) : format_(format) {
   if (stride > std::numeric_limits<std::ptrdiff_t>::max() / height)
     return;
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  void *p = std::aligned_alloc(kRowAlign, bytes);
+  // calloc: large blocks come zeroed from the kernel, so a new full-size layer or canvas costs
+  // no pass over its memory until it is drawn into.
+  void *p = std::calloc(bytes, 1);
   if (!p)
     return;
-  std::memset(p, 0, bytes);
   data_ = static_cast<uint8_t *>(p);
   width_ = width;
   height_ = height;

@@ -1,5 +1,5 @@
 #pragma once
-// An owning pixel buffer. Rows are `stride` bytes apart and 64-byte aligned; a pixel is four
+// An owning pixel buffer. Rows are `stride` bytes apart (a multiple of 64); a pixel is four
 // bytes in memory order B, G, R, X/A, i.e. the 32-bit value 0xAARRGGBB on little-endian.
 // Rgb24: the fourth byte is 0xFF once decoded or drawn (QImage::Format_RGB32).
 // Argb32: straight (not premultiplied) alpha (QImage::Format_ARGB32).
