@@ -1,0 +1,76 @@
+#pragma once
+// The output size, scale, pan and resolution of an export, from the source size, the crop
+// frame and the two preset selections. A pure function of plain values: any thread.
+//
+// Arithmetic: the inputs are the stored single-precision values; every product and quotient
+// is formed in double from them and truncated toward zero where a whole number is needed, so
+// 2000 x 1.504f gives 3007, not 3008. Results that are single precision (scale, dpi, offsets)
+// are rounded once, at the end of their own expression.
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvix::workflow {
+
+// The framing values of the current image at the moment Save/Next is confirmed.
+struct ExportFraming {
+  int32_t rot = 0;     // 0, 1 = 90 deg clockwise, 2 = 90 deg counter-clockwise, 3 = 180 deg
+  float angle = 0.0f;  // fine rotation in degrees, clockwise on screen
+  float aspect = 1.0f; // frame width / height in the source orientation
+  float zoom = 1.0f;
+  float panX = 0.0f; // preview pixels
+  float panY = 0.0f;
+  // imageRect: where the quarter-turned image is shown at zoom 1 (preview pixels).
+  int32_t X = 0, Y = 0, Wd = 0, Hd = 0;
+};
+
+// A size/aspect-ratio preset as selected (kind 0 ratio, 1 pixels, 2 inches, 3 cm).
+struct ExportSize {
+  int32_t kind = 0;
+  float longSide = 0.0f;  // a
+  float shortSide = 0.0f; // b
+};
+
+struct ExportRequest {
+  int32_t sourceWidth = 0;  // IW
+  int32_t sourceHeight = 0; // IH
+  float sourceDpiX = 96.0f;
+  float sourceDpiY = 96.0f;
+  ExportFraming framing;
+  std::optional<ExportSize> size; // none: "自动"
+  std::optional<float> dpi;       // dpiP of the resolution preset; none: "自动"
+};
+
+inline constexpr int64_t kMaxExportPixels = 20'000'000;
+
+enum class GeometryStatus {
+  Ok,
+  TooLarge, // more than kMaxExportPixels output pixels: refuse with the size message
+  Empty,    // a side of less than one pixel: nothing can be written; refuse likewise
+};
+
+struct ExportGeometry {
+  GeometryStatus status = GeometryStatus::Ok;
+  // Output size in the source orientation (saturated to the int range when absurd).
+  int32_t W = 0, H = 0;
+  int64_t pixels = 0;                   // W x H without overflow
+  float scale = 1.0f;                   // output pixels per source pixel
+  float dpi = 96.0f;                    // written into the file
+  float offsetX = 0.0f, offsetY = 0.0f; // the pan in output pixels
+  int32_t rot = 0;
+
+  // The written file's size: H x W for rot 1 and 2.
+  int32_t fileWidth() const { return rot == 1 || rot == 2 ? H : W; }
+  int32_t fileHeight() const { return rot == 1 || rot == 2 ? W : H; }
+};
+
+// Sizes follow the frame's orientation: for a source taller than wide, a pixel, inch or
+// centimetre preset gives a portrait file (W from the short side, H from the long side) and
+// the automatic resolution divides the frame's long side (H) by the long side a. A landscape
+// or square source gets the preset as it stands.
+//
+// Stored presets are read defensively: a kind outside 1...3 counts as a ratio, sides that are
+// not finite and positive frame like "自动", a resolution below 1 counts as "自动".
+ExportGeometry ComputeExportGeometry(const ExportRequest &request);
+
+} // namespace quorvix::workflow

@@ -1,0 +1,289 @@
+#include "workflow/ExportGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvix::workflow;
+
+namespace {
+
+struct GeometryCase {
+  const char *name;
+  int iw, ih;
+  ExportFraming framing;
+  std::optional<ExportSize> size;
+  std::optional<float> dpi;
+  GeometryStatus status;
+  int w, h;         // in the source orientation
+  int fileW, fileH; // as written
+  float scale;
+  float outDpi;
+  float offsetX = 0.0f, offsetY = 0.0f;
+};
+
+ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0.0f,
+                    float panY = 0.0f) {
+  ExportFraming f;
+  f.aspect = aspect;
+  f.rot = rot;
+  f.zoom = zoom;
+  f.panX = panX;
+  f.panY = panY;
+  f.X = 24;
+  f.Y = 49;
+  f.Wd = 752;
+  f.Hd = 501;
+  return f;
+}
+
+constexpr ExportSize k800x600{1, 800.0f, 600.0f};
+constexpr ExportSize k4x6in{2, 6.0f, 4.0f};
+constexpr ExportSize k9x13cm{3, 12.7f, 8.9f};
+
+// Source resolution 240 x 300: "automatic" takes the larger of the two.
+const GeometryCase kCases[] = {
+    {"auto 3000x2000 is an identity",
+     3000,
+     2000,
+     Frame(3000.0f / 2000.0f),
+     {},
+     {},
+     GeometryStatus::Ok,
+     3000,
+     2000,
+     3000,
+     2000,
+     1.0f,
+     300.0f},
+    // 2000 x 1.504f is 3007.9999 in double: the frame loses a column.
+    {"auto 3008x2000 truncates",
+     3008,
+     2000,
+     Frame(static_cast<float>(3008.0 / 2000.0)),
+     {},
+     {},
+     GeometryStatus::Ok,
+     3007,
+     2000,
+     3007,
+     2000,
+     1.0f,
+     300.0f},
+    {"800x600 of 4000x3000",
+     4000,
+     3000,
+     Frame(800.0f / 600.0f),
+     k800x600,
+     {},
+     GeometryStatus::Ok,
+     800,
+     600,
+     800,
+     600,
+     0.2f,
+     300.0f},
+    {"4x6 inch at 300 dpi", 4000, 3000, Frame(1.5f), k4x6in, 300.0f, GeometryStatus::Ok, 1800, 1200,
+     1800, 1200, 0.45f, 300.0f},
+    // Frame narrower than the source: full width, dpi = W / 6.
+    {"4x6 inch, automatic dpi",
+     4000,
+     3000,
+     Frame(1.5f),
+     k4x6in,
+     {},
+     GeometryStatus::Ok,
+     4000,
+     2666,
+     4000,
+     2666,
+     1.0f,
+     4000.0f / 6.0f},
+    // 12.7f x 300 x 0.39370078f = 1499.99994 in double.
+    {"9x13cm at 300 dpi", 4000, 3000, Frame(12.7f / 8.9f), k9x13cm, 300.0f, GeometryStatus::Ok,
+     1499, 1051, 1499, 1051, 0.37475f, 300.0f},
+    {"9x13cm, automatic dpi",
+     4000,
+     3000,
+     Frame(12.7f / 8.9f),
+     k9x13cm,
+     {},
+     GeometryStatus::Ok,
+     4000,
+     2803,
+     4000,
+     2803,
+     1.0f,
+     static_cast<float>(4000.0 / static_cast<double>(12.7f) * static_cast<double>(2.54f))},
+    {"exactly 20 000 000 pixels",
+     4000,
+     3000,
+     Frame(1.25f),
+     ExportSize{1, 5000.0f, 4000.0f},
+     {},
+     GeometryStatus::Ok,
+     5000,
+     4000,
+     5000,
+     4000,
+     4000.0f / 3000.0f,
+     300.0f},
+    {"20 000 001 pixels",
+     4000,
+     3000,
+     Frame(1.25f),
+     ExportSize{1, 6666667.0f, 3.0f},
+     {},
+     GeometryStatus::TooLarge,
+     6666667,
+     3,
+     6666667,
+     3,
+     0.001f,
+     300.0f},
+    {"absurd size does not overflow", 4000, 3000, Frame(1.5f), ExportSize{2, 1e30f, 1e30f}, 600.0f,
+     GeometryStatus::TooLarge, 2147483647, 2147483647, 2147483647, 2147483647, 536870.91f, 600.0f},
+    {"a side below one pixel",
+     4000,
+     3000,
+     Frame(1.5f),
+     ExportSize{1, 0.5f, 0.25f},
+     {},
+     GeometryStatus::Empty,
+     0,
+     0,
+     0,
+     0,
+     0.0f,
+     300.0f},
+    {"rot 1 writes a portrait file",
+     4000,
+     3000,
+     Frame(800.0f / 600.0f, 1),
+     k800x600,
+     {},
+     GeometryStatus::Ok,
+     800,
+     600,
+     600,
+     800,
+     0.2f,
+     300.0f},
+    // zoom 2 halves the frame in source pixels; the pan moves by Ax / Wd x W / IW.
+    {"zoom and pan",
+     3000,
+     2000,
+     Frame(1.5f, 0, 2.0f, 10.0f, -4.0f),
+     {},
+     {},
+     GeometryStatus::Ok,
+     1500,
+     1000,
+     1500,
+     1000,
+     1.0f,
+     300.0f,
+     static_cast<float>(10.0 * 3000 / 752 * 1500 / 3000),
+     static_cast<float>(-4.0 * 2000 / 501 * 1000 / 2000)},
+    // With a quarter turn the displayed width is the source height.
+    {"pan under rot 2",
+     3000,
+     2000,
+     Frame(1.5f, 2, 1.0f, 6.0f, 2.0f),
+     {},
+     {},
+     GeometryStatus::Ok,
+     3000,
+     2000,
+     2000,
+     3000,
+     1.0f,
+     300.0f,
+     static_cast<float>(6.0 * 2000 / 752),
+     static_cast<float>(2.0 * 3000 / 501)},
+    // Portrait sources: the file follows the portrait frame.
+    {"portrait 800x600",
+     3000,
+     4000,
+     Frame(600.0f / 800.0f),
+     k800x600,
+     {},
+     GeometryStatus::Ok,
+     600,
+     800,
+     600,
+     800,
+     0.2f,
+     300.0f},
+    {"portrait 4x6 inch, automatic dpi",
+     3000,
+     4000,
+     Frame(4.0f / 6.0f),
+     k4x6in,
+     {},
+     GeometryStatus::Ok,
+     2666,
+     4000,
+     2666,
+     4000,
+     1.0f,
+     4000.0f / 6.0f},
+    {"portrait 4x6 inch at 300 dpi", 3000, 4000, Frame(4.0f / 6.0f), k4x6in, 300.0f,
+     GeometryStatus::Ok, 1200, 1800, 1200, 1800, 0.45f, 300.0f},
+    // Records damaged from outside: an unknown kind frames as a ratio, dpi 0 is automatic.
+    {"unknown kind counts as a ratio",
+     3000,
+     2000,
+     Frame(1.5f),
+     ExportSize{9, 800.0f, 600.0f},
+     {},
+     GeometryStatus::Ok,
+     3000,
+     2000,
+     3000,
+     2000,
+     1.0f,
+     300.0f},
+    {"dpi 0 counts as automatic", 4000, 3000, Frame(1.5f), k4x6in, 0.0f, GeometryStatus::Ok, 4000,
+     2666, 4000, 2666, 1.0f, 4000.0f / 6.0f},
+};
+
+TEST(ExportGeometry, Table) {
+  for (const GeometryCase &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ExportRequest r;
+    r.sourceWidth = c.iw;
+    r.sourceHeight = c.ih;
+    r.sourceDpiX = 240.0f;
+    r.sourceDpiY = 300.0f;
+    r.framing = c.framing;
+    r.size = c.size;
+    r.dpi = c.dpi;
+    const ExportGeometry g = ComputeExportGeometry(r);
+    EXPECT_EQ(g.status, c.status);
+    EXPECT_EQ(g.W, c.w);
+    EXPECT_EQ(g.H, c.h);
+    EXPECT_EQ(g.fileWidth(), c.fileW);
+    EXPECT_EQ(g.fileHeight(), c.fileH);
+    EXPECT_EQ(g.pixels, static_cast<int64_t>(c.w) * c.h);
+    EXPECT_NEAR(g.scale, c.scale, std::abs(c.scale) * 1e-4 + 1e-6);
+    EXPECT_FLOAT_EQ(g.dpi, c.outDpi);
+    EXPECT_FLOAT_EQ(g.offsetX, c.offsetX);
+    EXPECT_FLOAT_EQ(g.offsetY, c.offsetY);
+  }
+}
+
+// The identity test of the worker compares exactly, so the automatic case must give exactly
+// 1.0 and exact zeros.
+TEST(ExportGeometry, AutomaticFrameIsAnExactIdentity) {
+  ExportRequest r;
+  r.sourceWidth = 3000;
+  r.sourceHeight = 2000;
+  r.framing = Frame(1.5f);
+  const ExportGeometry g = ComputeExportGeometry(r);
+  EXPECT_EQ(g.scale, 1.0f);
+  EXPECT_EQ(g.offsetX, 0.0f);
+  EXPECT_EQ(g.offsetY, 0.0f);
+}
+
+} // namespace
