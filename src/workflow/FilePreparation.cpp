@@ -1,0 +1,100 @@
+#include "workflow/FilePreparation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvix::workflow {
+
+namespace {
+
+void FillRect(imaging::Image &image, int left, int top, int width, int height, uint32_t color) {
+  const int x1 = std::min(left + width, image.width());
+  const int y1 = std::min(top + height, image.height());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  for (int y = top; y < y1; ++y) {
+    uint32_t *row = image.row(y);
+    for (int x = left; x < x1; ++x)
+      row[x] = color;
+  }
+}
+
+} // namespace
+
+ThumbnailSize FitThumbnail(int width, int height) {
+  if (width <= 98 && height <= 98)
+    return {width, height};
+  const long long e = static_cast<long long>(width) * 98 / height;
+  if (e > 98)
+    return {98, static_cast<int>(static_cast<long long>(height) * 98 / width)};
+  return {static_cast<int>(e), 98};
+}
+
+TilePlacement PlaceThumbnail(int width, int height) {
+  const ThumbnailSize s = FitThumbnail(width, height);
+  return {(kTileSize - s.width) / 2, (kTileSize - s.height) / 2, s.width, s.height};
+}
+
+TileBars ThumbnailBars(const TilePlacement &p) {
+  if (p.x0 > p.y0)
+    return {{1, 1, p.x0 - 1, 98}, {p.x0 + p.tw, 1, 99 - p.x0 - p.tw, 98}};
+  return {{1, 1, 98, p.y0 - 1}, {1, p.y0 + p.th, 98, 99 - p.y0 - p.th}};
+}
+
+imaging::Image ComposeTile(const imaging::Image &picture, const TilePlacement &p,
+                           uint32_t background) {
+  imaging::Image tile(kTileSize, kTileSize, imaging::PixelFormat::Rgb24);
+  if (tile.isNull())
+    return tile;
+  FillRect(tile, 0, 0, kTileSize, kTileSize, background);
+
+  const int w = std::min({picture.width(), p.tw, kTileSize - p.x0});
+  const int h = std::min({picture.height(), p.th, kTileSize - p.y0});
+  for (int y = 0; y < h; ++y) {
+    const uint32_t *src = picture.row(y);
+    uint32_t *dst = tile.row(p.y0 + y) + p.x0;
+    for (int x = 0; x < w; ++x)
+      dst[x] = src[x] | 0xFF000000u;
+  }
+
+  const TileBars bars = ThumbnailBars(p);
+  for (const TileRect &r : {bars.first, bars.second})
+    FillRect(tile, r.left, r.top, r.width, r.height, kTileGrey);
+
+  // Raised look: light left and top edges, dark right and bottom edges (drawn last).
+  FillRect(tile, 0, 0, 1, 99, kTileLight);
+  FillRect(tile, 1, 0, 98, 1, kTileLight);
+  FillRect(tile, 99, 0, 1, 100, kTileDark);
+  FillRect(tile, 0, 99, 99, 1, kTileDark);
+  return tile;
+}
+
+float SizeInKb(std::uintmax_t bytes) {
+  return static_cast<float>(std::ceil(static_cast<double>(bytes) / 1024.0));
+}
+
+QString FormatFileTime(std::time_t time) {
+  std::tm local{};
+  if (localtime_r(&time, &local) == nullptr)
+    return {};
+  char text[128];
+  const std::size_t n = std::strftime(text, sizeof text, "%c", &local);
+  if (n == 0)
+    return {};
+  return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
+}
+
+QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
+                       const QString &dateText) {
+  // The name and date stay QStrings; only the numbers go through the C library, so %g keeps
+  // its C meaning (six significant digits, the locale's decimal point).
+  char middle[96];
+  const int n = std::snprintf(middle, sizeof middle, ";  %ux%u pix;  %g KB;  ", width, height,
+                              static_cast<double>(sizeKb));
+  if (n < 0)
+    return {};
+  return fileName + QString::fromLocal8Bit(middle, std::min<int>(n, sizeof middle - 1)) + dateText;
+}
+
+} // namespace quorvix::workflow

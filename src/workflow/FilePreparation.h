@@ -1,0 +1,69 @@
+#pragma once
+// One file of a folder being opened: its information line and its 100 x 100 strip tile
+// (the picture centred, grey bars beside it, a light edge top-left and a dark one
+// bottom-right). PrepareFile is safe to call from several threads at once for different
+// files; the rest is pure.
+
+#include "imaging/Image.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+
+namespace quorvix::workflow {
+
+constexpr int kTileSize = 100;
+constexpr uint32_t kTileLight = 0xFFC0C0C0;
+constexpr uint32_t kTileDark = 0xFF404040;
+constexpr uint32_t kTileGrey = 0xFF808080;
+// The dialog's button face on the usual desktop theme; shows beside pictures smaller than 98.
+constexpr uint32_t kDefaultTileBackground = 0xFFF0F0F0;
+
+// Appended to the information line of a file whose data ends early or is damaged part-way:
+// it is listed (the decoder fills the rest) but the user should know.
+inline const QString kIncompleteMark = QStringLiteral(";  incomplete");
+
+struct ThumbnailSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const ThumbnailSize &) const = default;
+};
+
+// Integer arithmetic as the strip has always used: pictures up to 98 x 98 keep their size,
+// larger ones fit 98 x 98 keeping their proportions (truncated).
+ThumbnailSize FitThumbnail(int width, int height);
+
+struct TilePlacement {
+  int x0 = 0, y0 = 0, tw = 0, th = 0;
+  bool operator==(const TilePlacement &) const = default;
+};
+TilePlacement PlaceThumbnail(int width, int height);
+
+struct TileRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const TileRect &) const = default;
+};
+struct TileBars {
+  TileRect first, second; // either may be empty (width or height <= 0)
+};
+TileBars ThumbnailBars(const TilePlacement &p);
+
+// The finished tile: background, `picture` (tw x th, already reduced) at (x0, y0), the grey
+// bars, then the frame. A picture of another size is drawn clipped at (x0, y0).
+imaging::Image ComposeTile(const imaging::Image &picture, const TilePlacement &p,
+                           uint32_t background = kDefaultTileBackground);
+
+// ceil(bytes / 1024) in floating point, kept as single precision (printed with "%g").
+float SizeInKb(std::uintmax_t bytes);
+
+// "%c" of the time in local time, in the locale selected at start; empty on failure.
+QString FormatFileTime(std::time_t time);
+
+// "%s;  %ux%u pix;  %g KB;  %s" with C's %g.
+QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
+                       const QString &dateText);
+
+} // namespace quorvix::workflow

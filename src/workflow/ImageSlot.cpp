@@ -1,0 +1,48 @@
+#include "workflow/ImageSlot.h"
+
+#include <algorithm>
+
+namespace quorvix::workflow {
+
+PreviewSize PreviewScale(int width, int height, int screenHeight) {
+  // Below 260 rows of screen there is no room at all; treat it as none instead of looping.
+  const int s = std::max(screenHeight - 260, 0);
+  int e = 1;
+  if (height / 2 > s) {
+    e = 2;
+    while (height / (2 * e) > s)
+      e *= 2;
+  }
+  return {e, width / e, height / e};
+}
+
+bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
+                  SlotDecoder &decoder, int screenHeight, const std::atomic<bool> *cancel) {
+  ReleaseSlot(slot);
+  imaging::Image source = decoder.DecodeFull(file, cancel);
+  if (source.isNull() || source.width() < 1 || source.height() < 1)
+    return false;
+  const PreviewSize size = PreviewScale(source.width(), source.height(), screenHeight);
+  imaging::Image preview =
+      size.factor == 1 ? source.clone() : decoder.ReducePreview(source, size.factor);
+  if (preview.isNull())
+    return false;
+  slot.index = index;
+  slot.sourceWidth = source.width();
+  slot.sourceHeight = source.height();
+  slot.previewFactor = size.factor;
+  slot.preview = std::move(preview);
+  slot.source = std::make_shared<const imaging::Image>(std::move(source));
+  return true;
+}
+
+void ReleaseSlot(ImageSlot &slot) {
+  slot.index = -1;
+  slot.source.reset();
+  slot.preview = imaging::Image();
+  slot.previewFactor = 1;
+  slot.sourceWidth = 0;
+  slot.sourceHeight = 0;
+}
+
+} // namespace quorvix::workflow

@@ -1,0 +1,73 @@
+#pragma once
+// One decoded image of the sequence: the full-resolution source (shared, immutable once
+// decoded, so the export worker may read it while a slot still holds it) and its preview,
+// reduced by a power of two to about screen height.
+//
+// Threads: LoadIntoSlot may run on any thread on a slot that thread owns; a SlotDecoder is
+// called from the user-interface thread and from one staging worker at a time.
+
+#include "imaging/Image.h"
+
+#include <QString>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+namespace quorvix::workflow {
+
+struct PreviewSize {
+  int factor = 1; // e, a power of two
+  int width = 0;  // pw = IW / e
+  int height = 0; // ph = IH / e
+  bool operator==(const PreviewSize &) const = default;
+};
+
+// S = screenHeight - 260 (at least 0). e = 1 when IH / 2 <= S; otherwise the smallest power
+// of two >= 2 with IH / (2e) <= S. Integer division throughout, so a reduced preview has
+// more than S and at most 2S + 1 rows.
+PreviewSize PreviewScale(int width, int height, int screenHeight);
+
+struct ImageSlot {
+  int index = -1; // position in the sequence; -1 = empty
+  std::shared_ptr<const imaging::Image> source;
+  imaging::Image preview; // Rgb24, PreviewScale of the source
+  int previewFactor = 1;
+  // IW x IH recorded at decode, so callers need not touch `source` while it is exported.
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+
+  bool empty() const { return index < 0; }
+};
+
+// What a slot needs from the codec; the application uses JpegSlotDecoder, tests a fake.
+class SlotDecoder {
+public:
+  virtual ~SlotDecoder() = default;
+  // The file at full resolution in its own orientation, no color profile applied, Rgb24.
+  // A null image when it does not decode (or was cancelled).
+  virtual imaging::Image DecodeFull(const std::filesystem::path &file,
+                                    const std::atomic<bool> *cancel) = 0;
+  // `source` reduced by `factor` (a power of two >= 2) with a box filter.
+  virtual imaging::Image ReducePreview(const imaging::Image &source, int factor) = 0;
+};
+
+// The real codec: libjpeg-turbo full decode, box reduction.
+class JpegSlotDecoder final : public SlotDecoder {
+public:
+  imaging::Image DecodeFull(const std::filesystem::path &file,
+                            const std::atomic<bool> *cancel) override;
+  imaging::Image ReducePreview(const imaging::Image &source, int factor) override;
+};
+
+// Decodes `file` into `slot` as image `index`: source, then preview. Returns false (slot
+// left empty) when the file no longer decodes or the decode was cancelled.
+bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
+                  SlotDecoder &decoder, int screenHeight,
+                  const std::atomic<bool> *cancel = nullptr);
+
+// Empties the slot. The source is only dropped from this slot: an export holding the same
+// image keeps it alive.
+void ReleaseSlot(ImageSlot &slot);
+
+} // namespace quorvix::workflow

@@ -1,0 +1,94 @@
+#pragma once
+// Prepares the files of a folder being opened on a pool of worker threads (one per core) and
+// hands the results to the caller strictly in listing order, as they become available. The
+// preparation dialog's timer calls TakeFinished at every tick and takes everything ready, so
+// the counter, the shrinking total and cancel behave as with one file per tick while all
+// cores work.
+//
+// Owned by the dialog; its member functions are for one thread (the user-interface thread).
+// Destruction cancels and joins the workers.
+
+#include "workflow/FilePreparation.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace quorvix::workflow {
+
+struct PreparedFile {
+  QString name;            // as the listing spells it
+  bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
+  bool incomplete = false; // data ended early or was damaged; listed, marked in infoLine
+  QString infoLine;
+  imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
+};
+
+// The work for one file. Called on worker threads, concurrently for different files; must
+// return promptly once `cancel` is set.
+using PrepareFn = std::function<PreparedFile(const std::filesystem::path &file, const QString &name,
+                                             const std::atomic<bool> &cancel)>;
+
+// The real work: header probe, DCT-scaled decode with the color profile, reduction, tile and
+// information line.
+PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
+                         const std::atomic<bool> &cancel,
+                         uint32_t background = kDefaultTileBackground);
+
+class PreparationPipeline {
+public:
+  // Starts the workers at once over `names` (from ListJpegCandidates) inside `folder`.
+  // threads <= 0: one per core.
+  PreparationPipeline(std::filesystem::path folder, std::vector<QString> names, PrepareFn prepare,
+                      int threads = 0);
+  ~PreparationPipeline();
+  PreparationPipeline(const PreparationPipeline &) = delete;
+  PreparationPipeline &operator=(const PreparationPipeline &) = delete;
+
+  int candidateCount() const { return static_cast<int>(names_.size()); }
+  // Every file finished since the last call, in listing order, never blocking. Skipped files
+  // are included (listed == false) so the caller can lower its total.
+  std::vector<PreparedFile> TakeFinished();
+  // Waits for the next file in order (for callers without a timer). nullopt when all taken.
+  std::optional<PreparedFile> TakeNext();
+  bool allTaken() const { return taken_ == names_.size(); }
+  // Stops the workers after the file each is on (decodes see the flag too) and joins them.
+  void Cancel();
+
+private:
+  void Work();
+
+  std::filesystem::path folder_;
+  std::vector<QString> names_;
+  PrepareFn prepare_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::size_t> nextToClaim_{0};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::optional<PreparedFile>> results_; // guarded by mutex_
+  std::size_t taken_ = 0;                            // user-interface thread only
+  std::vector<std::thread> workers_;
+};
+
+// The dialog's counter: done files listed, total still expected; a skipped file lowers the
+// total. text() is "done/total".
+struct PreparationCounter {
+  unsigned done = 0;
+  unsigned total = 0;
+  void Count(const PreparedFile &file) {
+    if (file.listed)
+      ++done;
+    else if (total > 0)
+      --total;
+  }
+  QString text() const { return QString::asprintf("%u/%u", done, total); }
+};
+
+} // namespace quorvix::workflow

@@ -1,0 +1,210 @@
+#include "workflow/SlotSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace quorvix::workflow {
+namespace {
+
+// Decodes "img<N>.jpg" into a small image; names in `missing` fail. Counts decodes by name.
+class FakeDecoder : public SlotDecoder {
+public:
+  imaging::Image DecodeFull(const std::filesystem::path &file,
+                            const std::atomic<bool> *cancel) override {
+    const std::string name = file.filename().string();
+    {
+      std::lock_guard lock(mutex);
+      ++decodes[name];
+    }
+    if (delay.count() > 0)
+      std::this_thread::sleep_for(delay);
+    std::lock_guard lock(mutex);
+    if (missing.count(name) || (cancel && cancel->load()))
+      return {};
+    return imaging::Image(40, 30, imaging::PixelFormat::Rgb24);
+  }
+  imaging::Image ReducePreview(const imaging::Image &source, int factor) override {
+    return imaging::Image(source.width() / factor, source.height() / factor,
+                          imaging::PixelFormat::Rgb24);
+  }
+  int Count(int i) {
+    std::lock_guard lock(mutex);
+    return decodes["img" + std::to_string(i) + ".jpg"];
+  }
+  int Total() {
+    std::lock_guard lock(mutex);
+    int n = 0;
+    for (auto &[name, count] : decodes)
+      n += count;
+    return n;
+  }
+
+  std::mutex mutex;
+  std::map<std::string, int> decodes;
+  std::set<std::string> missing;
+  std::chrono::milliseconds delay{0};
+};
+
+QString NameOf(int i) {
+  return QString("img%1.jpg").arg(i);
+}
+
+struct Fixture {
+  FakeDecoder decoder;
+  std::vector<QString> status;
+  SlotSet set{decoder, 1024, NameOf,
+              SlotStatus{[this](const QString &t) { status.push_back(t); },
+                         [this] { status.push_back("done"); }}};
+
+  // What the window does on a selection: MakeCurrent, then StageNext; returns MakeCurrent's ok.
+  bool Select(int i, int count = 10) {
+    const bool ok = set.MakeCurrent(i).ok;
+    if (ok)
+      set.StageNext(count);
+    return ok;
+  }
+  void Settle() {
+    while (set.stagingBusy())
+      set.PollStaging();
+  }
+};
+
+TEST(SlotSet, ForwardForwardBackDecodesNothingAtTheStep) {
+  Fixture f;
+  f.Select(0);
+  f.Select(1);
+  f.Select(2);
+  f.Settle();
+  EXPECT_EQ(f.decoder.Total(), 4); // 0 at once, then 1, 2, 3 ahead
+  EXPECT_EQ(f.set.currentIndex(), 2);
+  EXPECT_EQ(f.set.stagedIndex(), 3);
+  EXPECT_EQ(f.set.spareIndex(), 1);
+
+  EXPECT_TRUE(f.set.MakeCurrent(1).ok); // back
+  EXPECT_EQ(f.decoder.Total(), 4);
+  f.set.StageNext(10);
+  f.Settle();
+  EXPECT_EQ(f.decoder.Total(), 4);
+  EXPECT_EQ(f.set.currentIndex(), 1);
+  EXPECT_EQ(f.set.stagedIndex(), 2);
+  EXPECT_EQ(f.set.spareIndex(), 3);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(f.decoder.Count(i), 1) << i;
+}
+
+TEST(SlotSet, JumpDecodesAtOnceKeepsTheImageLeftAndStagesTheNext) {
+  Fixture f;
+  f.Select(1);
+  f.Select(2);
+  f.Settle();
+  ASSERT_EQ(f.set.stagedIndex(), 3);
+  f.status.clear();
+
+  EXPECT_TRUE(f.set.MakeCurrent(7).ok);
+  EXPECT_EQ(f.decoder.Count(7), 1);
+  EXPECT_EQ(f.set.currentIndex(), 7);
+  EXPECT_EQ(f.set.spareIndex(), 2);
+  EXPECT_EQ(f.status, (std::vector<QString>{QStringLiteral("正装载img7.jpg"), "done"}));
+
+  f.set.StageNext(10);
+  EXPECT_EQ(f.set.stagedIndex(), 8);
+  f.Settle();
+  EXPECT_EQ(f.decoder.Count(8), 1);
+  EXPECT_EQ(f.set.spareIndex(), 2); // still there for a step back
+  EXPECT_EQ(f.status.back(), "done");
+  EXPECT_EQ(f.status[2], QStringLiteral("暂存img8.jpg"));
+
+  const int before = f.decoder.Total();
+  EXPECT_TRUE(f.set.MakeCurrent(2).ok);
+  EXPECT_EQ(f.decoder.Total(), before);
+}
+
+TEST(SlotSet, LastImageStagesNothing) {
+  Fixture f;
+  f.Select(3, 5);
+  f.Settle();
+  f.Select(4, 5);
+  f.Settle();
+  EXPECT_EQ(f.set.stagedIndex(), 3); // keeps what it held
+  EXPECT_EQ(f.decoder.Total(), 2);
+}
+
+TEST(SlotSet, MakeCurrentWaitsForAStagingDecode) {
+  Fixture f;
+  f.decoder.delay = std::chrono::milliseconds(50);
+  f.Select(0);
+  ASSERT_TRUE(f.set.stagingBusy());
+  EXPECT_TRUE(f.set.MakeCurrent(1).ok);
+  EXPECT_EQ(f.set.currentIndex(), 1);
+  ASSERT_NE(f.set.current().source, nullptr);
+  EXPECT_EQ(f.set.current().sourceWidth, 40);
+  EXPECT_EQ(f.decoder.Count(1), 1);
+}
+
+TEST(SlotSet, AFileThatNoLongerDecodesFailsByNameAndLeavesTheCurrentImage) {
+  for (const bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "decoded at once");
+    Fixture f;
+    f.decoder.missing = {staged ? "img1.jpg" : "img5.jpg"};
+    f.Select(0);
+    f.Settle();
+    const MakeCurrentResult r = f.set.MakeCurrent(staged ? 1 : 5);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedName, staged ? "img1.jpg" : "img5.jpg");
+    EXPECT_EQ(f.set.currentIndex(), 0);
+    ASSERT_NE(f.set.current().source, nullptr);
+    EXPECT_TRUE(f.Select(2)); // the sequence goes on
+  }
+}
+
+TEST(SlotSet, ReleaseKeepsTheExportSourceAlive) {
+  Fixture f;
+  f.Select(0);
+  f.Settle();
+  f.set.SetExportSource(f.set.current().source);
+  const std::weak_ptr<const imaging::Image> exported = f.set.exportSource();
+  const std::weak_ptr<const imaging::Image> staged = [&] {
+    f.set.MakeCurrent(1);
+    return std::weak_ptr<const imaging::Image>(f.set.current().source);
+  }();
+  f.set.ReleaseFolderImages();
+  EXPECT_EQ(f.set.currentIndex(), -1);
+  EXPECT_EQ(f.set.stagedIndex(), -1);
+  EXPECT_EQ(f.set.spareIndex(), -1);
+  EXPECT_FALSE(exported.expired());
+  EXPECT_TRUE(staged.expired());
+  f.set.ClearExportSource();
+  EXPECT_TRUE(exported.expired());
+}
+
+TEST(SlotSet, ReleasingAStagingDecodeDoesNotWaitForIt) {
+  Fixture f;
+  f.decoder.delay = std::chrono::milliseconds(200);
+  f.set.MakeCurrent(0);
+  f.set.StageNext(10);
+  const auto start = std::chrono::steady_clock::now();
+  f.set.ReleaseFolderImages();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
+TEST(PreviewScale, PowersOfTwoAgainstTheScreenHeight) {
+  struct Case {
+    int width, height;
+    PreviewSize expected;
+  } cases[] = {
+      {2000, 1529, {1, 2000, 1529}}, {2000, 1530, {2, 1000, 765}},  {4080, 3060, {4, 1020, 765}},
+      {1531, 1531, {2, 765, 765}},   {6000, 4000, {4, 1500, 1000}}, {1, 1, {1, 1, 1}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(PreviewScale(c.width, c.height, 1024), c.expected) << c.width << "x" << c.height;
+  EXPECT_EQ(PreviewScale(100, 100, 100).factor, 64); // no room at all: no endless loop
+}
+
+} // namespace
+} // namespace quorvix::workflow
