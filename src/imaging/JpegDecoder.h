@@ -1,0 +1,70 @@
+#pragma once
+// JPEG decode straight into an Rgb24 `Image` (fourth byte 0xFF), at full size or DCT-scaled
+// by 1/2, 1/4 or 1/8. Bad input never crashes and never throws: every libjpeg error is caught
+// inside the decoder and returned as a status. Headers claiming more than kMaxPixels pixels
+// and files of more than kMaxScans scans are refused before the work they would cost.
+// Threads: any; each call owns all of its state, so several decodes may run at once.
+
+#include "imaging/Image.h"
+#include "imaging/JpegProbe.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace quorvix::imaging {
+
+enum class DecodeStatus {
+  Ok,
+  NotJpeg,
+  NotRgb24,     // a JPEG of another color class (see DecodeResult::info.colorClass)
+  TooLarge,     // the header claims more than kMaxPixels pixels
+  TooManyScans, // more than kMaxScans scans
+  OutOfMemory,
+  ReadError,       // the file could not be read
+  Corrupt,         // a fatal decoder error
+  Cancelled,       // the cancellation flag was raised
+  InvalidArgument, // scale denominator other than 1, 2, 4, 8
+};
+
+constexpr long long kMaxPixels = 250'000'000; // on the pixel count, not per side
+constexpr int kMaxScans = 100;
+
+struct DecodeOptions {
+  int scaleDenom = 1; // 1, 2, 4 or 8: DCT-scaled decode
+  // Convert from the embedded ICC profile to sRGB (thumbnails). A profile Qt cannot use
+  // leaves the pixels as decoded.
+  bool applyIccProfile = false;
+  // Return the embedded ICC profile bytes in DecodeResult::iccProfile.
+  bool wantIccProfile = false;
+  // Not owned; checked between row batches and between scans. Raised -> Cancelled.
+  const std::atomic<bool> *cancel = nullptr;
+};
+
+struct DecodeResult {
+  DecodeStatus status = DecodeStatus::NotJpeg;
+  JpegInfo info;  // the header, full size; filled whenever the header could be read
+  Image image;    // Rgb24, ceil(width / scaleDenom) x ceil(height / scaleDenom); dpi
+                  // set from the JFIF density when present
+  float dpiX = 0; // JFIF density in dots per inch, 0 when absent
+  float dpiY = 0;
+  int warnings = 0; // corrupt-data warnings; they do not fail a file
+  // The entropy data ended before the last row; the rows without data are grey 0x808080.
+  // False for a complete picture that only lacks its EOI marker.
+  bool incomplete = false;
+  std::vector<uint8_t> iccProfile; // when DecodeOptions::wantIccProfile and present
+};
+
+DecodeResult DecodeJpeg(const uint8_t *data, std::size_t size, const DecodeOptions &options = {});
+DecodeResult DecodeJpegFile(const std::filesystem::path &path, const DecodeOptions &options = {});
+
+// Output side for a DCT-scaled decode: ceil(side / denom), as libjpeg computes it.
+constexpr int ScaledSide(int side, int denom) {
+  return (side + denom - 1) / denom;
+}
+
+const char *DecodeStatusName(DecodeStatus status);
+
+} // namespace quorvix::imaging
