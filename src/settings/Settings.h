@@ -1,0 +1,73 @@
+#pragma once
+// The remembered settings as plain values, and the two procedures that move them between the
+// store and memory: LoadSettings once at start, SaveSettings once at exit. The main window
+// owns one Settings for the run, shows the values on its controls and reads them back before
+// saving. User-interface thread only.
+
+#include "settings/PresetTables.h"
+#include "settings/SettingsStore.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace quorvix::settings {
+
+// One set of the five color controls (brightness, contrast, red, green, blue), as stored.
+struct ColorValues {
+  int32_t dnst = 0;
+  int32_t cntr = 0;
+  int32_t rd = 0;
+  int32_t gr = 0;
+  int32_t bl = 0;
+
+  friend bool operator==(const ColorValues &, const ColorValues &) = default;
+};
+
+// "utilcol": which color settings carry over to the next image.
+enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
+
+enum class WindowState { Normal, Minimized, Maximized };
+
+inline constexpr int32_t kDefaultWindowWidth = 720;
+inline constexpr int32_t kDefaultWindowHeight = 600;
+
+struct Settings {
+  PresetTables presets;     // "sardat", "resdat"
+  int32_t sarsel = 0;       // size list entry; 0 = "自动"
+  int32_t ressel = 0;       // resolution list entry; 0 = "自动"
+  int32_t unitsel = 0;      // preset editor's unit, 0...3
+  int32_t rot = 0;          // quarter-turn state, 0...3
+  bool holdRotation = true; // "utilrot"
+  ColorPolicy colorPolicy = ColorPolicy::Hold;
+  // The five color keys hold the current settings under Hold and the stored ones under Store;
+  // under Reset neither is read or written.
+  ColorValues currentColor;
+  ColorValues storedColor;
+  int32_t inradio = 0;  // 0: the chooser starts at inlast; otherwise at inspec
+  int32_t outradio = 0; // 0: output into the sub-folder outrel; otherwise into outspec
+  int32_t tips = 1;
+  int32_t histo = 1;
+  // Load: Maximized (at 720 x 600) when "winwi" is 0, else Normal at the stored size.
+  // Save: the state and outer size the window was left in.
+  WindowState windowState = WindowState::Normal;
+  int32_t windowWidth = kDefaultWindowWidth;
+  int32_t windowHeight = kDefaultWindowHeight;
+  QString inlast;
+  QString inspec;
+  QString outrel;
+  QString outspec;
+};
+
+// Reads every key once. Missing keys give their defaults. Values only an edit from outside
+// can produce are brought into range so that every reader can trust them: "sarsel" / "ressel"
+// beyond their lists, "unitsel" and "rot" outside 0...3 read as 0; "utilcol" other than 0 and
+// 1 reads as Store; a window size that is not positive reads as 720 x 600.
+Settings LoadSettings(const SettingsStore &store);
+
+// Writes every key once: the blocks of both tables, the selections and options, the color
+// keys only under Hold (currentColor) and Store (storedColor), the window size (720 x 600 when
+// minimised, 0 x 0 when maximised), the four folder strings. Then syncs the store.
+void SaveSettings(SettingsStore &store, const Settings &settings);
+
+} // namespace quorvix::settings
