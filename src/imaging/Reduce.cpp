@@ -1,0 +1,197 @@
+#include "imaging/Reduce.h"
+
+#include "imaging/Parallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace quorvix::imaging {
+
+namespace {
+
+bool IsPowerOfTwo(int n) {
+  return n > 0 && (n & (n - 1)) == 0;
+}
+
+int Log2(int n) {
+  int s = 0;
+  while ((1 << s) < n)
+    ++s;
+  return s;
+}
+
+// One band of output rows. Acc holds per-byte column sums of `factor` source rows; then each
+// output pixel sums `factor` neighbouring columns. Acc is 16 bits wide while factor <= 16
+// (16 * 16 * 255 fits), which lets the compiler vectorise the row additions.
+template <typename Acc> void BoxBand(const Image &src, Image &dst, int factor, int y0, int y1) {
+  const int outW = dst.width();
+  const int lanes = outW * factor * 4; // bytes of the source row that are used
+  const int shift = 2 * Log2(factor);
+  const uint32_t half = (1u << shift) >> 1;
+  const uint32_t alphaOr = src.format() == PixelFormat::Rgb24 ? 0xFF000000u : 0u;
+  std::vector<Acc> acc(static_cast<size_t>(lanes));
+  for (int oy = y0; oy < y1; ++oy) {
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src.row(oy * factor));
+    Acc *a = acc.data();
+    for (int i = 0; i < lanes; ++i)
+      a[i] = s[i];
+    for (int k = 1; k < factor; ++k) {
+      s = reinterpret_cast<const uint8_t *>(src.row(oy * factor + k));
+      for (int i = 0; i < lanes; ++i)
+        a[i] = static_cast<Acc>(a[i] + s[i]);
+    }
+    uint32_t *out = dst.row(oy);
+    for (int ox = 0; ox < outW; ++ox) {
+      const Acc *p = a + static_cast<ptrdiff_t>(ox) * factor * 4;
+      uint32_t b = 0, g = 0, r = 0, x = 0;
+      for (int k = 0; k < factor; ++k) {
+        b += p[k * 4 + 0];
+        g += p[k * 4 + 1];
+        r += p[k * 4 + 2];
+        x += p[k * 4 + 3];
+      }
+      b = (b + half) >> shift;
+      g = (g + half) >> shift;
+      r = (r + half) >> shift;
+      x = (x + half) >> shift;
+      out[ox] = (b | g << 8 | r << 16 | x << 24) | alphaOr;
+    }
+  }
+}
+
+// Per output index: the source indices and weights (summing to 1) along one axis.
+struct Taps {
+  std::vector<int> first;    // first source index of output i
+  std::vector<int> count;    // taps of output i
+  std::vector<float> weight; // count[i] weights per output, concatenated
+  std::vector<int> offset;   // start of output i in weight
+};
+
+Taps MakeTaps(int srcSize, int dstSize) {
+  Taps t;
+  t.first.resize(dstSize);
+  t.count.resize(dstSize);
+  t.offset.resize(dstSize);
+  const double scale = static_cast<double>(srcSize) / dstSize;
+  for (int i = 0; i < dstSize; ++i) {
+    t.offset[i] = static_cast<int>(t.weight.size());
+    if (scale >= 1.0) {
+      // Area coverage of [i * scale, (i + 1) * scale).
+      const double a = i * scale, b = (i + 1) * scale;
+      const int s0 = static_cast<int>(std::floor(a));
+      const int s1 = std::min(srcSize, static_cast<int>(std::ceil(b)));
+      t.first[i] = s0;
+      for (int s = s0; s < s1; ++s) {
+        const double cover = std::min<double>(b, s + 1) - std::max<double>(a, s);
+        t.weight.push_back(static_cast<float>(cover / scale));
+      }
+      t.count[i] = s1 - s0;
+    } else {
+      // Growing: bilinear between the two nearest source centres.
+      const double c = (i + 0.5) * scale - 0.5;
+      const int s0 = std::clamp(static_cast<int>(std::floor(c)), 0, srcSize - 1);
+      const int s1 = std::min(s0 + 1, srcSize - 1);
+      const double f = std::clamp(c - s0, 0.0, 1.0);
+      t.first[i] = s0;
+      if (s1 == s0) {
+        t.weight.push_back(1.0f);
+        t.count[i] = 1;
+      } else {
+        t.weight.push_back(static_cast<float>(1.0 - f));
+        t.weight.push_back(static_cast<float>(f));
+        t.count[i] = 2;
+      }
+    }
+  }
+  return t;
+}
+
+} // namespace
+
+Image BoxReduce(const Image &source, int factor, int threads) {
+  if (source.isNull() || !IsPowerOfTwo(factor))
+    return Image();
+  if (factor == 1)
+    return source.clone();
+  const int w = source.width() / factor, h = source.height() / factor;
+  if (w <= 0 || h <= 0)
+    return Image();
+  Image out(w, h, source.format());
+  if (out.isNull())
+    return out;
+  out.setDpi(source.dpiX() / factor, source.dpiY() / factor);
+  ParallelRows(
+      h, threads,
+      [&](int y0, int y1) {
+        if (factor <= 16)
+          BoxBand<uint16_t>(source, out, factor, y0, y1);
+        else
+          BoxBand<uint32_t>(source, out, factor, y0, y1);
+      },
+      4);
+  return out;
+}
+
+Image ReduceToSize(const Image &source, int width, int height) {
+  if (source.isNull() || width < 1 || height < 1)
+    return Image();
+  Image out(width, height, source.format());
+  if (out.isNull())
+    return out;
+  out.setDpi(source.dpiX() * width / source.width(), source.dpiY() * height / source.height());
+  const Taps tx = MakeTaps(source.width(), width);
+  const Taps ty = MakeTaps(source.height(), height);
+  const bool straightAlpha = source.format() == PixelFormat::Argb32;
+  const int sw = source.width();
+  // Rows are first mixed vertically into `acc`, then columns horizontally. Straight alpha is
+  // weighted by alpha, so transparent pixels do not bleed their color.
+  std::vector<float> acc(static_cast<size_t>(sw) * 4);
+  for (int oy = 0; oy < height; ++oy) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int k = 0; k < ty.count[oy]; ++k) {
+      const float wy = ty.weight[ty.offset[oy] + k];
+      const uint8_t *s = reinterpret_cast<const uint8_t *>(source.row(ty.first[oy] + k));
+      float *a = acc.data();
+      if (straightAlpha) {
+        for (int x = 0; x < sw; ++x) {
+          const float al = s[x * 4 + 3] * wy;
+          a[x * 4 + 0] += s[x * 4 + 0] * al;
+          a[x * 4 + 1] += s[x * 4 + 1] * al;
+          a[x * 4 + 2] += s[x * 4 + 2] * al;
+          a[x * 4 + 3] += al;
+        }
+      } else {
+        for (int x = 0; x < sw * 4; ++x)
+          a[x] += s[x] * wy;
+      }
+    }
+    uint32_t *o = out.row(oy);
+    for (int ox = 0; ox < width; ++ox) {
+      float c[4] = {0, 0, 0, 0};
+      const float *a = acc.data() + static_cast<ptrdiff_t>(tx.first[ox]) * 4;
+      const float *wx = tx.weight.data() + tx.offset[ox];
+      for (int k = 0; k < tx.count[ox]; ++k)
+        for (int j = 0; j < 4; ++j)
+          c[j] += a[k * 4 + j] * wx[k];
+      if (straightAlpha) {
+        const float al = c[3];
+        if (al > 0.0f)
+          for (int j = 0; j < 3; ++j)
+            c[j] /= al;
+        else
+          c[0] = c[1] = c[2] = 0.0f;
+      }
+      uint32_t px = 0;
+      for (int j = 0; j < 4; ++j) {
+        const int v = std::clamp(static_cast<int>(std::lround(c[j])), 0, 255);
+        px |= static_cast<uint32_t>(v) << (8 * j);
+      }
+      o[ox] = straightAlpha ? px : (px | 0xFF000000u);
+    }
+  }
+  return out;
+}
+
+} // namespace quorvix::imaging
