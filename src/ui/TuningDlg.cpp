@@ -1,0 +1,98 @@
+#include "ui/TuningDlg.h"
+
+#include "ui/TuningFolderMan.h"
+#include "ui/TuningOther.h"
+#include "ui/TuningSizeRes.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quorvix::ui {
+namespace {
+
+QFont DialogFont() {
+  // "宋体" where it exists, an installed CJK face otherwise.
+  QFont f(QStringLiteral("宋体"), 9);
+  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+  return f;
+}
+
+} // namespace
+
+TuningDlg::TuningDlg(const TuningInput &in, QWidget *parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("调整"));
+  setFont(DialogFont());
+  result_.values = in.values;
+  result_.sizePresets = in.sizePresets;
+  result_.resolutionPresets = in.resolutionPresets;
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("1014"));
+  // Created in this order; the dialog destroys them, and so writes them back, in this order.
+  folders_ = new TuningFolderMan(in.values, &result_.values);
+  presets_ =
+      new TuningSizeRes(in.sizePresets, in.resolutionPresets, in.values.unitsel,
+                        &result_.sizePresets, &result_.resolutionPresets, &result_.values.unitsel);
+  other_ = new TuningOther(in.values, &result_.values);
+  const QSize pageSize = TuningPage::DialogUnits(font(), 289, 152);
+  for (TuningPage *page : std::initializer_list<TuningPage *>{folders_, presets_, other_})
+    page->setMinimumSize(pageSize);
+  // A tab widget shows the chosen page and hides the others; none is destroyed until close.
+  tabs_->addTab(folders_, QStringLiteral("文件夹管理"));
+  tabs_->addTab(presets_, QStringLiteral("大小 / 高度比和分辨率"));
+  tabs_->addTab(other_, QStringLiteral("其他选项"));
+  tabs_->setCurrentIndex(0);
+
+  auto *ok = new QPushButton(QStringLiteral("确定"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setDefault(true);
+  auto *cancel = new QPushButton(QStringLiteral("取消 "), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(buttons);
+}
+
+TuningDlg::~TuningDlg() {
+  ClosePages(false);
+}
+
+void TuningDlg::done(int result) {
+  ClosePages(result == QDialog::Accepted);
+  QDialog::done(result);
+}
+
+void TuningDlg::ClosePages(bool apply) {
+  if (!folders_)
+    return;
+  result_.accepted = apply;
+  // Folders, presets, other options: each writes back (when applying) and is destroyed.
+  for (TuningPage *page : std::initializer_list<TuningPage *>{folders_, presets_, other_}) {
+    page->SetApply(apply);
+    page->WriteBack();
+    delete page;
+  }
+  folders_ = nullptr;
+  presets_ = nullptr;
+  other_ = nullptr;
+}
+
+bool RunTuningDialog(QWidget *parent, const TuningInput &in, TuningResult *out) {
+  TuningDlg dlg(in, parent);
+  dlg.exec();
+  *out = dlg.Result();
+  return out->accepted;
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,32 @@
+#include "ui/TuningOther.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace quorvix::ui {
+
+TuningOther::TuningOther(const TuningValues &in, TuningValues *out, QWidget *parent)
+    : TuningPage(parent), out_(out) {
+  histo_ = new QCheckBox(QStringLiteral("启用条形图和曲线 (减少刷新率)"), this);
+  histo_->setObjectName(QStringLiteral("1007"));
+  tips_ = new QCheckBox(QStringLiteral("启用工具提示"), this);
+  tips_->setObjectName(QStringLiteral("1012"));
+  histo_->setChecked(in.histo != 0);
+  tips_->setChecked(in.tips != 0);
+
+  auto *page = new QVBoxLayout(this);
+  page->setContentsMargins(16, 16, 16, 16);
+  page->setSpacing(12);
+  page->addWidget(histo_);
+  page->addWidget(tips_);
+  page->addStretch(1);
+}
+
+void TuningOther::WriteBack() {
+  if (!Apply())
+    return;
+  out_->histo = histo_->isChecked() ? 1 : 0;
+  out_->tips = tips_->isChecked() ? 1 : 0;
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,106 @@
+#include "ui/TuningRules.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quorvix::ui {
+
+const QString kForbiddenCharsMessage =
+    QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |          \n\n");
+
+bool IsForbiddenNameChar(QChar c) {
+  switch (c.unicode()) {
+  case '\\':
+  case '/':
+  case ':':
+  case '*':
+  case '?':
+  case '"':
+  case '<':
+  case '>':
+  case '|':
+    return true;
+  default:
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+  }
+}
+
+bool HoldsForbiddenNameChar(const QString &text) {
+  for (QChar c : text)
+    if (IsForbiddenNameChar(c))
+      return true;
+  return false;
+}
+
+QString CleanRelativeFolderName(const QString &fieldText) {
+  QString name;
+  for (QChar c : fieldText.left(kMaxFolderText))
+    if (!IsForbiddenNameChar(c))
+      name.append(c);
+  bool dotsAndBlanksOnly = name.contains(QLatin1Char('.'));
+  for (QChar c : name)
+    if (c != QLatin1Char('.') && !c.isSpace())
+      dotsAndBlanksOnly = false;
+  return dotsAndBlanksOnly ? QString() : name;
+}
+
+std::optional<int> ParseWholeNumber(const QString &text) {
+  const QString t = text.trimmed();
+  int i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+    negative = t[i++] == QLatin1Char('-');
+  if (i == t.size())
+    return std::nullopt;
+  long long value = 0;
+  for (; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 1LL + std::numeric_limits<int>::max())
+      return std::nullopt;
+  }
+  if (negative)
+    value = -value;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<float> ParseNumber(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty())
+    return std::nullopt;
+  // Only the characters of a plain decimal: keeps "inf", "nan" and hex forms out.
+  QByteArray ascii;
+  ascii.reserve(t.size());
+  for (QChar c : t) {
+    const char16_t u = c.unicode();
+    const bool ok =
+        (u >= '0' && u <= '9') || u == '.' || u == '+' || u == '-' || u == 'e' || u == 'E';
+    if (!ok)
+      return std::nullopt;
+    ascii.append(static_cast<char>(u));
+  }
+  // from_chars ignores the user's locale (set for dates), so "12.7" reads the same everywhere.
+  const char *begin = ascii.constData();
+  const char *end = begin + ascii.size();
+  if (*begin == '+' && end - begin > 1 && begin[1] != '-' && begin[1] != '+')
+    ++begin;
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end)
+    return std::nullopt;
+  const float f = static_cast<float>(value);
+  if (!std::isfinite(f))
+    return std::nullopt;
+  return f;
+}
+
+QString ShowNumber(float value) {
+  return QString::number(static_cast<double>(value), 'g', 6);
+}
+
+} // namespace quorvix::ui

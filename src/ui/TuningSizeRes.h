@@ -1,0 +1,94 @@
+#pragma once
+// Second page of the settings dialog: the editor of the size/aspect-ratio and resolution
+// presets. It edits its own copies of the records; WriteBack hands complete new tables to the
+// dialog's result. Owned by TuningDlg; user-interface thread.
+
+#include "settings/PresetRecords.h"
+#include "ui/TuningPage.h"
+
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace quorvix::ui {
+
+class TuningSizeRes : public TuningPage {
+  Q_OBJECT
+public:
+  // Lists copies of `sizes` and `resolutions` (the records behind the main window's list
+  // entries after "自动") and selects unit `unitsel`. WriteBack replaces *outSizes and
+  // *outResolutions with the lists' records in list order and sets *outUnitsel.
+  TuningSizeRes(const std::vector<settings::SizePreset> &sizes,
+                const std::vector<settings::ResolutionPreset> &resolutions, int unitsel,
+                std::vector<settings::SizePreset> *outSizes,
+                std::vector<settings::ResolutionPreset> *outResolutions, int *outUnitsel,
+                QWidget *parent = nullptr);
+
+  void WriteBack() override;
+
+  // The button rules; each runs after the events and actions of its group.
+  void UpdateSizeButtons();
+  void UpdateResolutionButtons();
+
+  // The page's copies, in list order.
+  const std::vector<settings::SizePreset> &SizeRecords() const { return sizes_; }
+  const std::vector<settings::ResolutionPreset> &ResolutionRecords() const { return res_; }
+
+private:
+  // One exchange each way over the four fields, in the order resolution, name, width,
+  // height. Reading stops at the first field that does not read, after a prompt.
+  bool ReadFields();
+  void ShowFields();
+
+  void OnSizeSelected();
+  void OnResolutionSelected();
+  void InsertSize(); // at the selection (before the selected entry) or at the end
+  void OnSizeAdd();
+  void OnSizeModify();
+  void OnSizeDelete();
+  void OnSizeMove(int step);
+  void InsertResolution();
+  void OnResolutionAdd();
+  void OnResolutionModify();
+  void OnResolutionDelete();
+  void OnResolutionMove(int step);
+  void Select(QListWidget *list, int row);
+
+  std::vector<settings::SizePreset> *outSizes_;
+  std::vector<settings::ResolutionPreset> *outRes_;
+  int *outUnitsel_;
+  std::vector<settings::SizePreset> sizes_;
+  std::vector<settings::ResolutionPreset> res_;
+
+  // Field values as last read (or set by a selection).
+  int resolution_ = 0;
+  QString name_;
+  float width_ = 0;
+  float height_ = 0;
+  float long_ = 0;
+  float short_ = 0;
+  bool quiet_ = false; // set while the page itself changes fields, lists and the unit
+
+  QLineEdit *widthEdit_;  // 1028
+  QLineEdit *heightEdit_; // 1029
+  QLineEdit *nameEdit_;   // 1027
+  QComboBox *unit_;       // 1024
+  QListWidget *sizeList_; // 1025
+  QPushButton *sizeAdd_;  // 1006
+  QPushButton *sizeMod_;  // 1020
+  QPushButton *sizeDel_;  // 1021
+  QPushButton *sizeUp_;   // 1014
+  QPushButton *sizeDown_; // 1022
+  QLineEdit *resEdit_;    // 1015
+  QListWidget *resList_;  // 1016
+  QPushButton *resAdd_;   // 1005
+  QPushButton *resMod_;   // 1017
+  QPushButton *resDel_;   // 1018
+  QPushButton *resUp_;    // 1013
+  QPushButton *resDown_;  // 1019
+};
+
+} // namespace quorvix::ui

@@ -1,0 +1,296 @@
+// The preset editor page driven through its own controls, offscreen.
+
+#include "ui/TuningSizeRes.h"
+#include "settings/PresetRecords.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace quorvix::ui {
+namespace {
+
+void EnsureApp() {
+  if (QApplication::instance())
+    return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char *argv[] = {name, nullptr};
+  new QApplication(argc, argv); // lives for the whole test run
+}
+
+// A page over the default tables, with its prompts recorded instead of shown.
+class SizeResPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureApp();
+    page = std::make_unique<TuningSizeRes>(settings::DefaultSizePresets(),
+                                           settings::DefaultResolutionPresets(), 0, &outSizes,
+                                           &outRes, &outUnit);
+    page->SetWarn([this](QWidget *, const QString &text) { prompts.push_back(text); });
+    page->show();
+  }
+
+  template <typename T> T *Get(const char *id) {
+    T *w = page->findChild<T *>(QString::fromLatin1(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+  }
+  QLineEdit *Edit(const char *id) { return Get<QLineEdit>(id); }
+  QPushButton *Button(const char *id) { return Get<QPushButton>(id); }
+  QListWidget *SizeList() { return Get<QListWidget>("1025"); }
+  QListWidget *ResList() { return Get<QListWidget>("1016"); }
+  int Selected(QListWidget *list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.front());
+  }
+  // Typing order: unit first, then width, height and name, each a text change.
+  void Enter(int unit, const QString &w, const QString &h, const QString &name) {
+    Get<QComboBox>("1024")->setCurrentIndex(unit);
+    Edit("1028")->setText(w);
+    Edit("1029")->setText(h);
+    Edit("1027")->setText(name);
+  }
+  // Size buttons: add, modify, delete, up, down.
+  std::string SizeButtons() {
+    std::string s;
+    for (const char *id : {"1006", "1020", "1021", "1014", "1022"})
+      s += Button(id)->isEnabled() ? '1' : '0';
+    return s;
+  }
+  std::string ResButtons() {
+    std::string s;
+    for (const char *id : {"1005", "1017", "1018", "1013", "1019"})
+      s += Button(id)->isEnabled() ? '1' : '0';
+    return s;
+  }
+
+  std::vector<settings::SizePreset> outSizes;
+  std::vector<settings::ResolutionPreset> outRes;
+  int outUnit = -7;
+  std::vector<QString> prompts;
+  std::unique_ptr<TuningSizeRes> page;
+};
+
+TEST_F(SizeResPage, OpensWithZeroFieldsUnitAndEveryButtonDisabled) {
+  EXPECT_EQ(Edit("1015")->text(), "0");
+  EXPECT_EQ(Edit("1028")->text(), "0");
+  EXPECT_EQ(Edit("1029")->text(), "0");
+  EXPECT_EQ(Edit("1027")->text(), "");
+  EXPECT_EQ(Get<QComboBox>("1024")->currentText(), "asp.ratio");
+  EXPECT_EQ(SizeList()->count(), 23);
+  EXPECT_EQ(ResList()->count(), 8);
+  EXPECT_EQ(SizeButtons(), "00000");
+  EXPECT_EQ(ResButtons(), "00000");
+  EXPECT_TRUE(prompts.empty());
+}
+
+struct EntryCase {
+  int unit;
+  const char *width;
+  const char *height;
+  const char *name;
+  bool valid;
+};
+
+TEST_F(SizeResPage, AddIsEnabledExactlyForValidNewEntries) {
+  const EntryCase cases[] = {
+      {1, "30", "30", "a", true},
+      {1, "6000", "6000", "a", true},
+      {1, "29", "100", "a", false},
+      {1, "6001", "100", "a", false},
+      {1, "800.5", "600", "a", false},
+      {2, "0.1", "0.1", "a", true},
+      {2, "20", "20", "a", true},
+      {2, "20.5", "1", "a", false},
+      {3, "0.254", "0.254", "a", true},
+      {3, "50.8", "50.8", "a", true},
+      {3, "0.25", "1", "a", false},
+      {0, "1", "1", "a", true},
+      {0, "100", "100", "a", true},
+      {0, "0.5", "2", "a", false},
+      {0, "101", "1", "a", false},
+      {0, "4", "3", "123456789", true},
+      {0, "4", "3", "1234567890", false},
+      {0, "4", "3", "123456789 ", true},
+      {0, "4", "3", "   ", false},
+      {0, "4", "3", "", false},
+      {0, "1.41421", "1", "iso 216", false}, // already listed, letter case aside
+  };
+  for (const EntryCase &c : cases) {
+    Enter(c.unit, c.width, c.height, c.name);
+    EXPECT_EQ(Button("1006")->isEnabled(), c.valid)
+        << c.unit << " " << c.width << " x " << c.height << " '" << c.name << "'";
+    EXPECT_FALSE(Button("1020")->isEnabled()); // nothing selected
+  }
+  EXPECT_TRUE(prompts.empty());
+}
+
+TEST_F(SizeResPage, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
+  Enter(2, "4", "6", "Lab 4x6 ");
+  ASSERT_TRUE(Button("1006")->isEnabled());
+  Button("1006")->click();
+  ASSERT_EQ(SizeList()->count(), 24);
+  const settings::SizePreset &p = page->SizeRecords().back();
+  EXPECT_EQ(p.Name(), "Lab 4x6");
+  EXPECT_EQ(p.kind, 2);
+  EXPECT_EQ(p.longSide, 6.0f);
+  EXPECT_EQ(p.shortSide, 4.0f);
+  EXPECT_EQ(SizeList()->item(23)->text(), "Lab 4x6");
+  EXPECT_EQ(Edit("1027")->text(), "Lab 4x6"); // the field shows the trimmed name
+  EXPECT_EQ(Selected(SizeList()), -1);
+  EXPECT_EQ(SizeButtons(), "00000"); // now listed, and nothing selected
+
+  SizeList()->setCurrentRow(23);
+  EXPECT_EQ(Edit("1028")->text(), "6");
+  EXPECT_EQ(Edit("1029")->text(), "4");
+  EXPECT_EQ(Get<QComboBox>("1024")->currentIndex(), 2);
+}
+
+TEST_F(SizeResPage, SelectingShowsSixSignificantDigitsAndDisablesAddAndModify) {
+  SizeList()->setCurrentRow(2); // ISO 216
+  EXPECT_EQ(Edit("1028")->text(), "1.41421");
+  EXPECT_EQ(Edit("1029")->text(), "1");
+  EXPECT_EQ(Edit("1027")->text(), "ISO 216");
+  EXPECT_EQ(SizeButtons(), "00111");
+  SizeList()->setCurrentRow(16); // 9 x 13cm
+  EXPECT_EQ(Edit("1028")->text(), "12.7");
+  EXPECT_EQ(Edit("1029")->text(), "8.9");
+  EXPECT_EQ(Get<QComboBox>("1024")->currentIndex(), 3);
+  Edit("1029")->setText("9");
+  EXPECT_EQ(SizeButtons(), "01111"); // changed values: modify, but the name is listed
+}
+
+TEST_F(SizeResPage, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
+  SizeList()->setCurrentRow(2);
+  Enter(0, "7", "5", "7 : 5");
+  Button("1006")->click();
+  EXPECT_EQ(SizeList()->item(2)->text(), "7 : 5");
+  EXPECT_EQ(SizeList()->item(3)->text(), "ISO 216");
+  EXPECT_EQ(Selected(SizeList()), 3);
+  EXPECT_EQ(page->SizeRecords()[2].Name(), "7 : 5");
+  EXPECT_EQ(page->SizeRecords()[3].Name(), "ISO 216");
+}
+
+TEST_F(SizeResPage, ModifyReplacesInPlaceAndKeepsTheSelection) {
+  SizeList()->setCurrentRow(1); // 4 : 3
+  Edit("1027")->setText("4:3 wide");
+  Edit("1028")->setText("4.5");
+  ASSERT_TRUE(Button("1020")->isEnabled());
+  Button("1020")->click();
+  ASSERT_EQ(SizeList()->count(), 23);
+  EXPECT_EQ(SizeList()->item(1)->text(), "4:3 wide");
+  EXPECT_EQ(SizeList()->item(2)->text(), "ISO 216");
+  EXPECT_EQ(Selected(SizeList()), 1);
+  EXPECT_EQ(page->SizeRecords()[1].longSide, 4.5f);
+  EXPECT_EQ(SizeButtons(), "00111");
+}
+
+TEST_F(SizeResPage, DeleteLeavesNothingSelected) {
+  SizeList()->setCurrentRow(5);
+  Button("1021")->click();
+  EXPECT_EQ(SizeList()->count(), 22);
+  EXPECT_EQ(page->SizeRecords().size(), 22u);
+  EXPECT_EQ(Selected(SizeList()), -1);
+  EXPECT_EQ(SizeButtons().substr(1), "0000");
+}
+
+TEST_F(SizeResPage, MovesStopAtTheEnds) {
+  SizeList()->setCurrentRow(0);
+  EXPECT_EQ(SizeButtons().substr(3), "01"); // up disabled on the first
+  Button("1022")->click();
+  EXPECT_EQ(SizeList()->item(1)->text(), "5 : 4");
+  EXPECT_EQ(Selected(SizeList()), 1);
+  Button("1014")->click();
+  EXPECT_EQ(SizeList()->item(0)->text(), "5 : 4");
+  EXPECT_EQ(Selected(SizeList()), 0);
+  SizeList()->setCurrentRow(22);
+  EXPECT_EQ(SizeButtons().substr(3), "10"); // down disabled on the last
+  EXPECT_EQ(page->SizeRecords()[0].Name(), "5 : 4");
+  EXPECT_EQ(page->SizeRecords()[1].Name(), "4 : 3");
+
+  // One entry left: neither move.
+  for (int i = 0; i < 7; ++i) {
+    ResList()->setCurrentRow(0);
+    Button("1018")->click();
+  }
+  ASSERT_EQ(ResList()->count(), 1);
+  ResList()->setCurrentRow(0);
+  EXPECT_EQ(ResButtons().substr(3), "00");
+}
+
+TEST_F(SizeResPage, ResolutionBounds) {
+  const std::pair<const char *, bool> cases[] = {{"71", false},   {"72", false},  {"1200", true},
+                                                 {"1201", false}, {"300", false}, {"250", true}};
+  for (const auto &[text, add] : cases) {
+    Edit("1015")->setText(text);
+    EXPECT_EQ(Button("1005")->isEnabled(), add) << text;
+  }
+  ResList()->setCurrentRow(0); // "72" is listed: 72 only fails as a duplicate
+  EXPECT_EQ(Edit("1015")->text(), "72");
+  EXPECT_EQ(ResButtons(), "00101");
+  Button("1018")->click();
+  Edit("1015")->setText("72");
+  EXPECT_EQ(ResButtons(), "10000");
+}
+
+TEST_F(SizeResPage, ResolutionModifyAndAddLandAtTheSelection) {
+  ResList()->setCurrentRow(5); // "300"
+  Edit("1015")->setText("360");
+  Button("1017")->click();
+  EXPECT_EQ(ResList()->item(5)->text(), "360");
+  EXPECT_EQ(page->ResolutionRecords()[5].dpi, 360);
+  EXPECT_EQ(Selected(ResList()), 5);
+  Edit("1015")->setText("1200");
+  Button("1005")->click();
+  EXPECT_EQ(ResList()->item(5)->text(), "1200");
+  EXPECT_EQ(Selected(ResList()), 6);
+  EXPECT_EQ(ResList()->count(), 9);
+}
+
+TEST_F(SizeResPage, UnreadableFieldPromptsFocusesAndStopsTheReading) {
+  Enter(0, "4", "3", "new");
+  ASSERT_TRUE(Button("1006")->isEnabled());
+  prompts.clear();
+  Edit("1028")->setText("4x");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "请键入数字。");
+  EXPECT_EQ(page->focusWidget(), Edit("1028"));
+  EXPECT_EQ(Edit("1028")->selectedText(), "4x");
+  EXPECT_TRUE(Button("1006")->isEnabled()); // judged on the last readable values
+
+  // The resolution is read first: while it does not read, the size fields are not read.
+  prompts.clear();
+  Edit("1015")->setText("");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "请键入一个整数。");
+  EXPECT_EQ(Edit("1015")->selectedText(), "");
+  prompts.clear();
+  Edit("1029")->setText("300"); // an invalid ratio, but it is not read
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "请键入一个整数。");
+  EXPECT_TRUE(Button("1006")->isEnabled());
+}
+
+TEST_F(SizeResPage, WriteBackOnlyWithTheApplyFlag) {
+  SizeList()->setCurrentRow(0);
+  Button("1021")->click();
+  Get<QComboBox>("1024")->setCurrentIndex(3);
+  page->WriteBack();
+  EXPECT_TRUE(outSizes.empty());
+  EXPECT_EQ(outUnit, -7);
+  page->SetApply(true);
+  page->WriteBack();
+  ASSERT_EQ(outSizes.size(), 22u);
+  EXPECT_EQ(outSizes[0].Name(), "4 : 3");
+  EXPECT_EQ(outRes, settings::DefaultResolutionPresets());
+  EXPECT_EQ(outUnit, 3);
+}
+
+} // namespace
+} // namespace quorvix::ui
