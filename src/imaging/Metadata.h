@@ -130,6 +130,9 @@ private:
   friend Metadata ReadMetadata(const uint8_t *bytes, std::size_t size);
   friend MetadataMarkers BuildMarkers(const Metadata &metadata);
 
+  Data &data();             // created on first use (a moved-from value has none)
+  const Data &data() const; // an empty one when there is none
+
   std::unique_ptr<Data> data_;
   std::string xmpPacket_;
   std::vector<uint8_t> iccProfile_;
