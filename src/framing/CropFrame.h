@@ -1,0 +1,100 @@
+#pragma once
+// The crop frame of the current image and the placement of the image under it.
+//
+// The frame has the proportions of the chosen size preset and sits fixed in the centre of the
+// preview area; the user moves, turns and scales the image beneath it. Every change of the
+// placement goes through the Set* functions, which keep the frame covered by the image.
+//
+// All coordinates are preview-area pixels relative to the area's top-left corner. The main
+// window owns one CropFrame for the current image and uses it on the user-interface thread;
+// it is a plain value, so the export job takes a copy to another thread.
+
+#include <QTransform>
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvix::framing {
+
+// An integer rectangle: left/top edge and size.
+struct Rect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+
+  friend bool operator==(const Rect &, const Rect &) = default;
+};
+
+// The two sides of a size preset (longSide >= shortSide); it carries no orientation.
+struct SizeRatio {
+  float longSide = 0.0f;
+  float shortSide = 0.0f;
+};
+
+inline constexpr float kMaxZoom = 4.0f;
+
+struct CropFrame {
+  // Quarter turn: 0 as in the file, 1 turned 90 degrees clockwise, 2 turned 90 degrees
+  // counter-clockwise, 3 turned 180 degrees.
+  int32_t rot = 0;
+  // The layout: fine rotation in degrees (positive turns clockwise on screen), pan in preview
+  // pixels, scale about the centre of the preview area (1 = as fitted, never above 4).
+  float angle = 0.0f;
+  float panX = 0.0f;
+  float panY = 0.0f;
+  float zoom = 1.0f;
+  // Width-to-height ratio of the frame in the source orientation.
+  float aspect = 1.0f;
+  // Where the quarter-turned image is drawn with no layout applied; w x h is the displayed
+  // size after the quarter turn. x or y is negative when the image exceeds the area.
+  Rect imageRect;
+  // The crop frame.
+  Rect frameRect;
+  // The preview-area size the two rectangles were fitted to (set by FitFrame); the view
+  // transform scales about its centre.
+  int32_t areaWidth = 0;
+  int32_t areaHeight = 0;
+
+  // Sets `aspect` for the selected size preset, or for "auto" (no preset: the image's own
+  // proportions), and the source size iw x ih. A preset on a portrait source gives a portrait
+  // frame. A preset whose sides are not finite and positive frames like "auto".
+  void ComputeAspect(std::optional<SizeRatio> preset, uint32_t iw, uint32_t ih);
+
+  // Sets `frameRect` and `imageRect` for a preview area of areaW x areaH pixels, `aspect`,
+  // `rot` and the source size iw x ih: the frame as large as the margins allow, the image
+  // scaled to just cover it, both centred.
+  void FitFrame(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih);
+
+  // angle 0, no pan, zoom 1.
+  void ResetLayout();
+
+  // The matrix (row-vector convention, as QTransform and QPainter use it) that maps
+  // image-display coordinates, those of `imageRect`, to preview-area coordinates: turn by
+  // angle about the centre of imageRect, scale by zoom about the centre of the area, shift by
+  // the pan. The quarter turn is not part of it.
+  QTransform ViewTransform(float angle, float panX, float panY, float zoom) const;
+  QTransform ViewTransform() const { return ViewTransform(angle, panX, panY, zoom); }
+
+  // Whether the frame is covered by the image placed with these layout values. Corners on
+  // the image's edge count as covered.
+  bool FrameFits(float angle, float panX, float panY, float zoom) const;
+
+  // Each tries to move one layout value to v and returns true if the value changed (callers
+  // redraw only then). A request that would uncover the frame is shortened to the last
+  // whole step that keeps it covered, or refused.
+  bool SetPanX(float v);
+  bool SetPanY(float v);
+  // Refused when the change exceeds 90 degrees; shortened in steps of 0.1 degree.
+  bool SetAngle(float v);
+  // Refused for values above 4, for 0, negative and non-finite values. Growing is always
+  // allowed; shrinking stops where the frame is just covered.
+  bool SetZoom(float v);
+
+  // After the preview area has settled at a new size: refit, then scale the pan with the
+  // displayed image size so that the framed picture stays the same. Angle and zoom are kept;
+  // the result is not tested for containment.
+  void Relayout(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih);
+};
+
+} // namespace quorvix::framing
