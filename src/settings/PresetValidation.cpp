@@ -36,8 +36,10 @@ QString TrimSizeName(QStringView name) {
 }
 
 bool IsValidSizeName(QStringView name) {
-  const qsizetype n = TrimSizeName(name).size();
-  return n >= 1 && n <= kMaxSizeNameLength;
+  const QString trimmed = TrimSizeName(name);
+  // A zero unit would end the stored name early: what the list shows would differ from what
+  // was checked for duplicates.
+  return trimmed.size() >= 1 && trimmed.size() <= kMaxSizeNameLength && !trimmed.contains(QChar(0));
 }
 
 bool IsValidSizeValues(int unit, float width, float height) {

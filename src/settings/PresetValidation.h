@@ -27,7 +27,7 @@ struct SizeBounds {
 };
 std::optional<SizeBounds> SizeUnitBounds(int unit);
 
-// 1 to 9 UTF-16 units once trailing blanks are removed.
+// 1 to 9 UTF-16 units once trailing blanks are removed, none of them zero.
 bool IsValidSizeName(QStringView name);
 // The smaller of width and height at least low, the larger at most high (and whole numbers
 // for pixels). NaN never passes a bound.

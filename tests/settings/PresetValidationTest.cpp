@@ -57,6 +57,9 @@ TEST(PresetValidation, SizeNames) {
     EXPECT_EQ(IsValidSizeName(c.name), c.valid) << QString::fromUtf16(c.name).toStdString();
   }
   EXPECT_FALSE(IsValidSizeEntry(kKindRatio, 4, 3, u"   "));
+  // A zero unit would end the stored name early.
+  EXPECT_FALSE(IsValidSizeName(std::u16string_view(u"\0", 1)));
+  EXPECT_FALSE(IsValidSizeName(std::u16string_view(u"ab\0cd", 5)));
 }
 
 TEST(PresetValidation, NewSizePresetHasLongerSideFirstAndTrimmedName) {
