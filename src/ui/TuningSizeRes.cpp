@@ -139,7 +139,8 @@ TuningSizeRes::TuningSizeRes(const std::vector<SizePreset> &sizes,
   resDown_ = MakeButton(QStringLiteral("向下"), QStringLiteral("1019"), resGroup);
   auto *resField = new QHBoxLayout;
   resField->addWidget(new QLabel(QStringLiteral("名称"), resGroup));
-  resField->addWidget(resEdit_, 1);
+  resField->addWidget(resEdit_);
+  resField->addStretch(1);
   auto *resLeft = new QVBoxLayout;
   resLeft->addLayout(resField);
   resLeft->addWidget(resList_, 1);
@@ -150,6 +151,16 @@ TuningSizeRes::TuningSizeRes(const std::vector<SizePreset> &sizes,
   auto *resRow = new QHBoxLayout(resGroup);
   resRow->addLayout(resLeft, 1);
   resRow->addLayout(resButtons);
+
+  // Fields sized for their content rather than the edit's default, so the page stays compact.
+  const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000000"));
+  for (QWidget *w : std::initializer_list<QWidget *>{widthEdit_, heightEdit_, nameEdit_, unit_})
+    w->setFixedWidth(fieldWidth);
+  resEdit_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+  const int listWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000"));
+  sizeList_->setMinimumWidth(listWidth);
+  sizeList_->setMaximumWidth(listWidth * 3 / 2);
+  resList_->setMaximumWidth(listWidth);
 
   auto *page = new QHBoxLayout(this);
   page->addWidget(sizeGroup, 3);
