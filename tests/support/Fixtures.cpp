@@ -74,8 +74,17 @@ std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height
     for (int c = 0; c < 3; ++c)
       cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   }
-  if (opt.progressive)
+  std::vector<jpeg_scan_info> scans;
+  if (opt.manyScans) {
+    scans.push_back({cinfo.num_components, {0, 1, 2, 3}, 0, 0, 0, 0});
+    for (int c = 0; c < cinfo.num_components; ++c)
+      for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {c, 0, 0, 0}, k, k, 0, 0});
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = static_cast<int>(scans.size());
+  } else if (opt.progressive) {
     jpeg_simple_progression(&cinfo);
+  }
   if (opt.arithmetic)
     cinfo.arith_code = TRUE;
   if (opt.dpi > 0) {
@@ -86,6 +95,9 @@ std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height
   jpeg_start_compress(&cinfo, TRUE);
   for (const auto &[code, bytes] : opt.markers)
     jpeg_write_marker(&cinfo, code, bytes.data(), static_cast<unsigned>(bytes.size()));
+  if (!opt.iccProfile.empty())
+    jpeg_write_icc_profile(&cinfo, opt.iccProfile.data(),
+                           static_cast<unsigned>(opt.iccProfile.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     const uint8_t *src = rgb + static_cast<size_t>(cinfo.next_scanline) * width * 3;
     for (int x = 0; x < width; ++x) {
@@ -127,7 +139,8 @@ void WriteFile(const std::filesystem::path &path, const std::vector<uint8_t> &by
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path &path) {
   std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
 }
 
 std::vector<uint8_t> WriteJpeg(const std::filesystem::path &path, int width, int height,
@@ -135,6 +148,58 @@ std::vector<uint8_t> WriteJpeg(const std::filesystem::path &path, int width, int
   auto bytes = EncodeJpeg(width, height, opt);
   WriteFile(path, bytes);
   return bytes;
+}
+
+void SetFrameSize(std::vector<uint8_t> &jpeg, int width, int height) {
+  for (size_t i = 2; i + 9 < jpeg.size();) {
+    if (jpeg[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    const int m = jpeg[i + 1];
+    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      jpeg[i + 5] = uint8_t(height >> 8);
+      jpeg[i + 6] = uint8_t(height);
+      jpeg[i + 7] = uint8_t(width >> 8);
+      jpeg[i + 8] = uint8_t(width);
+      return;
+    }
+    i += 2 + ((jpeg[i + 2] << 8) | jpeg[i + 3]);
+  }
+  throw std::runtime_error("no frame header");
+}
+
+std::vector<uint8_t> MakeExifPayload(const std::vector<uint8_t> &thumbnail) {
+  std::vector<uint8_t> p;
+  p.reserve(64 + thumbnail.size());
+  for (const char c : {'E', 'x', 'i', 'f', '\0', '\0', 'I', 'I', '*', '\0'})
+    p.push_back(uint8_t(c));
+  const auto u16 = [&](unsigned v) {
+    p.push_back(uint8_t(v));
+    p.push_back(uint8_t(v >> 8));
+  };
+  const auto u32 = [&](unsigned v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+    u16(tag);
+    u16(type);
+    u32(count);
+    u32(value);
+  };
+  // Offsets are from the TIFF header. IFD0 at 8 (one entry, 18 bytes), IFD1 at 26 (two
+  // entries, 30 bytes), thumbnail at 56.
+  u32(8);
+  u16(1);
+  entry(0x0112, 3, 1, 1); // Orientation, SHORT, 1
+  u32(26);
+  u16(2);
+  entry(0x0201, 4, 1, 56);                                      // JPEGInterchangeFormat
+  entry(0x0202, 4, 1, static_cast<unsigned>(thumbnail.size())); // ...Length
+  u32(0);
+  p.insert(p.end(), thumbnail.begin(), thumbnail.end());
+  return p;
 }
 
 TempDir::TempDir() {

@@ -10,23 +10,28 @@
 namespace quorvix::testing {
 
 enum class Pattern {
-  Gradient,   // smooth ramps in all three channels
-  Photo,      // gradients plus grain: compresses like a camera picture
-  Flat,       // one color
+  Gradient, // smooth ramps in all three channels
+  Photo,    // gradients plus grain: compresses like a camera picture
+  Flat,     // one color
 };
 
 struct JpegOptions {
-  int components = 3;        // 1 grayscale, 3 YCbCr, 4 CMYK
+  int components = 3; // 1 grayscale, 3 YCbCr, 4 CMYK
   bool progressive = false;
   bool arithmetic = false;
   int quality = 92;
-  bool subsample420 = true;  // otherwise 4:4:4
-  double dpi = 72.0;         // 0 writes no JFIF density
+  bool subsample420 = true; // otherwise 4:4:4
+  double dpi = 72.0;        // 0 writes no JFIF density
   Pattern pattern = Pattern::Photo;
   uint32_t flatColor = 0xFF808080; // for Pattern::Flat, 0xAARRGGBB
   unsigned seed = 1;
   // Extra markers written after the header: {marker code (e.g. 0xE1), bytes}.
   std::vector<std::pair<int, std::vector<uint8_t>>> markers;
+  // Written as APP2 ICC_PROFILE chunks after the markers when not empty.
+  std::vector<uint8_t> iccProfile;
+  // Progressive with one scan per AC coefficient and component: 190 scans for three
+  // components, a small "scan bomb".
+  bool manyScans = false;
 };
 
 // RGB rows (3 bytes a pixel) for the pattern; what WriteJpeg encodes.
@@ -44,6 +49,13 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path &path);
 // Writes a JPEG file; returns its bytes.
 std::vector<uint8_t> WriteJpeg(const std::filesystem::path &path, int width, int height,
                                const JpegOptions &opt = {});
+
+// Rewrites the size in the frame header (SOFn) of a JPEG, e.g. to claim 65500 x 65500.
+void SetFrameSize(std::vector<uint8_t> &jpeg, int width, int height);
+
+// An APP1 Exif payload ("Exif\0\0" and a little-endian TIFF): IFD0 with Orientation 1 and
+// IFD1 carrying `thumbnail` as the embedded JPEG thumbnail.
+std::vector<uint8_t> MakeExifPayload(const std::vector<uint8_t> &thumbnail);
 
 // A fresh folder under the system temp folder, removed with everything in it on destruction.
 class TempDir {
