@@ -1,0 +1,54 @@
+#pragma once
+// Everything the export worker needs, filled on the user-interface thread before the worker
+// starts. From then on the worker owns the job; the user-interface thread reads `fileName`
+// again only after the worker has ended (ExportRun::Finished).
+
+#include "color/ToneCurves.h"
+#include "imaging/Image.h"
+#include "workflow/ExportGeometry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace quorvix::workflow {
+
+struct ExportJob {
+  QString folder;   // the output folder
+  QString fileName; // the strip item's text; emptied by the worker when nothing was written
+  // The source file as listed (the working directory's entry). Its metadata is read from it,
+  // and the output is never written over it.
+  std::filesystem::path sourcePath;
+  imaging::SharedImage source; // full resolution, Rgb24; only read
+  // The red-eye layer (Argb32, source size), handed over by the window; the worker frees it.
+  std::unique_ptr<imaging::Image> layer;
+  color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force
+
+  int32_t rot = 0;
+  float angle = 0.0f;
+  float offsetX = 0.0f;
+  float offsetY = 0.0f;
+  float scale = 1.0f;
+  float dpi = 96.0f;
+  int32_t W = 0; // output size in the source orientation
+  int32_t H = 0;
+
+  // Fills rot, angle, scale, dpi, the offsets and W x H; the caller has checked the status.
+  void SetGeometry(const ExportGeometry &g, float fineAngle) {
+    rot = g.rot;
+    angle = fineAngle;
+    offsetX = g.offsetX;
+    offsetY = g.offsetY;
+    scale = g.scale;
+    dpi = g.dpi;
+    W = g.W;
+    H = g.H;
+  }
+
+  // folder + native separator + fileName.
+  std::filesystem::path TargetPath() const;
+};
+
+} // namespace quorvix::workflow

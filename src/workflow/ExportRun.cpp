@@ -1,0 +1,32 @@
+#include "workflow/ExportRun.h"
+
+#include <system_error>
+
+namespace quorvix::workflow {
+
+ExportRun::ExportRun(ExportJob job) : job_(std::move(job)) {}
+
+std::unique_ptr<ExportRun> ExportRun::Start(ExportJob job) {
+  std::unique_ptr<ExportRun> run(new ExportRun(std::move(job)));
+  try {
+    run->thread_ = std::thread([r = run.get()] {
+      LowerThreadPriority();
+      r->status_ = ExportWorker(r->job_);
+      r->done_.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error &) {
+    return nullptr;
+  }
+  return run;
+}
+
+void ExportRun::Wait() {
+  if (thread_.joinable())
+    thread_.join();
+}
+
+ExportRun::~ExportRun() {
+  Wait();
+}
+
+} // namespace quorvix::workflow
