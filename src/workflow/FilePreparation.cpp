@@ -1,5 +1,11 @@
 #include "workflow/FilePreparation.h"
 
+#include "imaging/JpegDecoder.h"
+#include "imaging/JpegProbe.h"
+#include "imaging/Reduce.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -95,6 +101,56 @@ QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height,
   if (n < 0)
     return {};
   return fileName + QString::fromLocal8Bit(middle, std::min<int>(n, sizeof middle - 1)) + dateText;
+}
+
+PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
+                         const std::atomic<bool> &cancel, uint32_t background) {
+  PreparedFile out;
+  out.name = name;
+  // stat follows symbolic links; a folder named x.jpg is skipped like any non-JPEG.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return out;
+  const imaging::ProbeResult probe = imaging::ProbeJpegFile(file);
+  if (probe.status != imaging::ProbeStatus::Ok ||
+      probe.info.colorClass != imaging::JpegColorClass::Rgb24)
+    return out;
+  const int width = probe.info.width, height = probe.info.height;
+  const TilePlacement place = PlaceThumbnail(width, height);
+
+  // The smallest DCT-scaled decode that still covers the tile picture.
+  int denom = 8;
+  while (denom > 1 && (imaging::ScaledSide(width, denom) < place.tw ||
+                       imaging::ScaledSide(height, denom) < place.th))
+    denom /= 2;
+  imaging::DecodeOptions options;
+  options.scaleDenom = denom;
+  options.applyIccProfile = true;
+  options.cancel = &cancel;
+  imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
+  if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
+    return out;
+
+  imaging::Image picture;
+  if (place.tw > 0 && place.th > 0) {
+    picture = decoded.image.width() == place.tw && decoded.image.height() == place.th
+                  ? std::move(decoded.image)
+                  : imaging::ReduceToSize(decoded.image, place.tw, place.th);
+    if (picture.isNull())
+      return out;
+  }
+  out.tile = ComposeTile(picture, place, background);
+  if (out.tile.isNull())
+    return out;
+
+  out.incomplete = decoded.incomplete;
+  out.infoLine = FormatInfoLine(name, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                SizeInKb(static_cast<std::uintmax_t>(st.st_size)),
+                                FormatFileTime(st.st_mtime));
+  if (out.incomplete)
+    out.infoLine += kIncompleteMark;
+  out.listed = true;
+  return out;
 }
 
 } // namespace quorvix::workflow

@@ -66,4 +66,20 @@ QString FormatFileTime(std::time_t time);
 QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
                        const QString &dateText);
 
+struct PreparedFile {
+  QString name;            // as the listing spells it
+  bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
+  bool incomplete = false; // data ended early or was damaged; listed, marked in infoLine
+  QString infoLine;
+  imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
+};
+
+// Everything one file of a folder needs: header probe (size, color class), DCT-scaled decode
+// with the color profile applied, high-quality reduction to the tile picture, tile and
+// information line. A folder, a file that is not 24-bit RGB or whose data does not decode at
+// all gives listed == false. Any thread; returns promptly once `cancel` is raised.
+PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
+                         const std::atomic<bool> &cancel,
+                         uint32_t background = kDefaultTileBackground);
+
 } // namespace quorvix::workflow

@@ -1,5 +1,8 @@
 #include "workflow/ImageSlot.h"
 
+#include "imaging/JpegDecoder.h"
+#include "imaging/Reduce.h"
+
 #include <algorithm>
 
 namespace quorvix::workflow {
@@ -14,6 +17,20 @@ PreviewSize PreviewScale(int width, int height, int screenHeight) {
       e *= 2;
   }
   return {e, width / e, height / e};
+}
+
+imaging::Image JpegSlotDecoder::DecodeFull(const std::filesystem::path &file,
+                                           const std::atomic<bool> *cancel) {
+  imaging::DecodeOptions options;
+  options.cancel = cancel; // full size, pixels as stored: no color profile applied
+  imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
+  if (decoded.status != imaging::DecodeStatus::Ok)
+    return {};
+  return std::move(decoded.image);
+}
+
+imaging::Image JpegSlotDecoder::ReducePreview(const imaging::Image &source, int factor) {
+  return imaging::BoxReduce(source, factor, 0);
 }
 
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,

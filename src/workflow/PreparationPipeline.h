@@ -23,24 +23,10 @@
 
 namespace quorvix::workflow {
 
-struct PreparedFile {
-  QString name;            // as the listing spells it
-  bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
-  bool incomplete = false; // data ended early or was damaged; listed, marked in infoLine
-  QString infoLine;
-  imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
-};
-
 // The work for one file. Called on worker threads, concurrently for different files; must
 // return promptly once `cancel` is set.
 using PrepareFn = std::function<PreparedFile(const std::filesystem::path &file, const QString &name,
                                              const std::atomic<bool> &cancel)>;
-
-// The real work: header probe, DCT-scaled decode with the color profile, reduction, tile and
-// information line.
-PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
-                         const std::atomic<bool> &cancel,
-                         uint32_t background = kDefaultTileBackground);
 
 class PreparationPipeline {
 public:

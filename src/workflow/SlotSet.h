@@ -50,8 +50,9 @@ public:
   // Brings image i into the current slot: from the staged slot, from the spare slot, or by
   // decoding it now (the image left goes to the spare slot).
   MakeCurrentResult MakeCurrent(int i);
-  // Starts decoding the image after the current one into the staged slot unless it is held;
-  // nothing at the last image (count = number of images in the sequence).
+  // Starts decoding the image after the current one into the staged slot unless it is held
+  // (staged, or spare: then the two are exchanged); nothing at the last image (count = number
+  // of images in the sequence). The image left most recently stays held for a step back.
   void StageNext(int count);
   // Timer step: true when a staging decode has finished since the last call (and `loaded`
   // has been sent).

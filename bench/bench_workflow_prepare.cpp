@@ -1,0 +1,140 @@
+// Opening a folder of camera files: 40 copies of a 24 MP JPEG (grain, quality 92, EXIF with an
+// embedded thumbnail) prepared on all cores (tile + information line), against
+// `vipsthumbnail --size 100x100` over the same files with one process per core, same run.
+
+#include "workflow/FolderListing.h"
+#include "workflow/PreparationPipeline.h"
+
+#include "support/Fixtures.h"
+
+#include <benchmark/benchmark.h>
+#include <exiv2/exiv2.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace quorvix;
+constexpr int kFiles = 40;
+
+std::vector<uint8_t> ExifWithThumbnail() {
+  testing::JpegOptions small;
+  small.quality = 80;
+  const std::vector<uint8_t> thumb = testing::EncodeJpeg(160, 120, small);
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "Bench";
+  exif["Exif.Image.Model"] = "Camera 24";
+  exif["Exif.Image.Orientation"] = uint16_t(1);
+  exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:00:00";
+  exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125);
+  exif["Exif.Photo.PixelXDimension"] = uint32_t(6000);
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(4000);
+  Exiv2::ExifThumb(exif).setJpegThumbnail(thumb.data(), static_cast<long>(thumb.size()));
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
+  app1.insert(app1.end(), blob.begin(), blob.end());
+  return app1;
+}
+
+struct Folder {
+  testing::TempDir dir;
+  testing::TempDir out;
+  Folder() {
+    testing::JpegOptions opt;
+    opt.quality = 92;
+    opt.pattern = testing::Pattern::Photo;
+    opt.markers.push_back({0xE1, ExifWithThumbnail()});
+    const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
+      testing::WriteFile(dir / name, bytes);
+    }
+  }
+};
+
+Folder &TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+double oursSeconds = 0, vipsSeconds = 0;
+
+void Keep(double &best, double seconds) {
+  best = best == 0 ? seconds : std::min(best, seconds);
+}
+
+void BM_PrepareFolder(benchmark::State &state) {
+  Folder &f = TheFolder();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    workflow::PreparationPipeline pipeline(
+        f.dir.path(), workflow::ListJpegCandidates(f.dir.path()),
+        [](const std::filesystem::path &file, const QString &name, const std::atomic<bool> &c) {
+          return workflow::PrepareFile(file, name, c);
+        });
+    int listed = 0;
+    while (auto file = pipeline.TakeNext())
+      listed += file->listed;
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    Keep(oursSeconds, s);
+    if (listed != kFiles)
+      state.SkipWithError("not every file was listed");
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PrepareFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_Vipsthumbnail(benchmark::State &state) {
+  Folder &f = TheFolder();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // One process per core, each over its share of the files, single-threaded inside.
+  std::string script;
+  for (unsigned p = 0; p < cores; ++p) {
+    std::string files;
+    for (int i = static_cast<int>(p); i < kFiles; i += static_cast<int>(cores)) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
+      files += " '" + (f.dir / name).string() + "'";
+    }
+    if (!files.empty())
+      script += "vipsthumbnail --vips-concurrency=1 --size 100x100 -o '" + f.out.path().string() +
+                "/%s.jpg'" + files + " & ";
+  }
+  script += "wait";
+  const std::string command = "sh -c \"" + script + "\"";
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("vipsthumbnail failed");
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    Keep(vipsSeconds, s);
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Vipsthumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  TheFolder();
+  benchmark::RunSpecifiedBenchmarks();
+  if (oursSeconds > 0 && vipsSeconds > 0)
+    std::printf("best of each: ours %.1f files/s, vipsthumbnail %.1f files/s, ratio %.2f x\n",
+                kFiles / oursSeconds, kFiles / vipsSeconds, vipsSeconds / oursSeconds);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,123 @@
+// Moving to the next image: MakeCurrent of the staged image (a swap, the decode done ahead)
+// and of an image not held (decoded at once), against a bare full decode + preview reduction
+// of the same 24 MP file in the same run.
+
+#include "workflow/SlotSet.h"
+
+#include "support/Fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using namespace quorvix;
+constexpr int kFiles = 8;
+constexpr int kScreenHeight = 1080;
+
+struct Folder {
+  testing::TempDir dir;
+  Folder() {
+    testing::JpegOptions opt;
+    opt.quality = 92;
+    const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
+    for (int i = 0; i < kFiles; ++i)
+      testing::WriteFile(dir / ("img" + std::to_string(i) + ".jpg"), bytes);
+  }
+};
+
+Folder &TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+QString NameOf(int i) {
+  return QString("img%1.jpg").arg(i);
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double refSeconds = 0, stagedSeconds = 0, coldSeconds = 0;
+void Keep(double &best, double s) {
+  best = best == 0 ? s : std::min(best, s);
+}
+
+void BM_DecodeAndReduce(benchmark::State &state) {
+  workflow::JpegSlotDecoder decoder;
+  const std::filesystem::path file = TheFolder().dir / "img0.jpg";
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    imaging::Image source = decoder.DecodeFull(file, nullptr);
+    const workflow::PreviewSize size =
+        workflow::PreviewScale(source.width(), source.height(), kScreenHeight);
+    imaging::Image preview = decoder.ReducePreview(source, size.factor);
+    benchmark::DoNotOptimize(preview.bits());
+    const double s = Seconds(start);
+    state.SetIterationTime(s);
+    Keep(refSeconds, s);
+  }
+}
+BENCHMARK(BM_DecodeAndReduce)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_MakeCurrentStaged(benchmark::State &state) {
+  workflow::JpegSlotDecoder decoder;
+  workflow::SlotSet set(decoder, kScreenHeight, NameOf);
+  for (auto _ : state) {
+    if (set.currentIndex() < 0 || set.currentIndex() == kFiles - 1) {
+      set.ReleaseFolderImages();
+      set.MakeCurrent(0);
+      set.StageNext(kFiles);
+    }
+    while (set.stagingBusy()) // the user reaches the next image after it is ready
+      set.PollStaging();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = set.MakeCurrent(set.currentIndex() + 1).ok;
+    const double s = Seconds(start);
+    state.SetIterationTime(s);
+    Keep(stagedSeconds, s);
+    if (!ok)
+      state.SkipWithError("MakeCurrent failed");
+    set.StageNext(kFiles);
+  }
+}
+// Manual time is tiny next to the untimed decodes ahead, so a fixed count.
+BENCHMARK(BM_MakeCurrentStaged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_MakeCurrentNotHeld(benchmark::State &state) {
+  workflow::JpegSlotDecoder decoder;
+  workflow::SlotSet set(decoder, kScreenHeight, NameOf);
+  int i = 0;
+  for (auto _ : state) {
+    i = (i + 3) % kFiles; // never the staged or spare image
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = set.MakeCurrent(i).ok;
+    const double s = Seconds(start);
+    state.SetIterationTime(s);
+    Keep(coldSeconds, s);
+    if (!ok)
+      state.SkipWithError("MakeCurrent failed");
+  }
+}
+BENCHMARK(BM_MakeCurrentNotHeld)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (chdir(TheFolder().dir.path().c_str()) != 0) // files are opened by bare name
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  if (refSeconds > 0)
+    std::printf("best of each: decode+reduce %.1f ms; MakeCurrent staged %.3f ms; not held "
+                "%.1f ms = %.3f x decode+reduce\n",
+                refSeconds * 1e3, stagedSeconds * 1e3, coldSeconds * 1e3, coldSeconds / refSeconds);
+  benchmark::Shutdown();
+  return 0;
+}

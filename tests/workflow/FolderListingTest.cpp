@@ -1,0 +1,153 @@
+#include "workflow/FolderListing.h"
+#include "workflow/PreparationPipeline.h"
+
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace quorvix::workflow {
+namespace {
+
+std::vector<PreparedFile> PrepareAll(const std::filesystem::path &folder,
+                                     PreparationCounter *counter = nullptr,
+                                     std::vector<unsigned> *totals = nullptr) {
+  PreparationPipeline pipeline(folder, ListJpegCandidates(folder),
+                               [](const std::filesystem::path &f, const QString &n,
+                                  const std::atomic<bool> &c) { return PrepareFile(f, n, c); });
+  if (counter)
+    *counter = {0, static_cast<unsigned>(pipeline.candidateCount())};
+  std::vector<PreparedFile> files;
+  while (auto f = pipeline.TakeNext()) {
+    if (counter) {
+      counter->Count(*f);
+      totals->push_back(counter->total);
+    }
+    files.push_back(std::move(*f));
+  }
+  return files;
+}
+
+std::vector<QString> ListedNames(const std::vector<PreparedFile> &files) {
+  std::vector<QString> names;
+  for (const PreparedFile &f : files)
+    if (f.listed)
+      names.push_back(f.name);
+  return names;
+}
+
+TEST(FolderListing, PatternIgnoresCaseAndOnlyRgbFilesAreListed) {
+  testing::TempDir dir;
+  testing::JpegOptions gray, cmyk;
+  gray.components = 1;
+  cmyk.components = 4;
+  testing::WriteJpeg(dir / "a.JPG", 40, 30);
+  testing::WriteJpeg(dir / "b.jpg", 40, 30);
+  testing::WriteJpeg(dir / "c.Jpg", 40, 30);
+  testing::WriteJpeg(dir / "d.jpeg", 40, 30); // not "*.jpg"
+  testing::WriteJpeg(dir / "e.jpg.bak", 40, 30);
+  testing::WriteJpeg(dir / "gray.jpg", 40, 30, gray);
+  testing::WriteJpeg(dir / "cmyk.jpg", 40, 30, cmyk);
+  testing::WriteFile(dir / "empty.jpg", {});
+  testing::WriteFile(dir / "text.jpg", {'h', 'e', 'l', 'l', 'o'});
+  std::filesystem::create_directory(dir / "folder.jpg");
+  std::filesystem::create_symlink(dir / "b.jpg", dir / "link.jpg");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling.jpg");
+
+  const std::vector<QString> candidates = ListJpegCandidates(dir.path());
+  EXPECT_EQ(std::set<QString>(candidates.begin(), candidates.end()),
+            (std::set<QString>{"a.JPG", "b.jpg", "c.Jpg", "gray.jpg", "cmyk.jpg", "empty.jpg",
+                               "text.jpg", "folder.jpg", "link.jpg", "dangling.jpg"}));
+
+  const std::vector<PreparedFile> files = PrepareAll(dir.path());
+  std::vector<QString> expected;
+  for (const QString &name : candidates) // listing order kept, not sorted
+    if (name == "a.JPG" || name == "b.jpg" || name == "c.Jpg" || name == "link.jpg")
+      expected.push_back(name);
+  EXPECT_EQ(ListedNames(files), expected);
+  for (const PreparedFile &f : files) {
+    if (!f.listed)
+      continue;
+    EXPECT_EQ(f.tile.width(), kTileSize);
+    EXPECT_EQ(f.tile.height(), kTileSize);
+    EXPECT_TRUE(f.infoLine.startsWith(f.name + ";  40x30 pix;  "));
+  }
+}
+
+TEST(FolderListing, TenFilesTwoGrayscaleShrinkTheTotalAsTheyAreMet) {
+  testing::TempDir dir;
+  testing::JpegOptions gray;
+  gray.components = 1;
+  std::set<QString> grayNames;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = QString("p%1.jpg").arg(i).toStdString();
+    const bool isGray = i == 2 || i == 6;
+    testing::WriteJpeg(dir / name, 64, 48, isGray ? gray : testing::JpegOptions{});
+    if (isGray)
+      grayNames.insert(QString::fromStdString(name));
+  }
+  PreparationCounter counter;
+  std::vector<unsigned> totals;
+  const std::vector<PreparedFile> files = PrepareAll(dir.path(), &counter, &totals);
+  ASSERT_EQ(files.size(), 10u);
+  unsigned expectedTotal = 10;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (grayNames.count(files[k].name))
+      --expectedTotal;
+    EXPECT_EQ(files[k].listed, !grayNames.count(files[k].name)) << files[k].name.toStdString();
+    EXPECT_EQ(totals[k], expectedTotal) << k;
+  }
+  EXPECT_EQ(counter.text(), "8/8");
+}
+
+TEST(FilePreparation, RealFileInfoLineAndTile) {
+  testing::TempDir dir;
+  testing::JpegOptions red;
+  red.pattern = testing::Pattern::Flat;
+  red.flatColor = 0xFFE01010;
+  const std::vector<uint8_t> bytes = testing::WriteJpeg(dir / "red.jpg", 400, 300, red);
+  const std::atomic<bool> cancel{false};
+  const PreparedFile f = PrepareFile(dir / "red.jpg", "red.jpg", cancel, 0xFF000000);
+  ASSERT_TRUE(f.listed);
+  EXPECT_FALSE(f.incomplete);
+  const QString size = QString::number(static_cast<int>((bytes.size() + 1023) / 1024));
+  EXPECT_TRUE(QRegularExpression("^red\\.jpg;  400x300 pix;  " + size + " KB;  .+$")
+                  .match(f.infoLine)
+                  .hasMatch())
+      << f.infoLine.toStdString();
+  // 400 x 300 -> 98 x 73 at (1, 13)
+  const uint32_t mid = f.tile.pixel(50, 50);
+  EXPECT_NEAR(int((mid >> 16) & 0xFF), 0xE0, 6);
+  EXPECT_NEAR(int((mid >> 8) & 0xFF), 0x10, 6);
+  EXPECT_EQ(f.tile.pixel(50, 5), kTileGrey);
+  EXPECT_EQ(f.tile.pixel(50, 90), kTileGrey);
+  EXPECT_EQ(f.tile.pixel(0, 0), kTileLight);
+  EXPECT_EQ(f.tile.pixel(99, 99), kTileDark);
+}
+
+TEST(FilePreparation, TruncatedFileIsListedAndMarked) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes = testing::EncodeJpeg(320, 240);
+  bytes.resize(bytes.size() / 2);
+  testing::WriteFile(dir / "cut.jpg", bytes);
+  const std::atomic<bool> cancel{false};
+  const PreparedFile f = PrepareFile(dir / "cut.jpg", "cut.jpg", cancel);
+  ASSERT_TRUE(f.listed);
+  EXPECT_TRUE(f.incomplete);
+  EXPECT_TRUE(f.infoLine.endsWith(kIncompleteMark)) << f.infoLine.toStdString();
+}
+
+TEST(FilePreparation, RaisedCancelListsNothing) {
+  testing::TempDir dir;
+  testing::WriteJpeg(dir / "a.jpg", 640, 480);
+  const std::atomic<bool> cancel{true};
+  EXPECT_FALSE(PrepareFile(dir / "a.jpg", "a.jpg", cancel).listed);
+}
+
+} // namespace
+} // namespace quorvix::workflow
