@@ -108,4 +108,30 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
   return g;
 }
 
+ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
+                                int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
+                                const settings::SizePreset *size,
+                                const settings::ResolutionPreset *resolution) {
+  ExportRequest r;
+  r.sourceWidth = sourceWidth;
+  r.sourceHeight = sourceHeight;
+  r.sourceDpiX = sourceDpiX;
+  r.sourceDpiY = sourceDpiY;
+  r.framing.rot = frame.rot;
+  r.framing.angle = frame.angle;
+  r.framing.aspect = frame.aspect;
+  r.framing.zoom = frame.zoom;
+  r.framing.panX = frame.panX;
+  r.framing.panY = frame.panY;
+  r.framing.X = frame.imageRect.x;
+  r.framing.Y = frame.imageRect.y;
+  r.framing.Wd = frame.imageRect.w;
+  r.framing.Hd = frame.imageRect.h;
+  if (size)
+    r.size = ExportSize{size->kind, size->longSide, size->shortSide};
+  if (resolution)
+    r.dpi = static_cast<float>(resolution->dpi);
+  return r;
+}
+
 } // namespace quorvix::workflow

@@ -7,6 +7,9 @@
 // 2000 x 1.504f gives 3007, not 3008. Results that are single precision (scale, dpi, offsets)
 // are rounded once, at the end of their own expression.
 
+#include "framing/CropFrame.h"
+#include "settings/PresetRecords.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -72,5 +75,12 @@ struct ExportGeometry {
 // Stored presets are read defensively: a kind outside 1...3 counts as a ratio, sides that are
 // not finite and positive frame like "自动", a resolution below 1 counts as "自动".
 ExportGeometry ComputeExportGeometry(const ExportRequest &request);
+
+// The request as Save/Next has it: the current frame, the source's size and resolution, the
+// selected records (null for "自动").
+ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
+                                int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
+                                const settings::SizePreset *size,
+                                const settings::ResolutionPreset *resolution);
 
 } // namespace quorvix::workflow

@@ -287,3 +287,26 @@ TEST(ExportGeometry, AutomaticFrameIsAnExactIdentity) {
 }
 
 } // namespace
+
+namespace {
+
+// From the window's own values: a fitted frame and the selected records.
+TEST(ExportGeometry, FromFrameAndPresets) {
+  quorvix::framing::CropFrame frame;
+  frame.ComputeAspect(quorvix::framing::SizeRatio{6.0f, 4.0f}, 4000, 3000);
+  frame.FitFrame(800, 600, 4000, 3000);
+  frame.rot = 0;
+  const auto size = quorvix::settings::SizePreset::Make(u"4 x 6\"", 2, 6.0f, 4.0f);
+  const auto res = quorvix::settings::ResolutionPreset::Make(300);
+  ExportGeometry g =
+      ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, &size, &res));
+  EXPECT_EQ(g.W, 1800);
+  EXPECT_EQ(g.H, 1200);
+  EXPECT_EQ(g.dpi, 300.0f);
+  g = ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, nullptr, nullptr));
+  EXPECT_EQ(g.W, 4000); // the frame's own source pixels
+  EXPECT_EQ(g.H, 2666);
+  EXPECT_EQ(g.dpi, 72.0f);
+}
+
+} // namespace
