@@ -160,6 +160,8 @@ struct MetadataMarkers {
   bool iptcOmitted = false;      // IPTC does not fit one APP13 block
 };
 
+// The EXIF encoder itself leaves out single oversized items (unknown ones over 4 kB, known
+// ones over 40 kB) when the block would not fit; the rest is written.
 // The blocks to write: APP1 "Exif\0\0" + TIFF (source byte order, item order kept), APP1 XMP,
 // APP13 "Photoshop 3.0\0" with an IPTC resource, in that order, and the ICC profile bytes
 // (split into APP2 chunks by the encoder).

@@ -1,0 +1,110 @@
+#include "support/MetadataFixtures.h"
+
+#include "support/Fixtures.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstring>
+
+namespace quorvix::testing {
+
+namespace {
+
+std::vector<uint8_t> WithId(const char *id, std::size_t idSize, const uint8_t *data,
+                            std::size_t size) {
+  std::vector<uint8_t> out(idSize + size);
+  std::memcpy(out.data(), id, idSize);
+  if (size)
+    std::memcpy(out.data() + idSize, data, size);
+  return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> MakeExifApp1(const std::vector<uint8_t> &thumbnail) {
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "Quorvix Optics";
+  exif["Exif.Image.Model"] = "Fixture One";
+  exif["Exif.Image.Orientation"] = uint16_t(6);
+  exif["Exif.Image.XResolution"] = Exiv2::URational(300, 1);
+  exif["Exif.Image.Software"] = "Fixture Writer";
+  exif["Exif.Photo.PixelXDimension"] = uint16_t(640);
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(480);
+  exif["Exif.Photo.DateTimeOriginal"] = "2024:05:06 07:08:09";
+  if (!thumbnail.empty())
+    Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail.data(), static_cast<long>(thumbnail.size()));
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  return WithId("Exif\0\0", 6, blob.data(), blob.size());
+}
+
+std::vector<uint8_t> MakeXmpApp1() {
+  Exiv2::XmpData xmp;
+  xmp["Xmp.dc.title"] = "lang=\"x-default\" Quorvix fixture";
+  xmp["Xmp.xmp.Rating"] = "4";
+  std::string packet;
+  Exiv2::XmpParser::encode(packet, xmp);
+  static const char kId[] = "http://ns.adobe.com/xap/1.0/";
+  return WithId(kId, sizeof kId, reinterpret_cast<const uint8_t *>(packet.data()), packet.size());
+}
+
+std::vector<uint8_t> MakeIptcApp13() {
+  Exiv2::IptcData iptc;
+  iptc["Iptc.Application2.Caption"] = "A caption";
+  Exiv2::Value::AutoPtr k1 = Exiv2::Value::create(Exiv2::string);
+  k1->read("one");
+  iptc.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), k1.get());
+  Exiv2::Value::AutoPtr k2 = Exiv2::Value::create(Exiv2::string);
+  k2->read("two");
+  iptc.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), k2.get());
+  Exiv2::DataBuf irb = Exiv2::Photoshop::setIptcIrb(nullptr, 0, iptc);
+  static const char kId[] = "Photoshop 3.0";
+  return WithId(kId, sizeof kId, irb.pData_, static_cast<std::size_t>(irb.size_));
+}
+
+std::vector<uint8_t> MakeIccProfile(std::size_t size) {
+  std::vector<uint8_t> p(size);
+  for (std::size_t i = 0; i < size; ++i)
+    p[i] = static_cast<uint8_t>(i * 7 + 3);
+  p[0] = uint8_t(size >> 24);
+  p[1] = uint8_t(size >> 16);
+  p[2] = uint8_t(size >> 8);
+  p[3] = uint8_t(size);
+  std::memcpy(p.data() + 36, "acsp", 4);
+  return p;
+}
+
+std::vector<std::vector<uint8_t>> IccChunks(const std::vector<uint8_t> &profile,
+                                            std::size_t chunk) {
+  std::vector<std::vector<uint8_t>> out;
+  const std::size_t count = (profile.size() + chunk - 1) / chunk;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = i * chunk, n = std::min(chunk, profile.size() - at);
+    std::vector<uint8_t> c(14 + n);
+    std::memcpy(c.data(), "ICC_PROFILE", 12);
+    c[12] = static_cast<uint8_t>(i + 1);
+    c[13] = static_cast<uint8_t>(count);
+    std::memcpy(c.data() + 14, profile.data() + at, n);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<uint8_t> JpegWithRawMarkers(const std::vector<std::pair<int, std::vector<uint8_t>>> &m,
+                                        int width, int height) {
+  JpegOptions opt;
+  opt.markers = m;
+  return EncodeJpeg(width, height, opt);
+}
+
+std::vector<uint8_t> JpegWithMarkers(const imaging::MarkerSet &set, int width, int height) {
+  std::vector<std::pair<int, std::vector<uint8_t>>> raw;
+  for (const imaging::JpegMarker &m : set.markers)
+    raw.emplace_back(m.code, m.bytes);
+  if (!set.iccProfile.empty())
+    for (auto &c : IccChunks(set.iccProfile))
+      raw.emplace_back(0xE2, std::move(c));
+  return JpegWithRawMarkers(raw, width, height);
+}
+
+} // namespace quorvix::testing

@@ -1,0 +1,37 @@
+#pragma once
+// Metadata blocks made in code with Exiv2 (independent of the code under test), and JPEG
+// fixtures that carry them.
+
+#include "imaging/JpegMarkers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvix::testing {
+
+// APP1 "Exif\0\0" payload: IFD0 Make, Model, Orientation 6, XResolution 300/1 and Software;
+// the Exif IFD with PixelXDimension as SHORT 640 and PixelYDimension as LONG 480 and
+// DateTimeOriginal; IFD1 with `thumbnail` as the embedded JPEG (none when empty).
+std::vector<uint8_t> MakeExifApp1(const std::vector<uint8_t> &thumbnail);
+// APP1 XMP payload with dc:title "Quorvix fixture" and xmp:Rating 4 (call
+// imaging::InitializeMetadata first).
+std::vector<uint8_t> MakeXmpApp1();
+// APP13 "Photoshop 3.0\0" payload with the IPTC caption "A caption" and two keywords.
+std::vector<uint8_t> MakeIptcApp13();
+// A profile-shaped block of `size` bytes (header with size and "acsp", then a byte ramp).
+std::vector<uint8_t> MakeIccProfile(std::size_t size);
+// APP2 "ICC_PROFILE\0" payloads carrying `profile` in chunks of at most `chunk` bytes.
+std::vector<std::vector<uint8_t>> IccChunks(const std::vector<uint8_t> &profile,
+                                            std::size_t chunk = 65519);
+
+// A small photo-like JPEG with the given markers (in order) after its JFIF header and the
+// ICC profile as APP2 chunks after them.
+std::vector<uint8_t> JpegWithMarkers(const imaging::MarkerSet &set, int width = 32,
+                                     int height = 24);
+// The same from raw {code, payload} markers.
+std::vector<uint8_t> JpegWithRawMarkers(const std::vector<std::pair<int, std::vector<uint8_t>>> &m,
+                                        int width = 32, int height = 24);
+
+} // namespace quorvix::testing
