@@ -1,0 +1,118 @@
+#include "imaging/SafeFileWriter.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvix::imaging {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
+const std::vector<uint8_t> kNew(300000, 0xAB);
+
+// Writes kNew in pieces so that a failure can hit a later write.
+WriteStatus WriteInPieces(const fs::path &target, const fs::path &protectedFile = {}) {
+  SafeFileWriter w;
+  if (w.open(target, protectedFile) != WriteStatus::Ok)
+    return w.status();
+  for (size_t at = 0; at < kNew.size(); at += 100000)
+    w.write(kNew.data() + at, 100000);
+  return w.commit();
+}
+
+size_t Entries(const fs::path &dir) {
+  return size_t(std::distance(fs::directory_iterator(dir), {}));
+}
+
+TEST(SafeFileWriter, ReplacesTheTargetWithPermissionsFromTheUmask) {
+  testing::TempDir dir;
+  const auto target = dir / "a.jpg";
+  testing::WriteFile(target, kOld);
+  ASSERT_EQ(WriteFileAtomically(target, kNew), WriteStatus::Ok);
+  EXPECT_EQ(testing::ReadFile(target), kNew);
+  EXPECT_EQ(Entries(dir.path()), 1u);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+}
+
+// Every failure leaves the old target as it was and no temporary file behind.
+TEST(SafeFileWriter, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
+  struct Case {
+    const char *name;
+    std::function<void(const fs::path &dir)> arrange;
+    std::function<void()> undo;
+    WriteStatus expected;
+    bool permissionBased = false; // permissions do not bind root
+  };
+  const auto none = [] {};
+  const auto hookOff = [] {
+    FailNthWriteForTesting(0, 0);
+    FailOpenForTesting(0);
+  };
+  const Case cases[] = {
+      {"disk full on the first write", [](const fs::path &) { FailNthWriteForTesting(1, ENOSPC); },
+       hookOff, WriteStatus::DiskFull},
+      {"disk full on a later write", [](const fs::path &) { FailNthWriteForTesting(3, ENOSPC); },
+       hookOff, WriteStatus::DiskFull},
+      {"quota exceeded", [](const fs::path &) { FailNthWriteForTesting(2, EDQUOT); }, hookOff,
+       WriteStatus::DiskFull},
+      {"device error", [](const fs::path &) { FailNthWriteForTesting(1, EIO); }, hookOff,
+       WriteStatus::IoError},
+      {"permission refused", [](const fs::path &) { FailOpenForTesting(EACCES); }, hookOff,
+       WriteStatus::FolderNotWritable},
+      {"read-only file system", [](const fs::path &) { FailOpenForTesting(EROFS); }, hookOff,
+       WriteStatus::FolderNotWritable},
+      {"folder without write permission",
+       [](const fs::path &dir) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       none, WriteStatus::FolderNotWritable, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.permissionBased && ::geteuid() == 0)
+      continue; // the injected EACCES covers this case's mapping
+    testing::TempDir dir;
+    const auto target = dir / "a.jpg";
+    testing::WriteFile(target, kOld);
+    c.arrange(dir.path());
+    EXPECT_EQ(WriteInPieces(target), c.expected);
+    c.undo();
+    EXPECT_EQ(testing::ReadFile(target), kOld);
+    EXPECT_EQ(Entries(dir.path()), 1u);
+  }
+
+  testing::TempDir dir;
+  EXPECT_EQ(WriteInPieces(dir / "missing" / "a.jpg"), WriteStatus::FolderMissing);
+}
+
+TEST(SafeFileWriter, ProtectedFileIsRecognisedByIdentity) {
+  testing::TempDir dir;
+  const auto source = dir / "src.jpg";
+  testing::WriteFile(source, kOld);
+  fs::create_hard_link(source, dir / "hard.jpg");
+  fs::create_symlink(source, dir / "soft.jpg");
+  fs::create_directory(dir / "sub");
+  const fs::path spellings[] = {source, dir / "hard.jpg", dir / "soft.jpg",
+                                dir / "sub" / ".." / "src.jpg"};
+  for (const fs::path &target : spellings) {
+    EXPECT_EQ(WriteInPieces(target, source), WriteStatus::ProtectedTarget) << target;
+    EXPECT_EQ(testing::ReadFile(source), kOld);
+  }
+  EXPECT_EQ(Entries(dir.path()), 4u); // src, hard, soft, sub: no temporary file
+  // Another file in the same folder is written normally.
+  EXPECT_EQ(WriteInPieces(dir / "other.jpg", source), WriteStatus::Ok);
+  EXPECT_EQ(testing::ReadFile(dir / "other.jpg"), kNew);
+}
+
+} // namespace
+} // namespace quorvix::imaging
