@@ -1,0 +1,93 @@
+#include "imaging/Reduce.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace quorvix::imaging {
+namespace {
+
+Image Noise(int w, int h, unsigned seed, PixelFormat f = PixelFormat::Rgb24) {
+  Image img(w, h, f);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.row(y)[x] = f == PixelFormat::Rgb24 ? (rng() | 0xFF000000u) : rng();
+  return img;
+}
+
+int Channel(uint32_t px, int c) {
+  return (px >> (8 * c)) & 0xFF;
+}
+
+TEST(ReduceTest, BoxIsTheRoundedAreaMean) {
+  for (int factor : {2, 4, 8}) {
+    const Image src = Noise(5 * factor + factor - 1, 3 * factor + 1, factor);
+    const Image out = BoxReduce(src, factor, 1);
+    ASSERT_EQ(out.width(), 5);
+    ASSERT_EQ(out.height(), 3);
+    for (int oy = 0; oy < 3; ++oy)
+      for (int ox = 0; ox < 5; ++ox)
+        for (int c = 0; c < 3; ++c) {
+          int sum = 0;
+          for (int y = 0; y < factor; ++y)
+            for (int x = 0; x < factor; ++x)
+              sum += Channel(src.pixel(ox * factor + x, oy * factor + y), c);
+          const int n = factor * factor;
+          ASSERT_EQ(Channel(out.pixel(ox, oy), c), (sum + n / 2) / n)
+              << factor << " " << ox << "," << oy;
+        }
+    EXPECT_EQ(out.pixel(0, 0) >> 24, 0xFFu);
+  }
+  // Threads do not change the result.
+  const Image big = Noise(203, 317, 9);
+  const Image one = BoxReduce(big, 4, 1), many = BoxReduce(big, 4, 7);
+  ASSERT_EQ(one.height(), many.height());
+  for (int y = 0; y < one.height(); ++y)
+    ASSERT_EQ(0, std::memcmp(one.row(y), many.row(y), one.width() * 4));
+
+  EXPECT_TRUE(BoxReduce(big, 3).isNull());
+  EXPECT_TRUE(BoxReduce(Noise(3, 3, 1), 4).isNull());
+  EXPECT_TRUE(BoxReduce(Image(), 2).isNull());
+}
+
+TEST(ReduceTest, ToSizeIsAreaWeighted) {
+  // One row 0, 90, 180 into two pixels: each covers 1.5 source pixels.
+  Image row(3, 1, PixelFormat::Rgb24);
+  for (int x = 0; x < 3; ++x)
+    row.row(0)[x] = 0xFF000000u | uint32_t(x * 90) << 16;
+  const Image two = ReduceToSize(row, 2, 1);
+  EXPECT_EQ(Channel(two.pixel(0, 0), 2), 30);  // (0 + 90 / 2) / 1.5
+  EXPECT_EQ(Channel(two.pixel(1, 0), 2), 150); // (90 / 2 + 180) / 1.5
+
+  // Integer ratios match the box reduction.
+  const Image src = Noise(64, 48, 3);
+  const Image box = BoxReduce(src, 4), area = ReduceToSize(src, 16, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_NEAR(Channel(area.pixel(x, y), c), Channel(box.pixel(x, y), c), 1);
+
+  // A one-pixel checkerboard reduced by an odd ratio stays gray: no aliasing.
+  Image checker(99, 99, PixelFormat::Rgb24);
+  for (int y = 0; y < 99; ++y)
+    for (int x = 0; x < 99; ++x)
+      checker.row(y)[x] = (x + y) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+  const Image gray = ReduceToSize(checker, 40, 30);
+  ASSERT_EQ(gray.width(), 40);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_NEAR(Channel(gray.pixel(x, y), 1), 128, 12) << x << "," << y;
+
+  // Transparent pixels do not bleed their color.
+  Image layer(2, 1, PixelFormat::Argb32);
+  layer.row(0)[0] = 0xFFFF0000u;
+  layer.row(0)[1] = 0x0000FF00u;
+  EXPECT_EQ(ReduceToSize(layer, 1, 1).pixel(0, 0), 0x80FF0000u);
+  EXPECT_TRUE(ReduceToSize(src, 0, 5).isNull());
+}
+
+} // namespace
+} // namespace quorvix::imaging
