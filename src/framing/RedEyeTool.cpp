@@ -1,0 +1,138 @@
+#include "framing/RedEyeTool.h"
+
+#include "color/ToneCurves.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvix::framing {
+
+QPoint RedEyeTool::LoupePoint(const RedEyeInput &in) {
+  return (in.add || in.remove || in.commitPending) ? in.press : in.pointer;
+}
+
+QPoint RedEyeTool::SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih) {
+  const Rect &r = frame.imageRect;
+  QPoint u = p - QPoint(r.x, r.y);
+  const bool neutral =
+      frame.angle == 0.0f && frame.panX == 0.0f && frame.panY == 0.0f && frame.zoom == 1.0f;
+  if (!neutral) {
+    bool invertible = false;
+    const QTransform inverse = frame.ViewTransform().inverted(&invertible);
+    if (invertible) {
+      const QPointF m = inverse.map(QPointF(p));
+      u = QPoint(static_cast<int>(std::lround(m.x())), static_cast<int>(std::lround(m.y()))) -
+          QPoint(r.x, r.y);
+    }
+  }
+  return UnturnDisplayPoint(u, frame.rot, r.w, r.h, iw, ih);
+}
+
+static inline uint32_t Over(uint32_t dst, uint32_t src) {
+  const uint32_t a = src >> 24;
+  if (a == 0)
+    return dst;
+  if (a == 255)
+    return src | 0xFF000000u;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *layer,
+                         imaging::Image &preview, int factor, const QRect &sourceRect) {
+  if (preview.isNull() || factor < 1 || sourceRect.isEmpty())
+    return;
+  const int x0 = std::max(0, sourceRect.left() / factor);
+  const int y0 = std::max(0, sourceRect.top() / factor);
+  const int x1 = std::min(preview.width() - 1, sourceRect.right() / factor);
+  const int y1 = std::min(preview.height() - 1, sourceRect.bottom() / factor);
+  const uint32_t n = uint32_t(factor) * uint32_t(factor);
+  for (int py = y0; py <= y1; ++py) {
+    uint32_t *out = preview.row(py);
+    for (int px = x0; px <= x1; ++px) {
+      uint32_t sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < factor; ++dy) {
+        const int sy = py * factor + dy;
+        const uint32_t *s = source.row(sy) + px * factor;
+        const uint32_t *l = layer ? layer->row(sy) + px * factor : nullptr;
+        for (int dx = 0; dx < factor; ++dx) {
+          const uint32_t v = l ? Over(s[dx], l[dx]) : s[dx];
+          sum[0] += v & 0xFF;
+          sum[1] += (v >> 8) & 0xFF;
+          sum[2] += (v >> 16) & 0xFF;
+        }
+      }
+      out[px] = 0xFF000000u | (((sum[2] + n / 2) / n) << 16) | (((sum[1] + n / 2) / n) << 8) |
+                ((sum[0] + n / 2) / n);
+    }
+  }
+}
+
+RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const CropFrame &frame,
+                                       const RedEyeImage &image, const color::ToneTables &tables,
+                                       QImage &composed,
+                                       const std::function<void()> &redrawPlaced) {
+  const imaging::Image &source = *image.source;
+  const QPoint p = LoupePoint(in);
+  const QPoint ip = SourcePixel(p, frame, source.width(), source.height());
+  const LoupeRects rects = ComputeLoupeRects(ip.x(), ip.y(), source.width(), source.height());
+  CopyRect(source, rects.a, loupe_.loupeSource, rects.b);
+
+  Outcome outcome = Outcome::Hover;
+  if (in.add || in.remove) {
+    outcome = Outcome::Painted;
+    const QPoint centre = BrushCentre(in.pointer - in.press, frame.rot, frame.angle);
+    PaintDab(loupe_.loupeMask, rects.b, centre, brushSize_, in.add);
+    CorrectionPass(loupe_.loupeMask, loupe_.loupeSource, rects.b);
+  } else if (in.commitPending) {
+    outcome = Outcome::Stored;
+    if (!layer_) {
+      layer_ = std::make_unique<imaging::Image>(source.width(), source.height(),
+                                                imaging::PixelFormat::Argb32);
+      if (layer_->isNull()) { // out of memory: the stroke cannot be kept
+        layer_.reset();
+        return outcome;
+      }
+    }
+    CopyRect(loupe_.loupeMask, rects.b, *layer_, rects.a);
+    dirty_ = dirty_.united(rects.a);
+    if (image.preview)
+      RedrawPreviewRegion(source, layer_.get(), *image.preview, image.previewFactor, rects.a);
+    if (redrawPlaced)
+      redrawPlaced();
+  } else if (layer_) {
+    CopyRect(*layer_, rects.a, loupe_.loupeMask, rects.b);
+  }
+
+  RenderLoupe(loupe_, rects.b, layer_ || in.add || in.remove, tables, frame.rot, frame.angle);
+  if (!composed.isNull()) {
+    QPainter painter(&composed);
+    painter.drawImage(p - QPoint(kLoupeSize / 2, kLoupeSize / 2),
+                      std::as_const(loupe_.loupeSource).view());
+  }
+  return outcome;
+}
+
+std::unique_ptr<imaging::Image> RedEyeTool::TakeLayer() {
+  dirty_ = QRect();
+  return std::move(layer_);
+}
+
+void RedEyeTool::DiscardLayer(const RedEyeImage &image) {
+  if (layer_ && image.source && image.preview)
+    RedrawPreviewRegion(*image.source, nullptr, *image.preview, image.previewFactor, dirty_);
+  layer_.reset();
+  dirty_ = QRect();
+}
+
+void RedEyeTool::ClearMask() {
+  loupe_.loupeMask.view().fill(0u);
+}
+
+} // namespace quorvix::framing

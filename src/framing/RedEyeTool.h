@@ -1,0 +1,84 @@
+#pragma once
+// The red-eye tool of the main window: the loupe, the brush size and the correction layer of
+// the current image, and the one update behind hovering, painting and storing.
+// User-interface thread only; the layer leaves through TakeLayer() to the export worker.
+
+#include "framing/CropFrame.h"
+#include "framing/RedEye.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace quorvix::color {
+struct ToneTables;
+}
+
+namespace quorvix::framing {
+
+// Everything one update reads. Points are preview-area pixels (client point minus the preview
+// area's top-left corner).
+struct RedEyeInput {
+  QPoint pointer;             // the current pointer position
+  QPoint press;               // the press point of the current or last button press
+  bool add = false;           // left button down: paint the correction in
+  bool remove = false;        // right button down: take it away
+  bool commitPending = false; // a button was released: store the loupe into the layer
+};
+
+// The image the tool works on.
+struct RedEyeImage {
+  const imaging::Image *source = nullptr; // full resolution, Rgb24
+  imaging::Image *preview = nullptr;      // the slot's reduced copy, redrawn at a store
+  int previewFactor = 1;                  // preview = source / previewFactor (a power of two)
+};
+
+class RedEyeTool {
+public:
+  enum class Outcome { Hover, Painted, Stored };
+
+  // The loupe's point: the press point while painting or storing, else the pointer.
+  static QPoint LoupePoint(const RedEyeInput &in);
+
+  // The source pixel under preview-area point p for the frame's current placement.
+  static QPoint SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih);
+
+  // One update: copies the source around the loupe's point into the loupe, then hovers (loads
+  // the stored correction into the mask), stores (mask into the layer, creating it; the
+  // preview is redrawn with the layer where it changed; then `redrawPlaced` runs) or paints a
+  // dab plus the correction pass; finally draws the loupe centred on the loupe's point into
+  // `composed`. The caller has composed the preview before, and shows it afterwards.
+  Outcome Update(const RedEyeInput &in, const CropFrame &frame, const RedEyeImage &image,
+                 const color::ToneTables &tables, QImage &composed,
+                 const std::function<void()> &redrawPlaced = {});
+
+  int brushSize() const { return brushSize_; }
+  void WheelBrush(int delta) { brushSize_ = NextBrushSize(brushSize_, delta); }
+
+  bool hasLayer() const { return layer_ != nullptr; }
+  const imaging::Image *layer() const { return layer_.get(); }
+  // The layer for the export; the tool holds none afterwards.
+  std::unique_ptr<imaging::Image> TakeLayer();
+  // On an image change: redraws the preview without the layer where it held corrections, then
+  // drops the layer. `image` may name no preview (nothing is redrawn then).
+  void DiscardLayer(const RedEyeImage &image);
+
+  // Shift released: the mask is cleared so a stroke that was not stored leaves no trace.
+  void ClearMask();
+
+  RedEyeLoupe &loupe() { return loupe_; }
+
+private:
+  RedEyeLoupe loupe_;
+  std::unique_ptr<imaging::Image> layer_;
+  QRect dirty_; // source pixels the layer has touched
+  int brushSize_ = kDefaultBrushSize;
+};
+
+// Recomputes the preview pixels that cover source rectangle `sourceRect`: the box mean of the
+// source with `layer` (if any) blended over it, by `factor`.
+void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *layer,
+                         imaging::Image &preview, int factor, const QRect &sourceRect);
+
+} // namespace quorvix::framing
