@@ -64,7 +64,7 @@ Folder &TheFolder() {
   return folder;
 }
 
-double oursSeconds = 0, vipsSeconds = 0;
+double oursSeconds = 0, vipsSeconds = 0, vipsOneThreadSeconds = 0;
 
 void Keep(double &best, double seconds) {
   best = best == 0 ? seconds : std::min(best, seconds);
@@ -94,10 +94,9 @@ void BM_PrepareFolder(benchmark::State &state) {
 }
 BENCHMARK(BM_PrepareFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_Vipsthumbnail(benchmark::State &state) {
-  Folder &f = TheFolder();
+// One process per core, each over its share of the files. `extra` goes before the files.
+std::string VipsCommand(const Folder &f, const std::string &extra) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  // One process per core, each over its share of the files, single-threaded inside.
   std::string script;
   for (unsigned p = 0; p < cores; ++p) {
     std::string files;
@@ -107,11 +106,14 @@ void BM_Vipsthumbnail(benchmark::State &state) {
       files += " '" + (f.dir / name).string() + "'";
     }
     if (!files.empty())
-      script += "vipsthumbnail --vips-concurrency=1 --size 100x100 -o '" + f.out.path().string() +
+      script += "vipsthumbnail " + extra + "--size 100x100 -o '" + f.out.path().string() +
                 "/%s.jpg'" + files + " & ";
   }
-  script += "wait";
-  const std::string command = "sh -c \"" + script + "\"";
+  return "sh -c \"" + script + "wait\"";
+}
+
+void RunVips(benchmark::State &state, const std::string &extra, double &best) {
+  const std::string command = VipsCommand(TheFolder(), extra);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0)
@@ -119,12 +121,23 @@ void BM_Vipsthumbnail(benchmark::State &state) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
-    Keep(vipsSeconds, s);
+    Keep(best, s);
   }
   state.counters["files_per_s"] =
       benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// The reference as given: `vipsthumbnail --size 100x100`, one process per core.
+void BM_Vipsthumbnail(benchmark::State &state) {
+  RunVips(state, "", vipsSeconds);
+}
 BENCHMARK(BM_Vipsthumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same with one thread inside each process (no oversubscription): the stricter reference.
+void BM_VipsthumbnailOneThread(benchmark::State &state) {
+  RunVips(state, "--vips-concurrency=1 ", vipsOneThreadSeconds);
+}
+BENCHMARK(BM_VipsthumbnailOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
@@ -132,9 +145,11 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   TheFolder();
   benchmark::RunSpecifiedBenchmarks();
-  if (oursSeconds > 0 && vipsSeconds > 0)
-    std::printf("best of each: ours %.1f files/s, vipsthumbnail %.1f files/s, ratio %.2f x\n",
-                kFiles / oursSeconds, kFiles / vipsSeconds, vipsSeconds / oursSeconds);
+  if (oursSeconds > 0 && vipsSeconds > 0 && vipsOneThreadSeconds > 0)
+    std::printf("best of each: ours %.1f files/s; vipsthumbnail %.1f files/s (ratio %.2f x); "
+                "one thread a process %.1f files/s (ratio %.2f x)\n",
+                kFiles / oursSeconds, kFiles / vipsSeconds, vipsSeconds / oursSeconds,
+                kFiles / vipsOneThreadSeconds, vipsOneThreadSeconds / oursSeconds);
   benchmark::Shutdown();
   return 0;
 }

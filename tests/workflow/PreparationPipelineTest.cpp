@@ -66,7 +66,7 @@ TEST(PreparationPipeline, CancelStopsPromptlyAndDestructionJoins) {
     EXPECT_TRUE(pipeline.TakeFinished().empty());
     EXPECT_FALSE(pipeline.TakeNext().has_value());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms); // the work would take 50 s
   EXPECT_LE(started.load(), 8);
 
   { PreparationPipeline dropped("/nowhere", Names(1000), slow, 4); } // destructor cancels

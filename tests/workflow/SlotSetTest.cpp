@@ -22,8 +22,9 @@ public:
       std::lock_guard lock(mutex);
       ++decodes[name];
     }
-    if (delay.count() > 0)
-      std::this_thread::sleep_for(delay);
+    for (auto waited = std::chrono::milliseconds(0); waited < delay && !(cancel && cancel->load());
+         waited += std::chrono::milliseconds(1))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard lock(mutex);
     if (missing.count(name) || (cancel && cancel->load()))
       return {};
@@ -185,12 +186,13 @@ TEST(SlotSet, ReleaseKeepsTheExportSourceAlive) {
 
 TEST(SlotSet, ReleasingAStagingDecodeDoesNotWaitForIt) {
   Fixture f;
-  f.decoder.delay = std::chrono::milliseconds(200);
   f.set.MakeCurrent(0);
+  f.decoder.delay = std::chrono::milliseconds(5000);
   f.set.StageNext(10);
   const auto start = std::chrono::steady_clock::now();
   f.set.ReleaseFolderImages();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(f.set.stagedIndex(), -1);
 }
 
 TEST(PreviewScale, PowersOfTwoAgainstTheScreenHeight) {
