@@ -1,13 +1,13 @@
 #include "app/CQuorvixApp.h"
 
+#include "settings/SettingsStore.h"
 #include "ui/CQuorvixDlg.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace quorvix::app {
 
@@ -26,15 +26,19 @@ int CQuorvixApp::InitInstance(int argc, char **argv) {
                          "run it on a desktop or under xvfb-run.\n");
     return 2;
   }
+  // The toolkit: every control class is available once the application object exists.
   QApplication app(argc, argv);
-  // Dates in information lines use the user's locale.
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
-  QCoreApplication::setOrganizationName(QStringLiteral("Qarnex Software"));
-  QCoreApplication::setApplicationName(QStringLiteral("Quorvix"));
+  // Settings live under the company, then the program, then the version's section.
+  QCoreApplication::setOrganizationName(QString::fromLatin1(settings::kCompanyName));
+  QCoreApplication::setApplicationName(QString::fromLatin1(settings::kApplicationName));
+  QCoreApplication::setApplicationVersion(QStringLiteral("3.4"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvix"));
 
-  ui::CQuorvixDlg dlg;
-  dlg.exec();
+  // The window is built, run modally and destroyed; the imaging layer needs no start-up or
+  // shut-down of its own, so nothing else brackets the modal loop.
+  auto dlg = std::make_unique<ui::CQuorvixDlg>();
+  dlg->exec();
+  dlg.reset();
   return 0;
 }
 

@@ -1,12 +1,679 @@
 #include "ui/CQuorvixDlg.h"
 
+#include "ui/Accelerators.h"
+#include "ui/CAboutDlg.h"
+#include "ui/ClientArea.h"
+#include "ui/CommandIds.h"
+#include "ui/DialogFont.h"
+#include "ui/FolderDrop.h"
+#include "ui/HelpWindow.h"
+#include "ui/Icons.h"
+#include "ui/Messages.h"
+#include "ui/PreviewWidget.h"
+#include "ui/ThumbDlg.h"
+#include "ui/ThumbStrip.h"
+#include "ui/Tooltips.h"
+#include "ui/WindowSizing.h"
+#include "workflow/OutputFolder.h"
+#include "workflow/SlotSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <clocale>
+
 namespace quorvix::ui {
 
-CQuorvixDlg::CQuorvixDlg(QWidget *parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Quorvix"));
-  resize(720, 600);
+namespace {
+
+settings::ColorValues ToValues(const color::ColorSettings &c) {
+  return {c.dnst, c.cntr, c.rd, c.gr, c.bl};
+}
+color::ColorSettings ToColor(const settings::ColorValues &v) {
+  return {v.dnst, v.cntr, v.rd, v.gr, v.bl};
 }
 
-CQuorvixDlg::~CQuorvixDlg() = default;
+std::unique_ptr<settings::SettingsStore> OpenStore(const QString &file) {
+  return file.isEmpty() ? std::make_unique<settings::SettingsStore>()
+                        : std::make_unique<settings::SettingsStore>(file);
+}
+
+int ScreenHeight() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : 1024;
+}
+
+} // namespace
+
+CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
+    : QDialog(parent), settingsFile_(settingsFile) {
+  // Dates in information lines follow the user's locale; numbers keep C's form.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  InitUiResources();
+  setWindowTitle(kAppName);
+  setWindowIcon(AppIcon());
+  setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(false); // the grip is one of our own controls
+  setAcceptDrops(true);
+  setFont(DialogFont());
+
+  histogram_ = QImage(109, 109, QImage::Format_RGB32);
+  histogram_.fill(QColor(192, 192, 192));
+
+  decoder_ = std::make_unique<workflow::JpegSlotDecoder>();
+  workflow::SlotStatus status;
+  status.loading = [this](const QString &text) {
+    c_.status2->setText(text);
+    c_.status2->repaint(); // the decode blocks this thread; show the word first
+  };
+  status.loaded = [this] { ShowOutputFolder(); };
+  slots_ = std::make_unique<workflow::SlotSet>(
+      *decoder_, ScreenHeight(), [this](int i) { return c_.strip->ItemName(i); }, status);
+
+  accelerators_ = new AcceleratorFilter(
+      this, [this](int command) { OnCommand(command); }, this);
+  qApp->installEventFilter(accelerators_);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateMenu();
+  layout->setMenuBar(findChild<QMenuBar *>());
+  client_ = new ClientArea(this);
+  layout->addWidget(client_, 1);
+  preview_ = new PreviewWidget(client_);
+  c_ = CreateMainControls(client_);
+  client_->onPainted = [this] {
+    if (!composed_.isNull())
+      blitPending_ = true;
+  };
+  client_->SetHistogram(&histogram_, true, false);
+  ConnectControls();
+
+  setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+  LoadAndApplySettings();
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(40);
+  connect(timer_, &QTimer::timeout, this, &CQuorvixDlg::OnTimer);
+  timer_->start();
+  blitPending_ = false;
+}
+
+CQuorvixDlg::~CQuorvixDlg() {
+  qApp->removeEventFilter(accelerators_);
+  preview_->ShowPreview(nullptr);
+}
+
+void CQuorvixDlg::CreateMenu() {
+  auto *bar = new QMenuBar(this);
+  auto add = [this](QMenu *menu, const QString &text, int command) {
+    QAction *action = menu->addAction(text); // text after the tab shows as the key
+    action->setData(command);
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  };
+  QMenu *file = bar->addMenu(QStringLiteral(u"文件"));
+  add(file, QStringLiteral(u"文件夹\tCtrl+F"), cmd::kChooseFolder);
+  add(file, QStringLiteral(u"调整\tCtrl+T"), cmd::kSettings);
+  file->addSeparator();
+  add(file, QStringLiteral(u"退出"), cmd::kExit);
+  QMenu *help = bar->addMenu(QStringLiteral(u"帮助"));
+  add(help, QStringLiteral(u"目录\tF1"), cmd::kHelpContents);
+  add(help, QStringLiteral(u"如何去取红眼"), cmd::kRedEyeHelp);
+  help->addSeparator();
+  add(help, QStringLiteral(u"关于"), cmd::kAbout);
+}
+
+void CQuorvixDlg::ConnectControls() {
+  connect(c_.strip, &ThumbStrip::itemEntered, this, &CQuorvixDlg::SelectImage);
+  connect(c_.next, &QPushButton::clicked, this, &CQuorvixDlg::NextImage);
+  connect(c_.saveNext, &QPushButton::clicked, this, &CQuorvixDlg::SaveAndNext);
+  connect(c_.toggleCorrection, &QPushButton::clicked, this, &CQuorvixDlg::ToggleCorrection);
+  connect(c_.policyStore, &QPushButton::clicked, this, &CQuorvixDlg::StoreColorSettings);
+  for (int r = 0; r < 4; ++r)
+    connect(c_.rotate[r], &QPushButton::clicked, this, [this, r] { SetQuarterTurn(r); });
+  for (QSlider *bar : c_.colorBars)
+    connect(bar, &QSlider::valueChanged, this, &CQuorvixDlg::OnColorScroll);
+  connect(c_.sizeList, &QComboBox::currentIndexChanged, this, &CQuorvixDlg::OnSizePresetChanged);
+  // The resolution list's choice is read when an image is exported.
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+void CQuorvixDlg::LoadAndApplySettings() {
+  const auto store = OpenStore(settingsFile_);
+  settings_ = settings::LoadSettings(*store);
+  const settings::Settings &s = settings_;
+
+  const QSignalBlocker blockSize(c_.sizeList), blockRes(c_.resolutionList);
+  c_.sizeList->clear();
+  c_.sizeList->addItems(s.presets.SizeEntryTexts());
+  c_.resolutionList->clear();
+  c_.resolutionList->addItems(s.presets.ResolutionEntryTexts());
+  c_.sizeList->setCurrentIndex(s.sarsel);
+  c_.resolutionList->setCurrentIndex(s.ressel);
+
+  ShowQuarterTurnIcons(c_.rotate, s.rot);
+  lastFolderLocation_ = s.inlast;
+  specificFolderLocation_ = s.inspec;
+  c_.holdRotation->setChecked(s.holdRotation);
+
+  auto showColor = [this](const color::ColorSettings &v) {
+    const int values[5] = {v.dnst, v.cntr, v.rd, v.gr, v.bl};
+    for (int i = 0; i < 5; ++i) {
+      const QSignalBlocker block(c_.colorBars[i]);
+      c_.colorBars[i]->setValue(values[i]);
+    }
+  };
+  switch (s.colorPolicy) {
+  case settings::ColorPolicy::Reset:
+    c_.policyReset->setChecked(true);
+    break;
+  case settings::ColorPolicy::Hold:
+    c_.policyHold->setChecked(true);
+    currentColor_ = ToColor(s.currentColor);
+    showColor(currentColor_);
+    color::ComputeToneTables(currentColor_, toneTables_);
+    break;
+  case settings::ColorPolicy::Store:
+    c_.policyStore->setChecked(true);
+    storedColor_ = ToColor(s.storedColor);
+    showColor(storedColor_);
+    break;
+  }
+  ApplyTooltips(s.tips != 0);
+  client_->SetHistogram(&histogram_, s.histo != 0, false);
+  PlaceWindow();
+}
+
+void CQuorvixDlg::PlaceWindow() {
+  const bool maximized = settings_.windowState == settings::WindowState::Maximized;
+  const Placement p = maximized ? PlacementFromStore(0, 0)
+                                : PlacementFromStore(settings_.windowWidth, settings_.windowHeight);
+  move(0, 0);
+  resize(p.size);
+  if (p.maximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CQuorvixDlg::CollectSettings() {
+  settings::Settings &s = settings_;
+  s.sarsel = c_.sizeList->currentIndex();
+  s.ressel = c_.resolutionList->currentIndex();
+  s.holdRotation = c_.holdRotation->isChecked();
+  if (c_.policyHold->isChecked())
+    s.colorPolicy = settings::ColorPolicy::Hold;
+  else if (c_.policyReset->isChecked())
+    s.colorPolicy = settings::ColorPolicy::Reset;
+  else
+    s.colorPolicy = settings::ColorPolicy::Store;
+  s.currentColor = ToValues(currentColor_);
+  s.storedColor = ToValues(storedColor_);
+  const bool minimized = isMinimized(), maximized = isMaximized();
+  s.windowState = minimized   ? settings::WindowState::Minimized
+                  : maximized ? settings::WindowState::Maximized
+                              : settings::WindowState::Normal;
+  const QSize stored = SizeToStore(minimized, maximized, frameGeometry().size());
+  s.windowWidth = stored.width();
+  s.windowHeight = stored.height();
+}
+
+void CQuorvixDlg::ApplyTooltips(bool on) {
+  for (int i = 0; i < kControlCount; ++i) {
+    const int id = ControlTable()[i].id;
+    if (id != 0)
+      c_.all[i]->setToolTip(on ? TooltipFor(id) : QString());
+  }
+}
+
+// ---- exit ----------------------------------------------------------------------------------
+
+void CQuorvixDlg::OnExit() {
+  if (exportRunning())
+    return;
+  ReleaseFolderImages();
+  c_.status1->clear();
+  EnableEditing(false, false);
+  c_.strip->RemoveAll();
+  infoLines_.clear();
+  repaint();
+  CollectSettings();
+  {
+    const auto store = OpenStore(settingsFile_);
+    settings::SaveSettings(*store, settings_);
+  }
+  settings_.presets.Release();
+  timer_->stop();
+  done(QDialog::Accepted);
+}
+
+void CQuorvixDlg::closeEvent(QCloseEvent *event) {
+  event->ignore(); // the exit routine ends the dialog itself, or refuses
+  OnExit();
+}
+
+void CQuorvixDlg::reject() {
+  OnExit();
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void CQuorvixDlg::OnCommand(int command) {
+  switch (command) {
+  case cmd::kChooseFolder:
+  case cmd::kChooseFolderKey:
+    OnChooseFolder();
+    break;
+  case cmd::kSettings:
+  case cmd::kSettingsKey:
+    OnSettings();
+    break;
+  case cmd::kExit:
+  case cmd::kExitKey:
+    OnExit();
+    break;
+  case cmd::kHelpContents:
+  case cmd::kHelpContentsKey:
+    ShowHelp(kHelpContentsTopic);
+    break;
+  case cmd::kRedEyeHelp:
+    ShowHelp(kRedEyeTopic);
+    break;
+  case cmd::kAbout:
+    OnAbout();
+    break;
+  case cmd::kUndoExplanation:
+    OnUndoExplanation();
+    break;
+  case cmd::kNextImageKey:
+    if (c_.next->isEnabled())
+      NextImage();
+    break;
+  case cmd::kSaveNextKey:
+    if (c_.saveNext->isEnabled())
+      SaveAndNext();
+    break;
+  case cmd::kToggleCorrectionKey:
+    if (c_.toggleCorrection->isEnabled())
+      ToggleCorrection();
+    break;
+  case cmd::kNumpad1:
+    StepColorControl(0, -1);
+    break;
+  case cmd::kNumpad3:
+    StepColorControl(0, +1);
+    break;
+  case cmd::kNumpad0:
+    StepColorControl(1, -1);
+    break;
+  case cmd::kNumpad2:
+    StepColorControl(1, +1);
+    break;
+  case cmd::kNumpad4:
+    StepColorControl(2, -1);
+    break;
+  case cmd::kNumpad7:
+    StepColorControl(2, +1);
+    break;
+  case cmd::kNumpad5:
+    StepColorControl(3, -1);
+    break;
+  case cmd::kNumpad8:
+    StepColorControl(3, +1);
+    break;
+  case cmd::kNumpad6:
+    StepColorControl(4, -1);
+    break;
+  case cmd::kNumpad9:
+    StepColorControl(4, +1);
+    break;
+  case cmd::kRotateSourceKey:
+    SetQuarterTurn(0);
+    break;
+  case cmd::kRotateCwKey:
+    SetQuarterTurn(1);
+    break;
+  case cmd::kRotateCcwKey:
+    SetQuarterTurn(2);
+    break;
+  case cmd::kRotate180Key:
+    SetQuarterTurn(3);
+    break;
+  case cmd::kFrameTurnLeft:
+  case cmd::kFrameTurnRight:
+  case cmd::kFrameZoomOut:
+  case cmd::kFrameZoomIn:
+  case cmd::kFrameLeft:
+  case cmd::kFrameRight:
+  case cmd::kFrameDown:
+  case cmd::kFrameUp:
+    OnFrameKey(command);
+    break;
+  case cmd::kPreset0:
+    SelectSizePreset(0);
+    break;
+  case cmd::kPreset1:
+  case cmd::kPreset2:
+  case cmd::kPreset3:
+  case cmd::kPreset4:
+  case cmd::kPreset5:
+  case cmd::kPreset6:
+    SelectSizePreset(command - cmd::kPreset1 + 1);
+    break;
+  case cmd::kPreset7:
+  case cmd::kPreset8:
+  case cmd::kPreset9:
+    SelectSizePreset(command - cmd::kPreset7 + 7);
+    break;
+  default:
+    break;
+  }
+}
+
+void CQuorvixDlg::OnChooseFolder() {
+  if (exportRunning())
+    return;
+  setCursor(Qt::ArrowCursor);
+  const QString start = settings_.inradio == 0 ? lastFolderLocation_ : specificFolderLocation_;
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, QStringLiteral(u"选择输入文件夹"), start,
+                                        QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+  if (chosen.isEmpty())
+    return;
+  const QString path = QDir::toNativeSeparators(chosen);
+  lastFolderLocation_ = path;
+  OpenFolder(path, FolderDisplayName(path));
+}
+
+void CQuorvixDlg::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void CQuorvixDlg::dropEvent(QDropEvent *event) {
+  QStringList paths;
+  for (const QUrl &url : event->mimeData()->urls())
+    paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+  event->acceptProposedAction();
+  // Let the drag source finish before the question box and the preparation run.
+  QTimer::singleShot(0, this, [this, paths] { DropPaths(paths); });
+}
+
+void CQuorvixDlg::DropPaths(const QStringList &localPaths) {
+  const std::optional<DropTarget> target = ResolveDrop(localPaths);
+  if (!target)
+    return;
+  if (target->ask) {
+    setCursor(Qt::ArrowCursor);
+    if (!AskOkCancel(this, DropQuestion(target->folderPath)))
+      return;
+  }
+  lastFolderLocation_ = target->folderPath;
+  OpenFolder(target->folderPath, target->displayName);
+}
+
+void CQuorvixDlg::OnSettings() {
+  // The settings dialog is wired here once it exists.
+}
+
+void CQuorvixDlg::ShowHelp(const QString &topic) {
+  if (!help_)
+    help_ = new HelpWindow(this);
+  help_->ShowTopic(topic);
+}
+
+void CQuorvixDlg::OnAbout() {
+  setCursor(Qt::ArrowCursor);
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CQuorvixDlg::OnUndoExplanation() {
+  ShowInformation(this, UndoExplanation());
+}
+
+void CQuorvixDlg::SelectSizePreset(int n) {
+  QComboBox *list = c_.sizeList;
+  if (!list->isEnabled() || list->count() <= n || list->currentIndex() == n)
+    return;
+  list->setCurrentIndex(n); // runs the preset change
+}
+
+// ---- folder and navigation -----------------------------------------------------------------
+
+void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
+  settings_.inlast = path;
+  setWindowTitle(displayName + QStringLiteral(" - ") + kAppName);
+  QDir::setCurrent(path);
+  outputFolder_ = workflow::DeriveOutputFolder(settings_.outradio, settings_.outrel,
+                                               settings_.outspec, settings_.inlast);
+  ReleaseFolderImages();
+  c_.status1->clear();
+  c_.status2->clear();
+  EnableEditing(false, false);
+  c_.strip->RemoveAll();
+  infoLines_.clear();
+  c_.strip->setUpdatesEnabled(false);
+  repaint();
+
+  setCursor(Qt::ArrowCursor);
+  int result;
+  {
+    ThumbDlg prepare(c_.strip, &infoLines_, QDir::currentPath().toStdString(), this);
+    result = prepare.Run();
+  }
+  repaint();
+  const bool complete = result == ctl::kPreparationComplete;
+  if (complete && c_.strip->count() == 0)
+    ShowWarning(this, NoJpegMessage());
+  c_.strip->setUpdatesEnabled(true);
+  if (complete && c_.strip->count() > 0) {
+    const QRect area = PreviewArea(client_->width(), client_->height());
+    if (composed_.isNull())
+      composed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+    c_.strip->setFocus();
+    c_.strip->Enter(0);
+  }
+}
+
+int CQuorvixDlg::currentIndex() const {
+  return slots_->currentIndex();
+}
+
+void CQuorvixDlg::SelectImage(int i) {
+  ThumbStrip *strip = c_.strip;
+  if (i < 0 || i >= strip->count())
+    return;
+  const int previous = slots_->currentIndex();
+  strip->scrollToItem(strip->item(i));
+  strip->repaint();
+  if (!c_.holdRotation->isChecked()) {
+    settings_.rot = 0;
+    ShowQuarterTurnIcons(c_.rotate, 0);
+  }
+  EnableEditing(false, false);
+  const workflow::MakeCurrentResult made = slots_->MakeCurrent(i);
+  if (!made.ok) {
+    // The file changed or went away since the folder was listed: say so and skip it.
+    ShowOutputFolder();
+    ShowError(this, QStringLiteral("\nCannot read %1 any more; it is skipped.          \n\n")
+                        .arg(made.failedName));
+    if (i + 1 < strip->count()) {
+      strip->Enter(i + 1);
+    } else if (previous >= 0) {
+      strip->EnterQuietly(previous);
+      EnableEditing(true, !exportRunning());
+    }
+    return;
+  }
+  c_.status1->setText(i < infoLines_.size() ? infoLines_[i] : QString());
+  ComposeAndShow();
+  slots_->StageNext(strip->count());
+  EnableEditing(true, !exportRunning());
+}
+
+void CQuorvixDlg::NextImage() {
+  const int next = slots_->currentIndex() + 1;
+  if (next <= 0 || next >= c_.strip->count())
+    return;
+  c_.strip->Enter(next);
+  c_.strip->setFocus();
+}
+
+void CQuorvixDlg::EnableEditing(bool editing, bool saving) {
+  QWidget *editingControls[] = {c_.sizeLabel,      c_.sizeList,     c_.resolutionLabel,
+                                c_.resolutionList, c_.holdRotation, c_.toggleCorrection,
+                                c_.policyReset,    c_.policyHold,   c_.policyStore};
+  for (QWidget *w : editingControls)
+    w->setEnabled(editing);
+  for (QPushButton *b : c_.rotate)
+    b->setEnabled(editing);
+  for (QSlider *s : c_.colorBars)
+    s->setEnabled(editing);
+  const int count = c_.strip->count();
+  c_.next->setEnabled(editing && count > 1 && slots_->currentIndex() + 1 < count);
+  c_.saveNext->setEnabled(saving);
+}
+
+void CQuorvixDlg::ReleaseFolderImages() {
+  preview_->ShowPreview(nullptr);
+  composed_ = imaging::Image();
+  slots_->ReleaseFolderImages();
+  client_->SetHistogram(&histogram_, settings_.histo != 0, false);
+}
+
+void CQuorvixDlg::ShowOutputFolder() {
+  c_.status2->setText(workflow::ShowOutputFolderText(outputFolder_));
+}
+
+void CQuorvixDlg::ComposeAndShow() {
+  // Until the placement and composition are wired in: the preview fitted into the area.
+  const workflow::ImageSlot &slot = slots_->current();
+  if (composed_.isNull() || slot.preview.isNull()) {
+    preview_->ShowPreview(composed_.isNull() ? nullptr : &composed_);
+    return;
+  }
+  QImage target = composed_.view();
+  target.fill(Qt::white);
+  {
+    QPainter p(&target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage source = slot.preview.view();
+    QSize fitted = source.size().scaled(target.size(), Qt::KeepAspectRatio);
+    const QRect dest(
+        QPoint((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2),
+        fitted);
+    p.drawImage(dest, source);
+  }
+  client_->SetHistogram(&histogram_, settings_.histo != 0, true);
+  preview_->ShowPreview(&composed_);
+}
+
+// ---- editing (wired by the editing work) ---------------------------------------------------
+
+void CQuorvixDlg::OnSizePresetChanged(int) {}
+void CQuorvixDlg::OnColorScroll() {}
+void CQuorvixDlg::StepColorControl(int, int) {}
+void CQuorvixDlg::ToggleCorrection() {}
+void CQuorvixDlg::StoreColorSettings() {}
+void CQuorvixDlg::SetQuarterTurn(int) {}
+void CQuorvixDlg::OnFrameKey(int) {}
+void CQuorvixDlg::SaveAndNext() {}
+
+bool CQuorvixDlg::exportRunning() const {
+  return false;
+}
+bool CQuorvixDlg::PollExport() {
+  return false;
+}
+
+// ---- size, timer, painting -----------------------------------------------------------------
+
+void CQuorvixDlg::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  if (firstSizeChange_) {
+    firstSizeChange_ = false;
+    return;
+  }
+  if (isMinimized())
+    return;
+  if (isMaximized()) {
+    c_.sizeGrip->hide();
+    return;
+  }
+  c_.sizeGrip->show();
+  c_.sizeGrip->setGeometry(client_->width() - kSizeGripSize, client_->height() - kSizeGripSize,
+                           kSizeGripSize, kSizeGripSize);
+}
+
+void CQuorvixDlg::Relayout() {
+  const int r = client_->width(), b = client_->height();
+  LayoutMainControls(c_, r, b);
+  preview_->setGeometry(PreviewArea(r, b));
+  c_.sizeGrip->setVisible(!isMaximized());
+}
+
+void CQuorvixDlg::OnTimer() {
+  // The window manager's frame is known once shown: keep the outer size as stored.
+  if (!frameAdjusted_ && isVisible()) {
+    frameAdjusted_ = true;
+    const QSize extra = frameGeometry().size() - size();
+    if (!extra.isEmpty() && extra != QSize(0, 0)) {
+      setMinimumSize(kMinWindowWidth - extra.width(), kMinWindowHeight - extra.height());
+      if (!isMaximized())
+        resize(size() - extra);
+    }
+  }
+  // 1. The deferred blit: drawn at the second tick after the paint that asked for it.
+  if (blitPending_ && !composed_.isNull()) {
+    if (!blitArmed_) {
+      blitArmed_ = true;
+    } else {
+      preview_->ShowPreview(&composed_);
+      blitPending_ = false;
+      blitArmed_ = false;
+    }
+  }
+  // 2. The end of a running export; while it runs on a held image, wait with the rest.
+  if (PollExport())
+    return;
+  if (slots_->PollStaging())
+    ShowOutputFolder();
+  // 3. Re-layout once the size has stayed the same for one tick.
+  const QRect clientRect = client_->rect();
+  if (clientRect != previousClientRect_ && clientRect.height() > 100) {
+    relayoutPending_ = true;
+  } else if (relayoutPending_) {
+    relayoutPending_ = false;
+    if (!isMinimized()) {
+      Relayout();
+      if (slots_->currentIndex() >= 0) {
+        const QRect area = PreviewArea(client_->width(), client_->height());
+        preview_->ShowPreview(nullptr);
+        composed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+        ComposeAndShow();
+      }
+      client_->update();
+    }
+  }
+  previousClientRect_ = clientRect;
+  // 4. The red-eye loupe follows Shift; wired with the red-eye tool.
+}
 
 } // namespace quorvix::ui

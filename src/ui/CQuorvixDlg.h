@@ -1,14 +1,141 @@
 #pragma once
+// The main window: a modal dialog that owns all editing state for its lifetime (the
+// sequence, the slots, the colour settings, the presets and the in-memory settings). Its
+// handlers are thin: each calls the module function for the job and refreshes the controls.
+// UI thread only.
+
+#include "color/ColorSettings.h"
+#include "color/ToneCurves.h"
+#include "imaging/Image.h"
+#include "settings/Settings.h"
+#include "ui/MainLayout.h"
+
 #include <QDialog>
+#include <QImage>
+#include <QRect>
+#include <QStringList>
+
+#include <memory>
+
+class QTimer;
+
+namespace quorvix::workflow {
+class JpegSlotDecoder;
+class SlotSet;
+} // namespace quorvix::workflow
 
 namespace quorvix::ui {
 
-// The main window: a modal dialog that owns all editing state for its lifetime.
+class AcceleratorFilter;
+class ClientArea;
+class HelpWindow;
+class PreviewWidget;
+
 class CQuorvixDlg : public QDialog {
   Q_OBJECT
 public:
-  explicit CQuorvixDlg(QWidget *parent = nullptr);
+  // `settingsFile` empty: the user's settings store; otherwise an INI file (tests).
+  explicit CQuorvixDlg(QWidget *parent = nullptr, const QString &settingsFile = {});
   ~CQuorvixDlg() override;
+
+  // Every menu item, key and button ends here.
+  void OnCommand(int command);
+
+  // Makes `path` the input folder and lists it (title, working directory, output folder,
+  // preparation, then the first image).
+  void OpenFolder(const QString &path, const QString &displayName);
+  // Item i of the strip became current.
+  void SelectImage(int i);
+  // The item after the current one.
+  void NextImage();
+  void EnableEditing(bool editing, bool saving);
+  // The exit routine: refused while an export runs; otherwise releases the images, writes
+  // the settings and ends the dialog.
+  void OnExit();
+  // Handles a drop of these local paths as if dropped on the window.
+  void DropPaths(const QStringList &localPaths);
+  void ApplyTooltips(bool on);
+
+  // Read-only views for the program's own checks and tests.
+  const MainControls &controls() const { return c_; }
+  const QStringList &infoLines() const { return infoLines_; }
+  const QString &outputFolder() const { return outputFolder_; }
+  const settings::Settings &settings() const { return settings_; }
+  ClientArea *clientArea() const { return client_; }
+  PreviewWidget *preview() const { return preview_; }
+  HelpWindow *helpWindow() const { return help_; }
+  int currentIndex() const;
+  bool exportRunning() const;
+  const color::ColorSettings &currentColor() const { return currentColor_; }
+  // Runs the timer's steps once (the timer does this every 40 ms).
+  void OnTimer();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void reject() override;
+  void resizeEvent(QResizeEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  void CreateMenu();
+  void ConnectControls();
+  void LoadAndApplySettings();
+  void CollectSettings();
+  void PlaceWindow();
+  void Relayout();
+  void ReleaseFolderImages();
+  void ShowOutputFolder();
+  void ComposeAndShow();
+  bool PollExport();
+
+  // Commands.
+  void OnChooseFolder();
+  void OnSettings();
+  void ShowHelp(const QString &topic);
+  void OnAbout();
+  void OnUndoExplanation();
+  void SelectSizePreset(int n);
+  // Editing: filled in by the editing work; until then they change nothing.
+  void OnSizePresetChanged(int entry);
+  void OnColorScroll();
+  void StepColorControl(int bar, int direction);
+  void ToggleCorrection();
+  void StoreColorSettings();
+  void SetQuarterTurn(int r);
+  void OnFrameKey(int command);
+  void SaveAndNext();
+
+  ClientArea *client_ = nullptr;
+  PreviewWidget *preview_ = nullptr;
+  MainControls c_;
+  AcceleratorFilter *accelerators_ = nullptr;
+  HelpWindow *help_ = nullptr;
+  QTimer *timer_ = nullptr;
+
+  QString settingsFile_;
+  settings::Settings settings_;
+  QString lastFolderLocation_;
+  QString specificFolderLocation_;
+  QString outputFolder_;
+  QStringList infoLines_;
+
+  color::ColorSettings currentColor_;
+  color::ColorSettings storedColor_;
+  color::ToneTables toneTables_ = color::IdentityToneTables();
+
+  std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
+  std::unique_ptr<workflow::SlotSet> slots_;
+  imaging::Image composed_; // the composed preview, preview-area size
+  QImage histogram_;        // 109 x 109, light grey until an image is analysed
+
+  // Timer state.
+  bool blitPending_ = false;
+  bool blitArmed_ = false;
+  bool relayoutPending_ = false;
+  QRect previousClientRect_{101, 101, 1, 1};
+  bool firstSizeChange_ = true;
+  bool frameAdjusted_ = false;
 };
 
 } // namespace quorvix::ui

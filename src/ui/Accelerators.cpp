@@ -1,0 +1,121 @@
+#include "ui/Accelerators.h"
+
+#include "ui/CommandIds.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace quorvix::ui {
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kCtrlPad = Qt::ControlModifier | Qt::KeypadModifier;
+
+// Keypad key as digit and as what it means with NumLock off.
+#define QV_PAD(digitKey, navKey, mods, command)                                                    \
+  {digitKey, mods, command}, {                                                                     \
+    navKey, mods, command                                                                          \
+  }
+
+const Accelerator kTable[] = {
+    {Qt::Key_1, kNone, cmd::kPreset1},
+    {Qt::Key_2, kNone, cmd::kPreset2},
+    {Qt::Key_3, kNone, cmd::kPreset3},
+    {Qt::Key_4, kNone, cmd::kPreset4},
+    {Qt::Key_5, kNone, cmd::kPreset5},
+    {Qt::Key_6, kNone, cmd::kPreset6},
+    {Qt::Key_7, kNone, cmd::kPreset7},
+    {Qt::Key_8, kNone, cmd::kPreset8},
+    {Qt::Key_9, kNone, cmd::kPreset9},
+    {Qt::Key_0, kNone, cmd::kPreset0},
+
+    QV_PAD(Qt::Key_0, Qt::Key_Insert, kPad, cmd::kNumpad0),
+    QV_PAD(Qt::Key_1, Qt::Key_End, kPad, cmd::kNumpad1),
+    QV_PAD(Qt::Key_2, Qt::Key_Down, kPad, cmd::kNumpad2),
+    QV_PAD(Qt::Key_3, Qt::Key_PageDown, kPad, cmd::kNumpad3),
+    QV_PAD(Qt::Key_4, Qt::Key_Left, kPad, cmd::kNumpad4),
+    QV_PAD(Qt::Key_5, Qt::Key_Clear, kPad, cmd::kNumpad5),
+    QV_PAD(Qt::Key_6, Qt::Key_Right, kPad, cmd::kNumpad6),
+    QV_PAD(Qt::Key_7, Qt::Key_Home, kPad, cmd::kNumpad7),
+    QV_PAD(Qt::Key_8, Qt::Key_Up, kPad, cmd::kNumpad8),
+    QV_PAD(Qt::Key_9, Qt::Key_PageUp, kPad, cmd::kNumpad9),
+
+    {Qt::Key_Escape, kNone, cmd::kToggleCorrectionKey},
+    QV_PAD(Qt::Key_Period, Qt::Key_Delete, kPad, cmd::kToggleCorrectionKey),
+    {Qt::Key_Comma, kPad, cmd::kToggleCorrectionKey}, // keypads of comma-decimal layouts
+    {Qt::Key_Space, kNone, cmd::kNextImageKey},
+    {Qt::Key_Return, kNone, cmd::kSaveNextKey},
+    {Qt::Key_Enter, kPad, cmd::kSaveNextKey},
+
+    {Qt::Key_Up, kCtrl, cmd::kRotateSourceKey},
+    {Qt::Key_Right, kCtrl, cmd::kRotateCwKey},
+    {Qt::Key_Left, kCtrl, cmd::kRotateCcwKey},
+    {Qt::Key_Down, kCtrl, cmd::kRotate180Key},
+
+    QV_PAD(Qt::Key_7, Qt::Key_Home, kCtrlPad, cmd::kFrameTurnLeft),
+    QV_PAD(Qt::Key_9, Qt::Key_PageUp, kCtrlPad, cmd::kFrameTurnRight),
+    {Qt::Key_Minus, kCtrlPad, cmd::kFrameZoomOut},
+    {Qt::Key_Plus, kCtrlPad, cmd::kFrameZoomIn},
+    QV_PAD(Qt::Key_4, Qt::Key_Left, kCtrlPad, cmd::kFrameLeft),
+    QV_PAD(Qt::Key_6, Qt::Key_Right, kCtrlPad, cmd::kFrameRight),
+    QV_PAD(Qt::Key_2, Qt::Key_Down, kCtrlPad, cmd::kFrameDown),
+    QV_PAD(Qt::Key_8, Qt::Key_Up, kCtrlPad, cmd::kFrameUp),
+
+    {Qt::Key_F, kCtrl, cmd::kChooseFolderKey},
+    {Qt::Key_T, kCtrl, cmd::kSettingsKey},
+    {Qt::Key_X, kCtrl, cmd::kExitKey},
+    {Qt::Key_F1, kNone, cmd::kHelpContentsKey},
+    {Qt::Key_Z, kCtrl, cmd::kUndoExplanation},
+};
+
+#undef QV_PAD
+
+constexpr Qt::KeyboardModifiers kRelevant = Qt::ShiftModifier | Qt::ControlModifier |
+                                            Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier;
+
+} // namespace
+
+std::span<const Accelerator> AcceleratorTable() {
+  return kTable;
+}
+
+int LookupAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+  modifiers &= kRelevant;
+  for (const Accelerator &a : kTable)
+    if (a.key == key && a.modifiers == modifiers)
+      return a.command;
+  return 0;
+}
+
+int LookupAccelerator(const QKeyEvent &event) {
+  return LookupAccelerator(event.key(), event.modifiers());
+}
+
+AcceleratorFilter::AcceleratorFilter(QWidget *window, std::function<void(int)> dispatch,
+                                     QObject *parent)
+    : QObject(parent), window_(window), dispatch_(std::move(dispatch)) {}
+
+bool AcceleratorFilter::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    return false;
+  auto *widget = qobject_cast<QWidget *>(watched);
+  if (!widget || widget->window() != window_)
+    return false;
+  const int command = LookupAccelerator(*static_cast<QKeyEvent *>(event));
+  if (command == 0)
+    return false;
+  if (type == QEvent::ShortcutOverride) {
+    // Claim the key so no shortcut elsewhere takes it; the press follows.
+    event->accept();
+    return true;
+  }
+  if (type == QEvent::KeyPress)
+    dispatch_(command);
+  return true;
+}
+
+} // namespace quorvix::ui

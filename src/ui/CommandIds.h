@@ -1,0 +1,93 @@
+#pragma once
+// Numbers of the main window's commands and controls. Menu actions, accelerators and buttons
+// all end in CQuorvixDlg::OnCommand with one of these.
+
+namespace quorvix::ui::cmd {
+
+// Menu and accelerator commands.
+inline constexpr int kToggleCorrectionKey = 32773; // Esc, Numpad decimal point
+inline constexpr int kChooseFolder = 32775;        // menu "文件夹"
+inline constexpr int kExit = 32776;                // menu "退出"
+inline constexpr int kAbout = 32777;               // menu "关于"
+inline constexpr int kHelpContents = 32778;        // menu "目录"
+inline constexpr int kSaveNextKey = 32779;         // Enter
+inline constexpr int kChooseFolderKey = 32781;     // Ctrl+F
+inline constexpr int kExitKey = 32783;             // Ctrl+X
+
+// Colour control keys on the keypad.
+inline constexpr int kNumpad0 = 32784; // contrast down
+inline constexpr int kNumpad2 = 32785; // contrast up
+inline constexpr int kNumpad1 = 32786; // brightness down
+inline constexpr int kNumpad3 = 32787; // brightness up
+inline constexpr int kNumpad4 = 32788; // red down
+inline constexpr int kNumpad7 = 32789; // red up
+inline constexpr int kNumpad5 = 32790; // green down
+inline constexpr int kNumpad8 = 32791; // green up
+inline constexpr int kNumpad6 = 32792; // blue down
+inline constexpr int kNumpad9 = 32793; // blue up
+
+inline constexpr int kHelpContentsKey = 32795; // F1
+inline constexpr int kNextImageKey = 32796;    // Space
+
+// Quarter turns by key.
+inline constexpr int kRotateSourceKey = 32807; // Ctrl+Up
+inline constexpr int kRotateCwKey = 32808;     // Ctrl+Right
+inline constexpr int kRotateCcwKey = 32809;    // Ctrl+Left
+inline constexpr int kRotate180Key = 32812;    // Ctrl+Down
+
+// Crop frame keys (Ctrl + keypad).
+inline constexpr int kFrameTurnLeft = 32813;  // Ctrl+Numpad 7
+inline constexpr int kFrameTurnRight = 32814; // Ctrl+Numpad 9
+inline constexpr int kFrameZoomOut = 32815;   // Ctrl+Numpad minus
+inline constexpr int kFrameZoomIn = 32816;    // Ctrl+Numpad plus
+inline constexpr int kFrameLeft = 32817;      // Ctrl+Numpad 4
+inline constexpr int kFrameRight = 32818;     // Ctrl+Numpad 6
+inline constexpr int kFrameDown = 32819;      // Ctrl+Numpad 2
+inline constexpr int kFrameUp = 32820;        // Ctrl+Numpad 8
+
+inline constexpr int kUndoExplanation = 32835; // Ctrl+Z
+inline constexpr int kRedEyeHelp = 32838;      // menu "如何去取红眼"
+inline constexpr int kSettings = 32839;        // menu "调整"
+inline constexpr int kSettingsKey = 32840;     // Ctrl+T
+
+// Size/aspect-ratio preset by position: digit 0 and 1 to 9. There is no 32849.
+inline constexpr int kPreset0 = 32842;
+inline constexpr int kPreset1 = 32843;
+inline constexpr int kPreset2 = 32844;
+inline constexpr int kPreset3 = 32845;
+inline constexpr int kPreset4 = 32846;
+inline constexpr int kPreset5 = 32847;
+inline constexpr int kPreset6 = 32848;
+inline constexpr int kPreset7 = 32850;
+inline constexpr int kPreset8 = 32851;
+inline constexpr int kPreset9 = 32852;
+
+} // namespace quorvix::ui::cmd
+
+namespace quorvix::ui::ctl {
+
+inline constexpr int kStrip = 33330;
+inline constexpr int kToggleCorrection = 33331; // "一致切换"
+inline constexpr int kSaveNext = 33332;         // "保存/下一步"
+inline constexpr int kPolicyReset = 33333;      // "重置"
+inline constexpr int kPolicyHold = 33334;       // "保持"
+inline constexpr int kPolicyStore = 33335;      // "保存"
+inline constexpr int kNext = 33336;             // "下一个"
+inline constexpr int kBrightness = 33337;
+inline constexpr int kContrast = 33338;
+inline constexpr int kRed = 33339;
+inline constexpr int kGreen = 33340;
+inline constexpr int kBlue = 33341;
+inline constexpr int kSizeList = 33342;
+inline constexpr int kRotateSource = 33343;
+inline constexpr int kRotateCw = 33344;
+inline constexpr int kRotateCcw = 33345;
+inline constexpr int kRotate180 = 33346;
+inline constexpr int kResolutionList = 33347;
+inline constexpr int kHoldRotation = 33348; // "保持旋转"
+inline constexpr int kMonochrome = 33349;   // "单色"
+
+// Result of the preparation dialog when every file has been handled.
+inline constexpr int kPreparationComplete = 33333;
+
+} // namespace quorvix::ui::ctl

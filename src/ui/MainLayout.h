@@ -1,0 +1,112 @@
+#pragma once
+// The main window's control table: creation (= tab) order, captions, geometry in client
+// coordinates of the area under the menu bar, and the frames painted around the panes.
+// The geometry functions are pure; CreateMainControls builds the widgets. UI thread only.
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <span>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSizeGrip;
+class QSlider;
+class QWidget;
+
+namespace quorvix::ui {
+
+class ThumbStrip;
+
+enum class ControlKind {
+  Label,
+  DropList,
+  IconButton,
+  CheckBox,
+  IconLabel,
+  TrackBar,
+  PushButton,
+  RadioFirst,
+  Radio,
+  RadioPush,
+  Strip,
+  StatusLine,
+  SizeGrip,
+};
+
+// x = (fromRight ? R : 0) + x, likewise y with B and w with R; h is fixed.
+struct ControlGeometry {
+  int x;
+  bool xFromRight;
+  int y;
+  bool yFromBottom;
+  int w;
+  bool wFromRight;
+  int h;
+  QRect Resolve(int clientWidth, int clientHeight) const;
+};
+
+struct ControlSpec {
+  int id; // ctl::..., 0 for controls without a number
+  ControlKind kind;
+  const char16_t *caption;
+  ControlGeometry geometry;
+  bool createdDisabled;
+};
+
+inline constexpr int kControlCount = 30;
+std::span<const ControlSpec, kControlCount> ControlTable();
+
+// (3, 3, R - 149, B - 191).
+QRect PreviewArea(int clientWidth, int clientHeight);
+
+// One sunken frame of the client area. Rectangles are (left, top)-(right, bottom) with the
+// right and bottom edge exclusive.
+struct SunkenFrame {
+  QRect rect;
+  bool edge;       // outer and inner border; otherwise the outer border only
+  bool bottomOnly; // only the bottom side
+};
+// Frames 1-4 in painting order.
+std::array<SunkenFrame, 4> ClientFrames(int clientWidth, int clientHeight);
+// The histogram panel's border; empty when the client is 684 pixels high or less.
+QRect HistogramFrame(int clientWidth, int clientHeight);
+
+// The widgets, created in table order.
+struct MainControls {
+  std::array<QWidget *, kControlCount> all{};
+  QLabel *sizeLabel = nullptr;
+  QComboBox *sizeList = nullptr;
+  QLabel *resolutionLabel = nullptr;
+  QComboBox *resolutionList = nullptr;
+  std::array<QPushButton *, 4> rotate{}; // source, 90 CW, 90 CCW, 180: rot 0..3
+  QCheckBox *holdRotation = nullptr;
+  std::array<QLabel *, 5> colorIcons{};
+  std::array<QSlider *, 5> colorBars{}; // brightness, contrast, red, green, blue
+  QCheckBox *monochrome = nullptr;
+  QPushButton *toggleCorrection = nullptr;
+  QRadioButton *policyReset = nullptr;
+  QRadioButton *policyHold = nullptr;
+  QPushButton *policyStore = nullptr; // a radio drawn as a push button
+  QPushButton *next = nullptr;
+  QPushButton *saveNext = nullptr;
+  ThumbStrip *strip = nullptr;
+  QLabel *status1 = nullptr;
+  QLabel *status2 = nullptr;
+  QSizeGrip *sizeGrip = nullptr;
+
+  QWidget *ById(int id) const;
+};
+
+// Builds every control as a child of `client`, in table order, with its caption and the
+// geometry for the client's current size; the radio buttons share one exclusive group.
+MainControls CreateMainControls(QWidget *client);
+// Moves every control to its geometry for a client of R x B.
+void LayoutMainControls(const MainControls &controls, int clientWidth, int clientHeight);
+
+} // namespace quorvix::ui

@@ -1,0 +1,60 @@
+#include "ui/Messages.h"
+
+#include <QMessageBox>
+
+namespace quorvix::ui {
+
+namespace {
+
+const QString kTail = QStringLiteral("          "); // ten spaces end the first paragraph
+
+int Run(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+        QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, kAppName, text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec();
+}
+
+} // namespace
+
+QString NoJpegMessage() {
+  return QStringLiteral(u"\nNo JPEG\u2019s. 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
+}
+
+QString DropQuestion(const QString &folderPath) {
+  return QStringLiteral("\nBeing fast sequential photo editor Quorvix do not support processing "
+                        "of separate images.\nYou can choose dropped file's parent folder, and "
+                        "then process all required images, skipping unnecessary.") +
+         kTail + QStringLiteral("\n\nProcess folder ") + folderPath + QStringLiteral("?") + kTail +
+         QStringLiteral("\n\n");
+}
+
+QString UndoExplanation() {
+  return QStringLiteral("\nCtrl+Z pressed. Probably you wanted to undo the previous action.") +
+         kTail +
+         QStringLiteral("\n\nYou do not need to control history in Quorvix.You can control\n"
+                        "and reset different kinds of operations independently.\n\n"
+                        "To toggle color correction on/off push <Toggle Corr.> button or\n"
+                        "press Esc.\n\n"
+                        "To reset cropping layout use rotation commands.\n\n"
+                        "To eliminate anti-red-eye effect use right mouse button.\n");
+}
+
+void ShowWarning(QWidget *parent, const QString &text) {
+  Run(parent, QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+void ShowError(QWidget *parent, const QString &text) {
+  Run(parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void ShowInformation(QWidget *parent, const QString &text) {
+  Run(parent, QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+bool AskOkCancel(QWidget *parent, const QString &text) {
+  return Run(parent, QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,23 @@
+#pragma once
+// Texts of the main window's message boxes, exactly as shown. Boxes use the caption
+// "Quorvix" and plain text (the undo text holds "<Toggle Corr.>", which is not markup).
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvix::ui {
+
+inline const QString kAppName = QStringLiteral("Quorvix");
+
+QString NoJpegMessage();
+QString DropQuestion(const QString &folderPath);
+QString UndoExplanation();
+
+// Modal boxes owned by `parent`. Question returns true for OK.
+void ShowWarning(QWidget *parent, const QString &text);
+void ShowError(QWidget *parent, const QString &text);
+void ShowInformation(QWidget *parent, const QString &text);
+bool AskOkCancel(QWidget *parent, const QString &text);
+
+} // namespace quorvix::ui

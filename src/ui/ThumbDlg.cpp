@@ -1,0 +1,120 @@
+#include "ui/ThumbDlg.h"
+
+#include "ui/CommandIds.h"
+#include "ui/DialogFont.h"
+#include "ui/ThumbStrip.h"
+#include "workflow/FolderListing.h"
+#include "workflow/PreparationPipeline.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quorvix::ui {
+
+ThumbDlg::ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
+                   QWidget *parent)
+    : QDialog(parent), strip_(strip), infoLines_(infoLines), folder_(std::move(folder)) {
+  setWindowTitle(QStringLiteral("Quorvix"));
+  setModal(true);
+  setFont(DialogFont());
+  // 256 x 76 dialog units of the dialog font.
+  setFixedSize(384, 114);
+
+  tile_ = new QLabel(this);
+  tile_->setGeometry(12, 12, 100, 100);
+  auto *caption = new QLabel(QStringLiteral(u"预备缩略图:"), this);
+  caption->setGeometry(129, 12, 105, 14);
+  counter_ = new QLineEdit(this);
+  counter_->setReadOnly(true);
+  counter_->setGeometry(240, 8, 70, 20);
+  counter_->setFocusPolicy(Qt::NoFocus);
+  progress_ = new QProgressBar(this);
+  progress_->setGeometry(126, 39, 246, 16);
+  progress_->setTextVisible(false);
+  cancel_ = new QPushButton(QStringLiteral(u"取消 "), this);
+  cancel_->setGeometry(298, 84, 75, 22);
+  cancel_->setAutoDefault(false);
+  connect(cancel_, &QPushButton::clicked, this, &ThumbDlg::reject);
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(10);
+  connect(timer_, &QTimer::timeout, this, &ThumbDlg::Tick);
+}
+
+ThumbDlg::~ThumbDlg() = default;
+
+int ThumbDlg::Run() {
+  names_ = workflow::ListJpegCandidates(folder_);
+  total_ = static_cast<unsigned>(names_.size());
+  if (total_ == 0)
+    return ctl::kPreparationComplete;
+  progress_->setRange(0, static_cast<int>(total_));
+  progress_->setValue(0);
+  counter_->setText(QStringLiteral("0/%1").arg(total_));
+  const uint32_t background = palette().color(QPalette::Button).rgb() | 0xFF000000u;
+  pipeline_ = std::make_unique<workflow::PreparationPipeline>(
+      folder_, names_,
+      [background](const std::filesystem::path &file, const QString &name,
+                   const std::atomic<bool> &cancel) {
+        return workflow::PrepareFile(file, name, cancel, background);
+      });
+  timer_->start();
+  const int result = exec();
+  timer_->stop();
+  pipeline_.reset();
+  return result;
+}
+
+void ThumbDlg::Tick() {
+  if (!pipeline_)
+    return;
+  const imaging::Image *lastTile = nullptr;
+  // Everything ready is taken: appending a finished tile costs microseconds, so a tick stays
+  // short however many workers finished since the last one.
+  std::vector<workflow::PreparedFile> batch = pipeline_->TakeFinished();
+  for (workflow::PreparedFile &file : batch) {
+    if (file.listed) {
+      infoLines_->append(file.infoLine);
+      strip_->AppendItem(file.name, file.tile.view());
+      lastTile = &file.tile;
+      ++done_;
+    } else if (total_ > 0) {
+      --total_;
+      progress_->setRange(0, static_cast<int>(total_));
+    }
+  }
+  if (lastTile)
+    tile_->setPixmap(QPixmap::fromImage(lastTile->view()));
+  if (!batch.empty()) {
+    counter_->setText(QString::asprintf("%u/%u", done_, total_));
+    progress_->setValue(static_cast<int>(done_));
+  }
+  if (pipeline_->allTaken()) {
+    timer_->stop();
+    done(ctl::kPreparationComplete);
+  }
+}
+
+void ThumbDlg::reject() {
+  timer_->stop();
+  if (pipeline_)
+    pipeline_->Cancel();
+  strip_->RemoveAll();
+  infoLines_->clear();
+  QDialog::reject();
+}
+
+QString ThumbDlg::counterText() const {
+  return counter_->text();
+}
+int ThumbDlg::progressMaximum() const {
+  return progress_->maximum();
+}
+int ThumbDlg::progressValue() const {
+  return progress_->value();
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,65 @@
+#pragma once
+// The preparation dialog shown while a folder opens: lists the working directory's JPEG
+// files through the workflow's preparation pipeline, appends each listed file's tile to the
+// strip and its information line to the window's list, and shows the counter, the progress
+// and the tile being made. Modal; UI thread only. The strip and the list are the caller's.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace quorvix::workflow {
+class PreparationPipeline;
+}
+
+namespace quorvix::ui {
+
+class ThumbStrip;
+
+class ThumbDlg : public QDialog {
+  Q_OBJECT
+public:
+  ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
+           QWidget *parent);
+  ~ThumbDlg() override;
+
+  // Lists the folder. ctl::kPreparationComplete once every file is handled (at once, never
+  // shown, when nothing matches); QDialog::Rejected when the user cancelled, in which case
+  // the strip and the information lines are empty again.
+  int Run();
+
+  // The last tick's state, for tests.
+  QString counterText() const;
+  int progressMaximum() const;
+  int progressValue() const;
+
+public slots:
+  void reject() override; // "取消 " and Esc: drops what was listed
+
+private:
+  void Tick();
+
+  ThumbStrip *strip_;
+  QStringList *infoLines_;
+  std::filesystem::path folder_;
+  std::vector<QString> names_;
+  std::unique_ptr<workflow::PreparationPipeline> pipeline_;
+  unsigned done_ = 0;
+  unsigned total_ = 0;
+  QTimer *timer_;
+  QLabel *tile_;
+  QLineEdit *counter_;
+  QProgressBar *progress_;
+  QPushButton *cancel_;
+};
+
+} // namespace quorvix::ui

@@ -1,0 +1,89 @@
+#include "ui/ThumbStrip.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace quorvix::ui {
+
+ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::LeftToRight);
+  setWrapping(false);
+  setMovement(QListView::Static);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setIconSize(QSize(100, 100));
+  setGridSize(QSize(112, 118));
+  setTextElideMode(Qt::ElideMiddle);
+  setUniformItemSizes(true);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setFrameShape(QFrame::NoFrame); // the window paints the sunken edge around it
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, QColor(128, 128, 128));
+  pal.setColor(QPalette::Text, QColor(0, 0, 0));
+  setPalette(pal);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ThumbStrip::OnSelectionChanged);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &ThumbStrip::OnCurrentChanged);
+}
+
+void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {
+  auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile)), name);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Unchecked);
+  item->setToolTip(QString()); // the strip shows no tooltips
+  addItem(item);
+}
+
+QString ThumbStrip::ItemName(int i) const {
+  const QListWidgetItem *it = item(i);
+  return it ? it->text() : QString();
+}
+
+bool ThumbStrip::SavedMark(int i) const {
+  const QListWidgetItem *it = item(i);
+  return it && it->checkState() == Qt::Checked;
+}
+
+void ThumbStrip::SetSavedMark(int i) {
+  if (QListWidgetItem *it = item(i))
+    it->setCheckState(Qt::Checked);
+}
+
+void ThumbStrip::Enter(int i) {
+  setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+}
+
+void ThumbStrip::EnterQuietly(int i) {
+  quiet_ = true;
+  setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+  quiet_ = false;
+}
+
+void ThumbStrip::RemoveAll() {
+  trackedCurrent_ = -1;
+  clear();
+  trackedCurrent_ = -1;
+}
+
+void ThumbStrip::OnSelectionChanged(const QItemSelection &selected, const QItemSelection &) {
+  // Selection is announced before the current index moves; an item that was current already
+  // had one of the two states.
+  if (quiet_)
+    return;
+  for (const QModelIndex &index : selected.indexes())
+    if (index.row() != trackedCurrent_)
+      emit itemEntered(index.row());
+}
+
+void ThumbStrip::OnCurrentChanged(const QModelIndex &current, const QModelIndex &) {
+  const int row = current.isValid() ? current.row() : -1;
+  const bool had = row == trackedCurrent_ || selectionModel()->isSelected(current);
+  trackedCurrent_ = row;
+  if (row >= 0 && !had && !quiet_)
+    emit itemEntered(row);
+}
+
+} // namespace quorvix::ui

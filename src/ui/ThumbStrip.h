@@ -1,0 +1,40 @@
+#pragma once
+// The thumbnail strip: one row of 100 x 100 tiles, file names as labels, check boxes as the
+// saved marks, single selection. Emits `itemEntered(i)` when item i becomes selected or
+// current while it was neither, which is when the window changes the current image.
+// UI thread only; owned by its parent widget.
+
+#include <QListWidget>
+
+class QImage;
+
+namespace quorvix::ui {
+
+class ThumbStrip : public QListWidget {
+  Q_OBJECT
+public:
+  explicit ThumbStrip(QWidget *parent);
+
+  // Appends an item with `name` as its text and `tile` (100 x 100) as its picture.
+  void AppendItem(const QString &name, const QImage &tile);
+  QString ItemName(int i) const;
+  bool SavedMark(int i) const;
+  void SetSavedMark(int i);
+  // Gives item i the selected and current states (runs `itemEntered` if it had neither).
+  void Enter(int i);
+  // The same without `itemEntered` (puts the selection back after a failed change).
+  void EnterQuietly(int i);
+  void RemoveAll();
+
+signals:
+  void itemEntered(int row);
+
+private:
+  void OnSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+  void OnCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+
+  int trackedCurrent_ = -1;
+  bool quiet_ = false;
+};
+
+} // namespace quorvix::ui

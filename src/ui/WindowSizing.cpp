@@ -1,0 +1,36 @@
+#include "ui/WindowSizing.h"
+
+namespace quorvix::ui {
+
+QRect ClampDraggedRect(const QRect &proposed, int draggedEdges) {
+  QRect r = proposed;
+  if (r.width() < kMinWindowWidth) {
+    if (draggedEdges & kDragRight)
+      r.setRight(r.left() + kMinWindowWidth - 1);
+    else
+      r.setLeft(r.right() - kMinWindowWidth + 1);
+  }
+  if (r.height() < kMinWindowHeight) {
+    if (draggedEdges & kDragBottom)
+      r.setBottom(r.top() + kMinWindowHeight - 1);
+    else
+      r.setTop(r.bottom() - kMinWindowHeight + 1);
+  }
+  return r;
+}
+
+QSize SizeToStore(bool minimized, bool maximized, QSize outer) {
+  if (minimized)
+    return QSize(kMinWindowWidth, kMinWindowHeight);
+  if (maximized)
+    return QSize(0, 0);
+  return outer;
+}
+
+Placement PlacementFromStore(int storedWidth, int storedHeight) {
+  if (storedWidth == 0)
+    return {QSize(kMinWindowWidth, kMinWindowHeight), true};
+  return {QSize(storedWidth, storedHeight), false};
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Window size rules of the main window, as pure functions. Any thread.
+
+#include <QRect>
+#include <QSize>
+
+namespace quorvix::ui {
+
+inline constexpr int kMinWindowWidth = 720;
+inline constexpr int kMinWindowHeight = 600;
+inline constexpr int kSizeGripSize = 12;
+
+// Which borders the user drags.
+enum DraggedEdge { kDragLeft = 1, kDragRight = 2, kDragTop = 4, kDragBottom = 8 };
+
+// The rectangle the window takes while the user drags: a side below the minimum is set to the
+// minimum by moving the dragged edge (right or bottom when those are dragged, otherwise the
+// left or top edge), so the opposite edge stays where it is.
+QRect ClampDraggedRect(const QRect &proposed, int draggedEdges);
+
+// The outer size written at exit: 720 x 600 when minimised, 0 x 0 when maximised.
+QSize SizeToStore(bool minimized, bool maximized, QSize outer);
+
+struct Placement {
+  QSize size;     // outer size to give the window at (0, 0)
+  bool maximized; // then show it maximised
+};
+// A stored width of 0 means the window was maximised: 720 x 600, then maximised.
+Placement PlacementFromStore(int storedWidth, int storedHeight);
+
+} // namespace quorvix::ui

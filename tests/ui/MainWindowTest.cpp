@@ -1,0 +1,376 @@
+#include "ui/CQuorvixDlg.h"
+
+#include "UiTestSupport.h"
+#include "settings/PresetTables.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "ui/CommandIds.h"
+#include "ui/HelpWindow.h"
+#include "ui/Messages.h"
+#include "ui/ThumbStrip.h"
+#include "ui/Tooltips.h"
+#include "workflow/FolderListing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace quorvix::ui {
+namespace {
+
+using testing::App;
+using testing::BoxAnswerer;
+
+QString Q(const std::filesystem::path &p) {
+  return QDir::toNativeSeparators(QString::fromStdString(p.string()));
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    savedCwd_ = QDir::currentPath();
+    settingsFile_ = Q(settingsDir_ / "Quorvix.ini");
+  }
+  void TearDown() override { QDir::setCurrent(savedCwd_); }
+
+  std::unique_ptr<CQuorvixDlg> Open() {
+    auto dlg = std::make_unique<CQuorvixDlg>(nullptr, settingsFile_);
+    dlg->show();
+    return dlg;
+  }
+  // A window with `n` photos of `photos_` open.
+  std::unique_ptr<CQuorvixDlg> OpenWithPhotos(int n) {
+    names_ = testing::WritePhotos(photos_, n);
+    auto dlg = Open();
+    dlg->OpenFolder(Q(photos_.path()), QStringLiteral("photos"));
+    return dlg;
+  }
+  settings::SettingsStore Store() { return settings::SettingsStore(settingsFile_); }
+  int StoredInt(const char *key) {
+    return Store().GetProfileInt(settings::SettingsSection(), QString::fromLatin1(key), -12345);
+  }
+  void Key(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target->window() != &dlg)
+      target = dlg.controls().strip;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  }
+
+  testing::TempDir settingsDir_;
+  testing::TempDir photos_;
+  std::vector<std::string> names_;
+  QString settingsFile_;
+  QString savedCwd_;
+};
+
+TEST_F(MainWindow, FirstRunDefaults) {
+  auto dlg = Open();
+  const MainControls &c = dlg->controls();
+  EXPECT_EQ(dlg->windowTitle(), "Quorvix");
+  EXPECT_EQ(c.sizeList->count(), 24);
+  EXPECT_EQ(c.resolutionList->count(), 9);
+  EXPECT_EQ(c.sizeList->itemText(0), QString::fromUtf16(u"自动"));
+  EXPECT_EQ(c.resolutionList->itemText(0), QString::fromUtf16(u"自动"));
+  EXPECT_EQ(c.sizeList->currentIndex(), 0);
+  EXPECT_EQ(c.resolutionList->currentIndex(), 0);
+  EXPECT_TRUE(c.holdRotation->isChecked());
+  EXPECT_TRUE(c.policyHold->isChecked());
+  for (QSlider *bar : c.colorBars)
+    EXPECT_EQ(bar->value(), 0);
+  // The outer size, once the frame is known.
+  QTRY_COMPARE(dlg->frameGeometry().size(), QSize(720, 600));
+  EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_FALSE(dlg->isMaximized());
+  EXPECT_TRUE(c.rotate[0]->property("largeIcon").toBool());
+  // No folder: nothing to edit.
+  EXPECT_FALSE(c.sizeList->isEnabled());
+  EXPECT_FALSE(c.next->isEnabled());
+  EXPECT_FALSE(c.saveNext->isEnabled());
+  EXPECT_TRUE(c.strip->isEnabled());
+}
+
+TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
+  testing::JpegOptions grey;
+  grey.components = 1;
+  testing::WriteJpeg(photos_ / "grey.jpg", 64, 48, grey);
+  std::filesystem::create_directory(photos_ / "folder.jpg");
+  testing::WriteFile(photos_ / "notes.txt", {'x'});
+  testing::WriteFile(photos_ / "broken.jpg", {0xFF, 0xD8, 0xFF});
+  testing::JpegOptions upper;
+  testing::WriteJpeg(photos_ / "UPPER.JPG", 200, 100, upper);
+  auto dlg = OpenWithPhotos(4);
+
+  std::vector<QString> expected;
+  for (const QString &name : workflow::ListJpegCandidates(photos_.path()))
+    if (name != "grey.jpg" && name != "folder.jpg" && name != "broken.jpg")
+      expected.push_back(name);
+  const ThumbStrip *strip = dlg->controls().strip;
+  ASSERT_EQ(strip->count(), 5);
+  for (int i = 0; i < strip->count(); ++i)
+    EXPECT_EQ(strip->ItemName(i), expected[i]) << i;
+  EXPECT_EQ(dlg->infoLines().size(), 5);
+
+  EXPECT_EQ(dlg->windowTitle(), "photos - Quorvix");
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[0]);
+  const QString outputLine =
+      QString::fromUtf16(u"输出文件夹:  ") + Q(photos_.path()) + QDir::separator() + "quorvix";
+  QTRY_COMPARE_WITH_TIMEOUT(dlg->controls().status2->text(), outputLine, 5000);
+  EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), Q(photos_.path()));
+}
+
+TEST_F(MainWindow, EnabledStatesAndSpaceAlongTheStrip) {
+  auto dlg = OpenWithPhotos(3);
+  const MainControls &c = dlg->controls();
+  struct Step {
+    int current;
+    bool next;
+  };
+  const Step steps[] = {{0, true}, {1, true}, {2, false}, {2, false}}; // the last Space: nothing
+  for (const Step &s : steps) {
+    EXPECT_EQ(dlg->currentIndex(), s.current);
+    EXPECT_EQ(c.next->isEnabled(), s.next) << s.current;
+    EXPECT_TRUE(c.saveNext->isEnabled());
+    EXPECT_TRUE(c.sizeList->isEnabled());
+    EXPECT_TRUE(c.colorBars[4]->isEnabled());
+    EXPECT_TRUE(c.policyStore->isEnabled());
+    EXPECT_FALSE(c.monochrome->isEnabled());
+    EXPECT_EQ(c.status1->text(), dlg->infoLines()[s.current]);
+    Key(*dlg, Qt::Key_Space);
+  }
+  EXPECT_EQ(c.strip->currentRow(), 2);
+}
+
+TEST_F(MainWindow, OneImageHasNoNextAndClickingTheCurrentDoesNotReload) {
+  auto dlg = OpenWithPhotos(1);
+  EXPECT_FALSE(dlg->controls().next->isEnabled());
+  QSignalSpy entered(dlg->controls().strip, &ThumbStrip::itemEntered);
+  ThumbStrip *strip = dlg->controls().strip;
+  const QRect r = strip->visualItemRect(strip->item(0));
+  QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(entered.count(), 0);
+}
+
+TEST_F(MainWindow, EnterEscAndTheCloseKeysOfDialogsNeverCloseIt) {
+  auto dlg = Open();
+  for (int key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space})
+    Key(*dlg, key);
+  QTest::keyClick(dlg.get(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(dlg->isVisible());
+
+  dlg = OpenWithPhotos(2);
+  for (QWidget *focus : {static_cast<QWidget *>(dlg->controls().strip),
+                         static_cast<QWidget *>(dlg->controls().next)}) {
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(dlg->isVisible());
+  }
+}
+
+TEST_F(MainWindow, CtrlZExplainsAndChangesNothing) {
+  auto dlg = OpenWithPhotos(3);
+  Key(*dlg, Qt::Key_Space);
+  const MainControls &c = dlg->controls();
+  const int sizeEntry = c.sizeList->currentIndex();
+  const color::ColorSettings before = dlg->currentColor();
+  BoxAnswerer boxes;
+  Key(*dlg, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], UndoExplanation());
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Information);
+  EXPECT_TRUE(boxes.texts[0].startsWith("\nCtrl+Z pressed. Probably you wanted to undo the "
+                                        "previous action.          \n\n"));
+  EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_EQ(c.sizeList->currentIndex(), sizeEntry);
+  EXPECT_EQ(dlg->currentColor(), before);
+  EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(MainWindow, DigitKeysChooseSizePresetsByPosition) {
+  {
+    auto dlg = OpenWithPhotos(2);
+    QComboBox *list = dlg->controls().sizeList;
+    QSignalSpy changed(list, &QComboBox::currentIndexChanged);
+    Key(*dlg, Qt::Key_0); // "自动" already selected
+    EXPECT_EQ(changed.count(), 0);
+    Key(*dlg, Qt::Key_7);
+    EXPECT_EQ(list->currentIndex(), 7);
+    Key(*dlg, Qt::Key_7); // already selected
+    EXPECT_EQ(changed.count(), 1);
+    Key(*dlg, Qt::Key_0);
+    EXPECT_EQ(list->currentIndex(), 0);
+    // The keypad's 7 is a colour key, not a preset.
+    QTest::keyClick(dlg->controls().strip, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(list->currentIndex(), 0);
+  }
+  {
+    // Six presets: seven entries, so 7 does nothing and 6 works.
+    settings::PresetTables defaults;
+    defaults.LoadSizes(std::nullopt);
+    Store().WriteProfileBinary(settings::SettingsSection(), "sardat",
+                               defaults.SizeBlock().left(6 * 32));
+    Store().Sync();
+    auto dlg = Open();
+    dlg->OpenFolder(Q(photos_.path()), "photos");
+    QComboBox *list = dlg->controls().sizeList;
+    ASSERT_EQ(list->count(), 7);
+    Key(*dlg, Qt::Key_7);
+    EXPECT_EQ(list->currentIndex(), 0);
+    Key(*dlg, Qt::Key_6);
+    EXPECT_EQ(list->currentIndex(), 6);
+  }
+  {
+    // No folder open: the list is disabled and the digits do nothing.
+    auto dlg = Open();
+    Key(*dlg, Qt::Key_3);
+    EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 0);
+  }
+}
+
+TEST_F(MainWindow, TooltipsFollowTheOption) {
+  {
+    auto dlg = Open();
+    const MainControls &c = dlg->controls();
+    EXPECT_EQ(c.colorBars[2]->toolTip(),
+              QString::fromUtf16(u"Red channel\u2019s curve control. Hot keys: Numpad 4,7"));
+    EXPECT_EQ(
+        c.rotate[1]->toolTip(),
+        QString::fromUtf16(u"Rotate 90\u00B0 CW to source, reset cropping. Hot key: Ctrl+Right"));
+    EXPECT_EQ(c.saveNext->toolTip(), TooltipFor(ctl::kSaveNext));
+    EXPECT_TRUE(c.strip->toolTip().isEmpty());
+    EXPECT_TRUE(c.sizeLabel->toolTip().isEmpty());
+  }
+  Store().WriteProfileInt(settings::SettingsSection(), "tips", 0);
+  Store().Sync();
+  auto dlg = Open();
+  for (QWidget *w : dlg->controls().all)
+    EXPECT_TRUE(w->toolTip().isEmpty());
+  dlg->ApplyTooltips(true);
+  EXPECT_EQ(dlg->controls().next->toolTip(), "Pass to next image. Hot key: Space");
+}
+
+TEST_F(MainWindow, ExitWritesTheSettingsWithTheSizeRules) {
+  struct Case {
+    const char *what;
+    Qt::WindowState state;
+    QSize size;
+    QSize stored;
+  };
+  const Case cases[] = {
+      {"normal", Qt::WindowNoState, QSize(1000, 700), QSize(1000, 700)},
+      {"minimised", Qt::WindowMinimized, QSize(1000, 700), QSize(720, 600)},
+      {"maximised", Qt::WindowMaximized, QSize(1000, 700), QSize(0, 0)},
+  };
+  for (const Case &c : cases) {
+    auto dlg = Open();
+    dlg->resize(c.size - (dlg->frameGeometry().size() - dlg->size())); // outer size c.size
+    dlg->setWindowState(c.state);
+    QCoreApplication::processEvents();
+    dlg->controls().holdRotation->setChecked(false);
+    dlg->close(); // the close box runs the exit routine
+    EXPECT_FALSE(dlg->isVisible()) << c.what;
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredInt("winwi"), c.stored.width()) << c.what;
+    EXPECT_EQ(StoredInt("winhe"), c.stored.height()) << c.what;
+    EXPECT_EQ(StoredInt("utilrot"), 0);
+    EXPECT_EQ(StoredInt("utilcol"), 1);
+    EXPECT_EQ(StoredInt("sarsel"), 0);
+  }
+  // Stored as maximised: the next start is maximised at 720 x 600 underneath.
+  auto dlg = Open();
+  EXPECT_TRUE(dlg->isMaximized());
+  EXPECT_FALSE(dlg->controls().holdRotation->isChecked());
+
+  // The folder opened last is remembered.
+  testing::WritePhotos(photos_, 1);
+  dlg->OpenFolder(Q(photos_.path()), "photos");
+  dlg->OnCommand(cmd::kExitKey);
+  EXPECT_EQ(Store().GetProfileString(settings::SettingsSection(), "inlast", {}), Q(photos_.path()));
+}
+
+TEST_F(MainWindow, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
+  testing::WriteFile(photos_ / "readme.txt", {'x'});
+  auto dlg = Open();
+  BoxAnswerer boxes;
+  dlg->OpenFolder(Q(photos_.path()), "empty");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QString::fromUtf16(u"\nNo JPEG\u2019s. 尝试其他文件夹.          \n\n"));
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Warning);
+  EXPECT_EQ(dlg->windowTitle(), "empty - Quorvix");
+  EXPECT_EQ(dlg->controls().strip->count(), 0);
+  EXPECT_EQ(dlg->currentIndex(), -1);
+}
+
+TEST_F(MainWindow, PhotosThatNoLongerDecodeAreReportedAndSkipped) {
+  auto dlg = OpenWithPhotos(5);
+  ThumbStrip *strip = dlg->controls().strip;
+  // Spoil files after listing, before they are decoded: one in the middle, the last two.
+  for (int i : {2, 3, 4})
+    testing::WriteFile(photos_ / strip->ItemName(i).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});
+  std::filesystem::remove(photos_ / strip->ItemName(4).toStdString());
+  BoxAnswerer boxes;
+  strip->Enter(2); // 2 fails, so does 3, 4 is gone: back to the image shown before
+  ASSERT_EQ(boxes.texts.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(boxes.texts[i].contains(strip->ItemName(2 + i))) << boxes.texts[i].toStdString();
+    EXPECT_EQ(boxes.icons[i], QMessageBox::Critical);
+  }
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_EQ(strip->currentRow(), 0);
+  EXPECT_TRUE(dlg->controls().saveNext->isEnabled());
+  EXPECT_TRUE(dlg->controls().sizeList->isEnabled());
+  Key(*dlg, Qt::Key_Space); // the staged image is still good
+  EXPECT_EQ(dlg->currentIndex(), 1);
+}
+
+TEST_F(MainWindow, DroppingAFolderOpensItAndAFileAsksFirst) {
+  testing::WritePhotos(photos_, 2);
+  auto dlg = Open();
+  {
+    BoxAnswerer boxes;
+    dlg->DropPaths({Q(photos_.path())});
+    EXPECT_TRUE(boxes.texts.empty());
+  }
+  EXPECT_EQ(dlg->controls().strip->count(), 2);
+  const QString title = dlg->windowTitle();
+  {
+    testing::TempDir other;
+    testing::WritePhotos(other, 1);
+    BoxAnswerer cancel(QMessageBox::Cancel);
+    dlg->DropPaths({Q(other / "img_0.jpg")});
+    ASSERT_EQ(cancel.texts.size(), 1u);
+    EXPECT_EQ(cancel.texts[0], DropQuestion(Q(other.path())));
+    EXPECT_TRUE(cancel.texts[0].endsWith(Q(other.path()) + "?          \n\n"));
+    EXPECT_EQ(dlg->windowTitle(), title);
+    EXPECT_EQ(dlg->controls().strip->count(), 2);
+  }
+}
+
+TEST_F(MainWindow, HelpOpensAtContentsAndAtTheRedEyeTopic) {
+  auto dlg = Open();
+  Key(*dlg, Qt::Key_F1);
+  ASSERT_NE(dlg->helpWindow(), nullptr);
+  EXPECT_TRUE(dlg->helpWindow()->isVisible());
+  EXPECT_EQ(dlg->helpWindow()->browser()->source().toString(), "qrc:/help/index.htm");
+  EXPECT_FALSE(dlg->helpWindow()->browser()->toPlainText().isEmpty());
+  dlg->OnCommand(cmd::kRedEyeHelp);
+  EXPECT_EQ(dlg->helpWindow()->browser()->source().toString(), "qrc:/help/start.htm#red-eye");
+  QFile page(":/help/start.htm");
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(page.readAll().contains("id=\"red-eye\""));
+}
+
+} // namespace
+} // namespace quorvix::ui

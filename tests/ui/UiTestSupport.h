@@ -1,0 +1,73 @@
+#pragma once
+// Shared pieces of the window tests: one QApplication for the process, a folder of photos
+// made in code, and a way to answer the message boxes a command opens.
+
+#include "support/Fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvix::testing {
+
+inline QApplication &App() {
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Answers every message box that opens while it lives: records its text, then presses
+// `button` (OK by default).
+class BoxAnswerer {
+public:
+  explicit BoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok) : button_(button) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->isVisible()) {
+          texts.push_back(box->text());
+          icons.push_back(box->icon());
+          if (QAbstractButton *b = box->button(button_))
+            b->click();
+          else
+            box->reject();
+        }
+      }
+    });
+    timer_.start();
+  }
+  std::vector<QString> texts;
+  std::vector<QMessageBox::Icon> icons;
+
+private:
+  QMessageBox::StandardButton button_;
+  QTimer timer_;
+};
+
+// n photos named img_<i>.jpg (w x h), written in this order.
+inline std::vector<std::string> WritePhotos(const TempDir &dir, int n, int w = 320, int h = 240) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    JpegOptions opt;
+    opt.seed = static_cast<unsigned>(i + 1);
+    names.push_back("img_" + std::to_string(i) + ".jpg");
+    WriteJpeg(dir / names.back(), w, h, opt);
+  }
+  return names;
+}
+
+} // namespace quorvix::testing
