@@ -46,8 +46,11 @@ struct Context {
   bool created = false;
   EncodeStatus failure = EncodeStatus::Ok;
 
-  // Memory output: the vector itself is the buffer.
+  // Memory output.
   std::vector<uint8_t> *out = nullptr;
+  uint8_t *mem = nullptr;
+  std::size_t memCapacity = 0;
+  std::size_t memUsed = 0;
   // File output: a chunk buffer drained into the writer.
   SafeFileWriter *writer = nullptr;
   uint8_t *chunk = nullptr;
@@ -83,38 +86,32 @@ Context *Ctx(j_compress_ptr c) {
 
 void OutputMessage(j_common_ptr) {}
 
-// Memory destination: grows the vector; libjpeg sees the free tail.
-bool GrowVector(Context *ctx, std::size_t used) {
-  try {
-    ctx->out->resize(std::max<std::size_t>(ctx->out->size() * 2, 1u << 16));
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  ctx->dest.pub.next_output_byte = ctx->out->data() + used;
-  ctx->dest.pub.free_in_buffer = ctx->out->size() - used;
-  return true;
+// Memory destination: a malloc'd buffer doubled with realloc (which moves pages rather than
+// bytes for large blocks), copied into the caller's vector once at the end.
+void GrowMemory(Context *ctx, std::size_t used) {
+  const std::size_t capacity = ctx->memCapacity ? ctx->memCapacity * 2 : std::size_t(1) << 20;
+  auto *grown = static_cast<uint8_t *>(std::realloc(ctx->mem, capacity));
+  if (!grown)
+    Fail(ctx, EncodeStatus::OutOfMemory);
+  ctx->mem = grown;
+  ctx->memCapacity = capacity;
+  ctx->dest.pub.next_output_byte = grown + used;
+  ctx->dest.pub.free_in_buffer = capacity - used;
 }
 
 void InitMemory(j_compress_ptr c) {
-  Context *ctx = Ctx(c);
-  ctx->out->clear();
-  // About a byte a pixel at quality 100 for a photograph: few regrowths.
-  ctx->out->reserve(0);
-  if (!GrowVector(ctx, 0))
-    Fail(ctx, EncodeStatus::OutOfMemory);
+  GrowMemory(Ctx(c), 0);
 }
 
 boolean EmptyMemory(j_compress_ptr c) {
   Context *ctx = Ctx(c);
-  // libjpeg calls this with the whole buffer full.
-  if (!GrowVector(ctx, ctx->out->size()))
-    Fail(ctx, EncodeStatus::OutOfMemory);
+  GrowMemory(ctx, ctx->memCapacity); // libjpeg calls this with the whole buffer full
   return TRUE;
 }
 
 void TermMemory(j_compress_ptr c) {
   Context *ctx = Ctx(c);
-  ctx->out->resize(ctx->out->size() - ctx->dest.pub.free_in_buffer);
+  ctx->memUsed = ctx->memCapacity - ctx->dest.pub.free_in_buffer;
 }
 
 void InitFile(j_compress_ptr c) {
@@ -224,6 +221,7 @@ struct ContextGuard {
       jpeg_destroy_compress(&ctx->cinfo);
     std::free(ctx->chunk);
     std::free(ctx->batch);
+    std::free(ctx->mem);
   }
 };
 
@@ -267,6 +265,13 @@ EncodeResult Run(Context &ctx, std::vector<uint8_t> *out, SafeFileWriter *writer
   } catch (...) {
     // Only the caller's row source can throw; it is called outside libjpeg.
     result.status = EncodeStatus::Aborted;
+  }
+  if (result.ok() && out) {
+    try {
+      out->assign(ctx.mem, ctx.mem + ctx.memUsed);
+    } catch (const std::bad_alloc &) {
+      result.status = EncodeStatus::OutOfMemory;
+    }
   }
   if (result.status == EncodeStatus::WriteFailed && writer)
     result.write = writer->status();
