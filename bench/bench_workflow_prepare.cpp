@@ -2,6 +2,8 @@
 // embedded thumbnail) prepared on all cores (tile + information line), against
 // `vipsthumbnail --size 100x100` over the same files with one process per core, same run.
 
+#include "imaging/JpegDecoder.h"
+#include "imaging/JpegProbe.h"
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
@@ -64,7 +66,7 @@ Folder &TheFolder() {
   return folder;
 }
 
-double oursSeconds = 0, vipsSeconds = 0, vipsOneThreadSeconds = 0;
+double oursSeconds = 0, bareSeconds = 0, vipsSeconds = 0, vipsOneThreadSeconds = 0;
 
 void Keep(double &best, double seconds) {
   best = best == 0 ? seconds : std::min(best, seconds);
@@ -93,6 +95,32 @@ void BM_PrepareFolder(benchmark::State &state) {
       benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrepareFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The floor: header probe + 1/8 DCT-scaled decode of every file on the same pool, nothing else.
+void BM_BareScaledDecode(benchmark::State &state) {
+  Folder &f = TheFolder();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    workflow::PreparationPipeline pipeline(
+        f.dir.path(), workflow::ListJpegCandidates(f.dir.path()),
+        [](const std::filesystem::path &file, const QString &, const std::atomic<bool> &) {
+          workflow::PreparedFile out;
+          out.listed = imaging::ProbeJpegFile(file).status == imaging::ProbeStatus::Ok &&
+                       imaging::DecodeJpegFile(file, {8, false, false, nullptr}).status ==
+                           imaging::DecodeStatus::Ok;
+          return out;
+        });
+    while (pipeline.TakeNext()) {
+    }
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    Keep(bareSeconds, s);
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareScaledDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // One process per core, each over its share of the files. `extra` goes before the files.
 std::string VipsCommand(const Folder &f, const std::string &extra) {
@@ -147,9 +175,11 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   if (oursSeconds > 0 && vipsSeconds > 0 && vipsOneThreadSeconds > 0)
     std::printf("best of each: ours %.1f files/s; vipsthumbnail %.1f files/s (ratio %.2f x); "
-                "one thread a process %.1f files/s (ratio %.2f x)\n",
+                "one thread a process %.1f files/s (ratio %.2f x); bare probe + 1/8 decode %.1f "
+                "files/s\n",
                 kFiles / oursSeconds, kFiles / vipsSeconds, vipsSeconds / oursSeconds,
-                kFiles / vipsOneThreadSeconds, vipsOneThreadSeconds / oursSeconds);
+                kFiles / vipsOneThreadSeconds, vipsOneThreadSeconds / oursSeconds,
+                bareSeconds > 0 ? kFiles / bareSeconds : 0.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -106,6 +106,12 @@ void BM_MakeCurrentNotHeld(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_MakeCurrentNotHeld)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+// The reference once more after, so neither side gains from running first or last.
+BENCHMARK(BM_DecodeAndReduce)
+    ->Name("BM_DecodeAndReduce/again")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 } // namespace
 
