@@ -25,7 +25,10 @@ int Log2(int n) {
 // One band of output rows. Acc holds per-byte column sums of `factor` source rows; then each
 // output pixel sums `factor` neighbouring columns. Acc is 16 bits wide while factor <= 16
 // (16 * 16 * 255 fits), which lets the compiler vectorise the row additions.
-template <typename Acc> void BoxBand(const Image &src, Image &dst, int factor, int y0, int y1) {
+// kFactor > 0 fixes the factor at compile time (unrolled sums); 0 takes `runtimeFactor`.
+template <typename Acc, int kFactor>
+void BoxBand(const Image &src, Image &dst, int runtimeFactor, int y0, int y1) {
+  const int factor = kFactor > 0 ? kFactor : runtimeFactor;
   const int outW = dst.width();
   const int lanes = outW * factor * 4; // bytes of the source row that are used
   const int shift = 2 * Log2(factor);
@@ -125,10 +128,22 @@ Image BoxReduce(const Image &source, int factor, int threads) {
   ParallelRows(
       h, threads,
       [&](int y0, int y1) {
-        if (factor <= 16)
-          BoxBand<uint16_t>(source, out, factor, y0, y1);
-        else
-          BoxBand<uint32_t>(source, out, factor, y0, y1);
+        switch (factor) {
+        case 2:
+          BoxBand<uint16_t, 2>(source, out, factor, y0, y1);
+          break;
+        case 4:
+          BoxBand<uint16_t, 4>(source, out, factor, y0, y1);
+          break;
+        case 8:
+          BoxBand<uint16_t, 8>(source, out, factor, y0, y1);
+          break;
+        case 16:
+          BoxBand<uint16_t, 16>(source, out, factor, y0, y1);
+          break;
+        default:
+          BoxBand<uint32_t, 0>(source, out, factor, y0, y1);
+        }
       },
       4);
   return out;

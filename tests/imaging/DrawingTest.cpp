@@ -104,6 +104,54 @@ TEST(DrawingTest, BandedDrawEqualsSingleThread) {
   }
 }
 
+TEST(DrawingTest, ImageDrawMatchesQtSmoothTransform) {
+  Image src(120, 80, PixelFormat::Rgb24);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      src.row(y)[x] = 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | uint32_t(x + y);
+  Affine world = Affine::Rotation(7.0);
+  world.Multiply(Affine::Scaling(1.3, 1.3), Affine::Order::Append);
+  world.Multiply(Affine::Translation(20, 5), Affine::Order::Append);
+  Image ours(200, 160, PixelFormat::Rgb24), qt(200, 160, PixelFormat::Rgb24);
+  DrawParallelogram(ours, src, world, {0, 0}, {120, 0}, {0, 80}, Interpolation::Bilinear, 2);
+  {
+    DrawingContext ctx(qt);
+    DrawParallelogram(ctx.painter(), src, world, {0, 0}, {120, 0}, {0, 80});
+  }
+  int inner = 0, edge = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool a = ours.pixel(x, y) != 0, b = qt.pixel(x, y) != 0;
+      if (a != b)
+        ++edge; // coverage may differ along the outline only
+      else if (a && b)
+        inner += !Close(ours.pixel(x, y), qt.pixel(x, y), 2);
+    }
+  EXPECT_EQ(inner, 0);
+  EXPECT_LT(edge, 40); // of about 520 outline pixels
+}
+
+TEST(DrawingTest, HighQualityDoesNotAlias) {
+  Image checker(256, 256, PixelFormat::Rgb24);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      checker.row(y)[x] = (x + y) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+  // 1/9: bilinear samples land on single source pixels, so it sees black or white.
+  const Affine world = Affine::Scaling(1.0 / 9, 1.0 / 9);
+  for (Interpolation mode : {Interpolation::Bilinear, Interpolation::HighQuality}) {
+    Image out(28, 28, PixelFormat::Rgb24);
+    DrawParallelogram(out, checker, world, {0, 0}, {256, 0}, {0, 256}, mode, 1);
+    int far = 0;
+    for (int y = 1; y < 27; ++y)
+      for (int x = 1; x < 27; ++x)
+        far += std::abs(int(out.pixel(x, y) & 0xFF) - 128) > 20;
+    if (mode == Interpolation::HighQuality)
+      EXPECT_EQ(far, 0);
+    else
+      EXPECT_GT(far, 0); // plain bilinear picks up the pattern: why the mode exists
+  }
+}
+
 TEST(DrawingTest, DrawPartReachingOutsideLeavesTheRestUntouched) {
   const Image src = Corners(4, 4);
   Image layer(4, 4, PixelFormat::Argb32);
