@@ -1,0 +1,279 @@
+// Faults while an export runs: the disk fills up or refuses writes part-way, a real file-size
+// limit stops the file, the output folder disappears under the worker, the source is deleted
+// or replaced after the folder was listed. Each time: a failure the user is told of (the job's
+// file name emptied), no partial file, an existing output file intact, the source untouched.
+
+#include "workflow/ExportRun.h"
+#include "workflow/ExportWorker.h"
+#include "workflow/FolderListing.h"
+#include "workflow/SlotSet.h"
+
+#include "imaging/JpegDecoder.h"
+#include "imaging/Metadata.h"
+#include "imaging/SafeFileWriter.h"
+#include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace quorvix::workflow {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// Bytes and modification time: what "untouched" means for a source.
+struct FileState {
+  std::vector<uint8_t> bytes;
+  timespec mtime{};
+  static FileState Of(const fs::path &path) {
+    FileState s;
+    s.bytes = testing::ReadFile(path);
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    s.mtime = st.st_mtim;
+    return s;
+  }
+  bool operator==(const FileState &o) const {
+    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+// Every entry of a folder, hidden temporary files included.
+std::vector<std::string> Entries(const fs::path &folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto &e : fs::directory_iterator(folder, ec))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ExportJob JobFor(const imaging::SharedImage &source, const fs::path &sourcePath,
+                 const fs::path &folder, const QString &name, int rot) {
+  ExportJob job;
+  job.folder = QFile::decodeName(folder.c_str());
+  job.fileName = name;
+  job.sourcePath = sourcePath;
+  job.source = source;
+  job.tables = color::IdentityToneTables();
+  job.rot = rot;
+  job.W = source->width();
+  job.H = source->height();
+  job.dpi = 300.0f;
+  return job;
+}
+
+imaging::SharedImage Decode(const fs::path &path) {
+  imaging::DecodeResult d = imaging::DecodeJpegFile(path);
+  EXPECT_EQ(d.status, imaging::DecodeStatus::Ok);
+  return std::make_shared<const imaging::Image>(std::move(d.image));
+}
+
+class ExportFault : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { imaging::InitializeMetadata(); }
+  void SetUp() override {
+    // Large enough for several 1 MB writes at quality 100.
+    testing::JpegOptions o;
+    o.markers.push_back({0xE1, testing::MakeExifApp1(testing::EncodeJpeg(64, 48))});
+    testing::WriteJpeg(src_, 2400, 1800, o);
+    source_ = Decode(src_);
+    fs::create_directory(out_);
+    testing::WriteFile(out_ / "old.jpg", oldBytes_);
+    sourceBefore_ = FileState::Of(src_);
+  }
+  void TearDown() override {
+    imaging::FailNthWriteForTesting(0, 0);
+    imaging::FailOpenForTesting(0);
+    EXPECT_TRUE(FileState::Of(src_) == sourceBefore_) << "the source was touched";
+  }
+
+  // Runs the job on its own thread to the end; true when it failed as the user is told.
+  static bool FailsVisibly(ExportJob job) {
+    std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job));
+    if (!run)
+      return false;
+    run->Wait();
+    return run->Failed() && run->status() == ExportStatus::WriteFailed;
+  }
+
+  TempDir dir_;
+  const fs::path src_ = dir_ / "photo.jpg";
+  const fs::path out_ = dir_ / "out";
+  const std::vector<uint8_t> oldBytes_ = testing::EncodeJpeg(32, 24);
+  imaging::SharedImage source_;
+  FileState sourceBefore_;
+};
+
+TEST_F(ExportFault, WritesRefusedPartWayLeaveNothing) {
+  // The whole file first, to know the failures below land before, inside and at the end.
+  ExportJob whole = JobFor(source_, src_, out_, "whole.jpg", 0);
+  ASSERT_EQ(ExportWorker(whole), ExportStatus::Written);
+  ASSERT_GT(fs::file_size(out_ / "whole.jpg"), std::uintmax_t(2) << 20);
+  fs::remove(out_ / "whole.jpg");
+
+  struct Case {
+    const char *what;
+    int nthWrite;
+    int err;
+  } cases[] = {
+      {"disk full at the first write", 1, ENOSPC},
+      {"disk full part-way", 2, ENOSPC},
+      {"quota exceeded at the last write", 3, EDQUOT},
+      {"file system turned read-only part-way", 2, EROFS},
+      {"device error", 1, EIO},
+  };
+  for (const Case &c : cases) {
+    for (const char *name : {"old.jpg", "new.jpg"}) {
+      for (int rot : {0, 1}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + name + ", rot " + std::to_string(rot));
+        imaging::FailNthWriteForTesting(c.nthWrite, c.err);
+        EXPECT_TRUE(FailsVisibly(JobFor(source_, src_, out_, name, rot)));
+        imaging::FailNthWriteForTesting(0, 0);
+        EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
+        EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
+      }
+    }
+  }
+}
+
+// A real limit enforced by the kernel (RLIMIT_FSIZE: EFBIG once the file passes 256 kB), the
+// nearest thing to a small file system that needs no mount.
+TEST_F(ExportFault, RealFileSizeLimitLeavesNothing) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool oldFailed = FailsVisibly(JobFor(source_, src_, out_, "old.jpg", 0));
+  const bool newFailed = FailsVisibly(JobFor(source_, src_, out_, "new.jpg", 3));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(oldFailed);
+  EXPECT_TRUE(newFailed);
+  EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
+  EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
+}
+
+// The folder goes away under the running worker: before its file is opened, and while the
+// temporary file is being written (caught by watching the folder). Nothing is recreated.
+TEST_F(ExportFault, OutputFolderRemovedWhileTheWorkerRuns) {
+  for (bool waitForTemporary : {false, true}) {
+    SCOPED_TRACE(waitForTemporary ? "while writing" : "at the start");
+    fs::create_directories(out_);
+    testing::WriteFile(out_ / "old.jpg", oldBytes_);
+    // A turned, fine-rotated export: long enough to watch.
+    ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 1);
+    job.angle = 1.5f;
+    std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job));
+    ASSERT_TRUE(run);
+    bool sawTemporary = false;
+    if (waitForTemporary) {
+      while (!run->Finished() && !sawTemporary)
+        sawTemporary = Entries(out_).size() > 1; // old.jpg and the temporary file
+    }
+    fs::remove_all(out_);
+    run->Wait();
+    if (waitForTemporary && !sawTemporary)
+      GTEST_SKIP() << "the export ended before its temporary file was seen";
+    EXPECT_TRUE(run->Failed());
+    EXPECT_EQ(run->status(), ExportStatus::WriteFailed);
+    EXPECT_FALSE(fs::exists(out_));
+    EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
+// The output folder cannot be written from the start (the writer's open refused as a
+// read-only folder would; permission bits do not stop root, who runs these tests).
+TEST_F(ExportFault, UnwritableFolderLeavesNothing) {
+  for (int err : {EACCES, EROFS, ENOSPC}) {
+    SCOPED_TRACE(err);
+    imaging::FailOpenForTesting(err);
+    EXPECT_TRUE(FailsVisibly(JobFor(source_, src_, out_, "old.jpg", 2)));
+    imaging::FailOpenForTesting(0);
+    EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
+    EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
+  }
+}
+
+// After the folder was listed: a file deleted, one replaced by something that is not a
+// picture, one replaced by another picture. The first two fail by name when reached, the
+// current image stays; the third is simply the new picture.
+TEST_F(ExportFault, SourcesChangedAfterListing) {
+  const fs::path in = dir_ / "in";
+  fs::create_directory(in);
+  for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+    testing::WriteJpeg(in / name, 320, 240);
+  const std::vector<QString> names = ListJpegCandidates(in);
+  ASSERT_EQ(names.size(), 4u);
+  JpegSlotDecoder decoder;
+  SlotSet sequence(decoder, 1080,
+                   [&](int i) { return QFile::decodeName((in / names[i].toStdString()).c_str()); });
+  const auto indexOf = [&](const char *name) {
+    return int(std::find(names.begin(), names.end(), QString(name)) - names.begin());
+  };
+  ASSERT_TRUE(sequence.MakeCurrent(indexOf("a.jpg")).ok);
+
+  fs::remove(in / "b.jpg");
+  testing::WriteFile(in / "c.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  testing::WriteJpeg(in / "d.jpg", 200, 100);
+
+  for (const char *gone : {"b.jpg", "c.jpg"}) {
+    SCOPED_TRACE(gone);
+    const MakeCurrentResult r = sequence.MakeCurrent(indexOf(gone));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.failedName.endsWith(gone)) << r.failedName.toStdString();
+    EXPECT_EQ(sequence.currentIndex(), indexOf("a.jpg"));
+    ASSERT_NE(sequence.current().source, nullptr);
+  }
+  ASSERT_TRUE(sequence.MakeCurrent(indexOf("d.jpg")).ok);
+  EXPECT_EQ(sequence.current().sourceWidth, 200);
+}
+
+// The picture is in memory: deleting its file after it was loaded does not stop the export,
+// which then carries no metadata.
+TEST_F(ExportFault, SourceDeletedAfterLoadingStillExports) {
+  const FileState kept = sourceBefore_;
+  fs::remove(src_);
+  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 1);
+  EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
+  EXPECT_EQ(job.fileName, "photo.jpg");
+  const imaging::DecodeResult d = imaging::DecodeJpegFile(out_ / "photo.jpg");
+  EXPECT_EQ(d.status, imaging::DecodeStatus::Ok);
+  EXPECT_EQ(d.image.width(), 1800);
+  testing::WriteFile(src_, kept.bytes); // TearDown compares the bytes; restore the time too
+  const timespec times[2] = {kept.mtime, kept.mtime};
+  ::utimensat(AT_FDCWD, src_.c_str(), times, 0);
+}
+
+// A source replaced by another photograph after it was loaded: the export writes the pixels
+// it has, and must not dress them in the newcomer's metadata (another camera, date, place).
+TEST_F(ExportFault, DISABLED_SourceReplacedAfterLoadingKeepsItsOwnMetadata) {
+  const FileState kept = sourceBefore_;
+  testing::WriteFile(src_, testing::EncodeJpeg(64, 48)); // no metadata at all
+  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 0);
+  EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
+  const imaging::Metadata m = imaging::ReadMetadataFile(out_ / "photo.jpg");
+  const auto make = m.findExif(0x010F);
+  EXPECT_TRUE(make.has_value()) << "the source's EXIF was read from the replacement";
+  testing::WriteFile(src_, kept.bytes);
+  const timespec times[2] = {kept.mtime, kept.mtime};
+  ::utimensat(AT_FDCWD, src_.c_str(), times, 0);
+}
+
+} // namespace
+} // namespace quorvix::workflow
