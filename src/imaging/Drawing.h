@@ -112,8 +112,11 @@ void DrawPart(Image &target, const Image &source, QPoint at, const QRect &source
 void DrawParallelogram(QPainter &painter, const Image &source, const Affine &world, QPointF tl,
                        QPointF tr, QPointF bl,
                        Interpolation interpolation = Interpolation::Bilinear);
-// The same onto an image, cut into horizontal bands painted on `threads` threads (<= 0: all
-// hardware threads; 1: the calling thread). The result is the same for every thread count.
+// The same onto an image, cut into horizontal bands on `threads` threads (<= 0: all hardware
+// threads; 1: the calling thread). The result is the same for every thread count. An Rgb24
+// source is sampled straight into the target (bilinear as QPainter's smooth transform: pixel
+// centres inside the parallelogram, edges clamped, 8-bit weights); an Argb32 source is
+// blended through one QPainter per band, clipped to its rows.
 void DrawParallelogram(Image &target, const Image &source, const Affine &world, QPointF tl,
                        QPointF tr, QPointF bl,
                        Interpolation interpolation = Interpolation::Bilinear, int threads = 1);

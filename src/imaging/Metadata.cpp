@@ -384,6 +384,8 @@ void Metadata::clearIptc() {
 // --- Reading -----------------------------------------------------------------------------------
 
 Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
+  // Normally done at start-up already; the guard makes a late first call safe as well.
+  InitializeMetadata();
   Metadata md;
   if (!bytes)
     return md;

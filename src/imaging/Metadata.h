@@ -22,8 +22,9 @@
 
 namespace quorvix::imaging {
 
-// Prepares the metadata library (its XMP toolkit is not thread-safe to set up). Idempotent;
-// the first call must happen before worker threads use metadata. Returns false when the XMP
+// Prepares the metadata library (its XMP toolkit is not thread-safe to set up). Idempotent
+// and guarded (concurrent first calls wait for one set-up); call it at start-up anyway, before
+// worker threads exist, so that no other code touches the toolkit first. Returns false when the XMP
 // toolkit could not be set up (XMP packets are then carried without being checked).
 bool InitializeMetadata();
 
