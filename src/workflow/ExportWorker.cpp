@@ -5,6 +5,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/Parallel.h"
 #include "imaging/Reduce.h"
+#include "imaging/SafeFileWriter.h"
 #include "workflow/ExportMetadata.h"
 
 #include <sys/resource.h>
@@ -102,34 +103,6 @@ const Image *UsableLayer(const ExportJob &job) {
   return layer;
 }
 
-// The turned/scaled picture: a black canvas, the source drawn into its parallelogram under
-// M, then the layer with the same placement. Strong reductions go through a power-of-two box
-// reduction first (HighQuality), so they do not alias.
-Image RenderCanvas(const ExportJob &job, const ExportPlacement &p, int threads) {
-  Image canvas(p.canvasWidth, p.canvasHeight, PixelFormat::Rgb24);
-  if (canvas.isNull())
-    return canvas;
-  const auto &c = p.corners;
-  imaging::DrawParallelogram(canvas, *job.source, p.view, c[0], c[1], c[2],
-                             imaging::Interpolation::HighQuality, threads);
-  if (const Image *layer = UsableLayer(job))
-    imaging::DrawParallelogram(canvas, *layer, p.view, c[0], c[1], c[2],
-                               imaging::Interpolation::HighQuality, threads);
-  return canvas;
-}
-
-Image RenderIdentity(const ExportJob &job, const ExportPlacement &p, int threads) {
-  Image canvas(job.W, job.H, PixelFormat::Rgb24);
-  if (canvas.isNull())
-    return canvas;
-  const Image *layer = UsableLayer(job);
-  imaging::ParallelRows(job.H, threads, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      IdentityRow(*job.source, layer, p.dx, p.dy, job.W, y, canvas.row(y));
-  });
-  return canvas;
-}
-
 // Largest power of two f with side / f >= target (at least 1).
 int ReductionFor(int side, int target) {
   int f = 1;
@@ -138,55 +111,43 @@ int ReductionFor(int side, int target) {
   return f;
 }
 
-Image CopyRegion(const Image &source, int x, int y, int w, int h) {
-  Image out(w, h, source.format());
-  if (out.isNull())
-    return out;
-  imaging::DrawPart(out, source, QPoint(0, 0), QRect(x, y, w, h));
-  return out;
+// The box pre-reduction for a drawing scale: the largest power of two not above 1 / scale
+// when the scale is below 1/2, so the bilinear draw that follows reduces by less than two.
+int PreReduction(float scale) {
+  int f = 1;
+  if (scale > 0.0f && scale < 0.5f)
+    while (f < (1 << 16) && 2.0 * f * scale <= 1.0)
+      f *= 2;
+  return f;
 }
 
-// The embedded thumbnail, made from the output picture: reduced by a power of two to about
-// twice its size, then area-weighted to its size, then through the tables.
-std::vector<uint8_t> MakeThumbnail(const ExportJob &job, const ExportPlacement &p,
-                                   const Image *canvas, const ToneMap &tones, int threads) {
-  const int fileW = p.canvasWidth, fileH = p.canvasHeight;
-  const ThumbnailExtent extent = ExportThumbnailExtent(fileW, fileH);
+// The embedded thumbnail, drawn from the same placement at a small size (the picture the
+// file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
+std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source,
+                                   const Image *layer, const ToneMap &tones, int threads) {
+  const ThumbnailExtent extent = ExportThumbnailExtent(p.canvasWidth, p.canvasHeight);
   if (extent.width <= 0)
     return {};
-  const int f = ReductionFor(std::max(fileW, fileH), 2 * kExportThumbnailSide);
-
-  Image small;
-  if (canvas) {
-    Image reduced = imaging::BoxReduce(*canvas, f, threads);
-    if (reduced.isNull())
-      return {};
-    small = imaging::ReduceToSize(reduced, extent.width, extent.height);
-  } else {
-    // The identity picture is the source's rectangle (-dx, -dy, W, H).
-    Image reduced = imaging::BoxReduce(*job.source, f, threads);
-    if (reduced.isNull())
-      return {};
-    if (const Image *layer = UsableLayer(job)) {
-      const Image reducedLayer = imaging::BoxReduce(*layer, f, threads);
-      const int n = std::min(reduced.width(), reducedLayer.width());
-      for (int y = 0; y < std::min(reduced.height(), reducedLayer.height()); ++y)
-        BlendRow(reduced.row(y), reducedLayer.row(y), n);
-    }
-    const int rw = std::max(1, job.W / f), rh = std::max(1, job.H / f);
-    const Image region = CopyRegion(reduced, -p.dx / f, -p.dy / f, rw, rh);
-    if (region.isNull())
-      return {};
-    small = imaging::ReduceToSize(region, extent.width, extent.height);
-  }
+  const int g = ReductionFor(std::max(p.canvasWidth, p.canvasHeight), 2 * kExportThumbnailSide);
+  Image small((p.canvasWidth + g - 1) / g, (p.canvasHeight + g - 1) / g, PixelFormat::Rgb24);
   if (small.isNull())
     return {};
-  for (int y = 0; y < small.height(); ++y)
-    tones.Row(small.row(y), small.row(y), small.width());
+  const imaging::Affine world = p.view * imaging::Affine::Scaling(1.0 / g, 1.0 / g);
+  const auto &c = p.corners;
+  imaging::DrawParallelogram(small, source, world, c[0], c[1], c[2],
+                             imaging::Interpolation::HighQuality, threads);
+  if (layer)
+    imaging::DrawParallelogram(small, *layer, world, c[0], c[1], c[2],
+                               imaging::Interpolation::HighQuality, threads);
+  Image thumb = imaging::ReduceToSize(small, extent.width, extent.height);
+  if (thumb.isNull())
+    return {};
+  for (int y = 0; y < thumb.height(); ++y)
+    tones.Row(thumb.row(y), thumb.row(y), thumb.width());
   std::vector<uint8_t> jpeg;
   imaging::EncodeSettings settings;
   settings.quality = kThumbnailQuality;
-  if (!imaging::EncodeJpeg(small, jpeg, settings).ok())
+  if (!imaging::EncodeJpeg(thumb, jpeg, settings).ok())
     return {};
   return jpeg;
 }
@@ -200,6 +161,7 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b) {
 
 ExportStatus Fail(ExportJob &job, ExportStatus status) {
   job.fileName.clear();
+  job.layer.reset();
   return status;
 }
 
@@ -247,93 +209,152 @@ ExportPlacement PlaceExport(const ExportJob &job) {
   p.view = imaging::Affine::Translation(-cx, -cy) * imaging::Affine::Rotation(job.angle) *
            imaging::Affine::Scaling(job.scale, job.scale) *
            imaging::Affine::Translation(cx + job.offsetX, cy + job.offsetY);
-  if (iw > 0 && ih > 0)
-    p.sourceToCanvas =
-        imaging::Affine::FromParallelogram(iw, ih, p.corners[0], p.corners[1], p.corners[2]) *
-        p.view;
   p.identity = job.rot == 0 && job.angle == 0.0f && job.offsetX == 0.0f && job.offsetY == 0.0f &&
                job.scale == 1.0f;
   return p;
 }
 
-imaging::RowSource ExportRows(const ExportJob &job, const ExportPlacement &p, const Image *canvas) {
+ExportPicture::ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads)
+    : job_(job), placement_(placement) {
+  identityTables_ = IsIdentityTables(job.tables);
+  source_ = job.source.get();
+  layer_ = UsableLayer(job);
+  const int f = placement.identity || !source_ ? 1 : PreReduction(job.scale);
+  if (f > 1) {
+    reducedSource_ = imaging::BoxReduce(*source_, f, threads);
+    if (!reducedSource_.isNull())
+      source_ = &reducedSource_;
+    if (layer_) {
+      reducedLayer_ = imaging::BoxReduce(*layer_, f, threads);
+      if (!reducedLayer_.isNull())
+        layer_ = &reducedLayer_;
+    }
+  }
+}
+
+void ExportPicture::Render(int first, Image &band, int threads) const {
+  const ExportPlacement &p = placement_;
+  std::memset(band.bits(), 0, static_cast<size_t>(band.stride()) * band.height());
+  if (!source_)
+    return;
+  if (p.identity) {
+    const int n = std::min(band.height(), p.canvasHeight - first);
+    imaging::ParallelRows(n, threads, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        IdentityRow(*source_, layer_, p.dx, p.dy, p.canvasWidth, first + y, band.row(y));
+    });
+    return;
+  }
+  // The same M for every band, moved up by the band's first row.
+  const imaging::Affine world = p.view * imaging::Affine::Translation(0.0, -first);
+  const auto &c = p.corners;
+  imaging::DrawParallelogram(band, *source_, world, c[0], c[1], c[2],
+                             imaging::Interpolation::Bilinear, threads);
+  if (layer_)
+    imaging::DrawParallelogram(band, *layer_, world, c[0], c[1], c[2],
+                               imaging::Interpolation::Bilinear, threads);
+}
+
+imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scratch,
+                                       bool applyTables) const {
+  const ExportPlacement &p = placement_;
   imaging::RowSource rows;
   rows.width = p.canvasWidth;
-  rows.height = p.canvasHeight;
-  rows.dpiX = job.dpi;
-  rows.dpiY = job.dpi;
-  const ToneMap tones{job.tables, IsIdentityTables(job.tables)};
-  if (canvas) {
-    rows.fill = [canvas, tones](int y, uint8_t *row) {
-      tones.Row(canvas->row(y), reinterpret_cast<uint32_t *>(row), canvas->width());
+  rows.height = count;
+  rows.dpiX = rows.dpiY = job_.dpi;
+  const ToneMap tones{job_.tables, identityTables_ || !applyTables};
+  const int width = p.canvasWidth;
+  if (p.identity) {
+    // Straight from the source: no band.
+    const Image *source = source_, *layer = layer_;
+    const int dx = p.dx, dy = p.dy;
+    rows.fill = [=](int y, uint8_t *row) {
+      if (!source)
+        return false;
+      uint32_t *out = reinterpret_cast<uint32_t *>(row);
+      IdentityRow(*source, layer, dx, dy, width, first + y, out);
+      tones.Row(out, out, width);
       return true;
     };
     return rows;
   }
-  const Image *source = job.source.get();
-  const Image *layer = UsableLayer(job);
-  const int dx = p.dx, dy = p.dy, width = job.W;
-  auto scratch = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width));
+  Image &band = scratch.band;
+  if (band.width() != width || band.height() < count)
+    band = Image(width, count, PixelFormat::Rgb24);
+  if (band.isNull())
+    return rows; // no fill: the encoder refuses it
+  Render(first, band, 1);
+  const Image *b = &band;
   rows.fill = [=](int y, uint8_t *row) {
-    IdentityRow(*source, layer, dx, dy, width, y, scratch->data());
-    tones.Row(scratch->data(), reinterpret_cast<uint32_t *>(row), width);
+    tones.Row(b->row(y), reinterpret_cast<uint32_t *>(row), width);
     return true;
   };
   return rows;
 }
 
-Image RenderExportPicture(const ExportJob &job, int threads) {
+Image RenderExportPicture(const ExportJob &job, const ExportOptions &options) {
   if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1)
     return Image();
   const ExportPlacement p = PlaceExport(job);
-  return p.identity ? RenderIdentity(job, p, threads) : RenderCanvas(job, p, threads);
+  const ExportPicture picture(job, p, options.threads);
+  Image canvas(p.canvasWidth, p.canvasHeight, PixelFormat::Rgb24);
+  const int bandRows = options.stripRows > 0 ? options.stripRows : p.canvasHeight;
+  Image band(p.canvasWidth, std::min(bandRows, p.canvasHeight), PixelFormat::Rgb24);
+  if (canvas.isNull() || band.isNull())
+    return Image();
+  for (int first = 0; first < p.canvasHeight; first += bandRows) {
+    picture.Render(first, band, options.threads);
+    imaging::DrawPart(canvas, band, QPoint(0, first), QRect(0, 0, band.width(), band.height()));
+  }
+  return canvas;
 }
 
-ExportStatus ExportWorker(ExportJob &job, int threads) {
-  if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1) {
-    job.layer.reset();
+ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options) {
+  if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1)
     return Fail(job, ExportStatus::NoSource);
-  }
   const std::filesystem::path target = job.TargetPath();
   // Refused before any work; the writer checks again when it opens the file.
-  if (SameFile(target, job.sourcePath)) {
-    job.layer.reset();
+  if (SameFile(target, job.sourcePath))
     return Fail(job, ExportStatus::SameAsSource);
-  }
 
   const ExportPlacement p = PlaceExport(job);
-  const ToneMap tones{job.tables, IsIdentityTables(job.tables)};
+  std::vector<uint8_t> bytes;
+  {
+    const ExportPicture picture(job, p, options.threads);
+    const ToneMap tones{job.tables, IsIdentityTables(job.tables)};
+    imaging::Metadata metadata = imaging::ReadMetadataFile(job.sourcePath);
+    ExportTags tags;
+    tags.fileWidth = p.canvasWidth;
+    tags.fileHeight = p.canvasHeight;
+    tags.dpi = job.dpi;
+    tags.thumbnailJpeg =
+        MakeThumbnail(p, picture.drawnSource(), picture.drawnLayer(), tones, options.threads);
+    TagForExport(metadata, tags);
+    const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
 
-  Image canvas;
-  if (!p.identity) {
-    canvas = RenderCanvas(job, p, threads);
-    job.layer.reset();
-    if (canvas.isNull())
-      return Fail(job, ExportStatus::RenderFailed);
+    StripSource strips;
+    strips.width = p.canvasWidth;
+    strips.height = p.canvasHeight;
+    strips.dpi = job.dpi;
+    strips.strip = [&picture](int first, int count, StripScratch &scratch) {
+      return picture.Rows(first, count, scratch, true);
+    };
+    imaging::EncodeSettings settings;
+    settings.quality = 100;
+    settings.markers = &markers.markers;
+    const imaging::EncodeResult encoded =
+        EncodeJpegStrips(strips, settings, options.threads, bytes, options.stripRows);
+    if (!encoded.ok())
+      return Fail(job, encoded.status == imaging::EncodeStatus::OutOfMemory
+                           ? ExportStatus::RenderFailed
+                           : ExportStatus::WriteFailed);
   }
-
-  imaging::Metadata metadata = imaging::ReadMetadataFile(job.sourcePath);
-  ExportTags tags;
-  tags.fileWidth = p.canvasWidth;
-  tags.fileHeight = p.canvasHeight;
-  tags.dpi = job.dpi;
-  tags.thumbnailJpeg = MakeThumbnail(job, p, p.identity ? nullptr : &canvas, tones, threads);
-  TagForExport(metadata, tags);
-  const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
-
-  const imaging::RowSource rows = ExportRows(job, p, p.identity ? nullptr : &canvas);
-  imaging::EncodeSettings settings;
-  settings.quality = 100;
-  settings.markers = &markers.markers;
-  const imaging::EncodeResult result =
-      imaging::EncodeJpegFile(rows, target, settings, job.sourcePath);
   job.layer.reset();
-  if (!result.ok()) {
-    if (result.status == imaging::EncodeStatus::WriteFailed &&
-        result.write == imaging::WriteStatus::ProtectedTarget)
-      return Fail(job, ExportStatus::SameAsSource);
+  const imaging::WriteStatus written = imaging::WriteFileAtomically(target, bytes, job.sourcePath);
+  if (written == imaging::WriteStatus::ProtectedTarget)
+    return Fail(job, ExportStatus::SameAsSource);
+  if (written != imaging::WriteStatus::Ok)
     return Fail(job, ExportStatus::WriteFailed);
-  }
   return ExportStatus::Written;
 }
 

@@ -2,14 +2,18 @@
 // The export worker: renders the framed picture at output resolution, maps it through the
 // tone tables while the rows go to the encoder, tags it and writes it atomically.
 //
-// Threads: ExportWorker runs on the export thread (ExportRun) and may split the render into
-// bands over all cores; everything else here is pure and may be called from any thread. The
-// job's source is only read, so the user-interface thread may keep it in a slot meanwhile.
+// The picture is drawn and encoded in strips of rows, one strip per thread at a time
+// (ExportStrips), so no full-size canvas is ever held and the encode uses every core.
+//
+// Threads: ExportWorker runs on the export thread (ExportRun); the threads it starts inherit
+// that thread's lowered priority. The job's source is only read, so the user-interface thread
+// may keep it in a slot meanwhile. PlaceExport is pure.
 
 #include "imaging/Affine.h"
 #include "imaging/Image.h"
 #include "imaging/JpegEncoder.h"
 #include "workflow/ExportJob.h"
+#include "workflow/ExportStrips.h"
 
 #include <QPointF>
 
@@ -21,8 +25,13 @@ enum class ExportStatus {
   Written,
   NoSource,     // no source image, or an empty size
   SameAsSource, // the target is the source file itself (by file identity): never written
-  RenderFailed, // the canvas could not be made
+  RenderFailed, // memory for the picture could not be had
   WriteFailed,  // the encoder or the file system failed; no partial file is left
+};
+
+struct ExportOptions {
+  int threads = 0;   // 0: every core
+  int stripRows = 0; // rows drawn and encoded at a time; 0: chosen for the thread count
 };
 
 // Placement of the source on the canvas, in canvas pixels (a pixel covers [x, x + 1)).
@@ -30,33 +39,56 @@ struct ExportPlacement {
   int canvasWidth = 0; // Wc: H for rot 1 and 2, otherwise W
   int canvasHeight = 0;
   int dx = 0, dy = 0; // centring of the unscaled source
-  // Where the source's top-left, top-right and bottom-left corners go before M.
+  // Where the source's top-left, top-right and bottom-left corners go before M. The turned
+  // cases put one corner one pixel outside the extent, as the preview does.
   std::array<QPointF, 3> corners;
   // M: scale about the canvas centre, turned by angle, then shifted by the offsets.
   imaging::Affine view;
-  // Source pixel coordinates to canvas coordinates: the parallelogram, then M.
-  imaging::Affine sourceToCanvas;
   // rot 0, angle 0, offsets 0 and scale 1.0, compared exactly: pixels copied one to one.
   bool identity = false;
 };
 
 ExportPlacement PlaceExport(const ExportJob &job);
 
-// The picture to read before the tone tables (Rgb24, canvas size): the source drawn under
-// the placement, then the layer. Black where the source does not reach. For tests and tools;
-// the worker renders the same picture but never holds an extra full-size copy for the
-// identity case.
-imaging::Image RenderExportPicture(const ExportJob &job, int threads = 0);
+// The picture of an export, drawn on demand in bands of rows. The identity placement reads
+// the source's rectangle (-dx, -dy, W, H) one to one (black outside the source) with the
+// layer blended over; otherwise the source is drawn bilinearly into its parallelogram under
+// M on a black canvas, then the layer with the same placement. When the scale is below 1/2
+// the source (and layer) are first reduced by the largest power of two not above 1 / scale
+// with a box filter, so the result does not alias. The job must outlive this object and
+// stay unchanged; Render and Rows may be called from several threads at once.
+class ExportPicture {
+public:
+  ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads = 0);
 
-// The rows the encoder is fed, through the tone tables: from `canvas` when given (it must
-// outlive the row source), otherwise (the identity placement) straight from the source's
-// rectangle (-dx, -dy, W, H) with the layer blended over. Output resolution: job.dpi.
-imaging::RowSource ExportRows(const ExportJob &job, const ExportPlacement &placement,
-                              const imaging::Image *canvas);
+  // Rows [first, first + band.height()) before the tables into `band` (canvas width, Rgb24).
+  void Render(int first, imaging::Image &band, int threads = 1) const;
+  // The rows [first, first + count) as the encoder is fed them, through the tone tables when
+  // `applyTables`. May draw into scratch.band; valid until the next call with that scratch.
+  imaging::RowSource Rows(int first, int count, StripScratch &scratch,
+                          bool applyTables = true) const;
 
-// Save/Next's worker: renders, tags and writes job.TargetPath(). Always returns; on any failure
-// job.fileName is emptied. `threads` 0 uses every core.
-ExportStatus ExportWorker(ExportJob &job, int threads = 0);
+  const ExportPlacement &placement() const { return placement_; }
+  // The source as it is drawn (reduced when the scale is below 1/2) and the layer (or null).
+  const imaging::Image &drawnSource() const { return *source_; }
+  const imaging::Image *drawnLayer() const { return layer_; }
+
+private:
+  const ExportJob &job_;
+  ExportPlacement placement_;
+  bool identityTables_ = true;
+  imaging::Image reducedSource_, reducedLayer_;
+  const imaging::Image *source_ = nullptr;
+  const imaging::Image *layer_ = nullptr;
+};
+
+// The whole picture before the tone tables (Rgb24, canvas size), drawn in bands of
+// options.stripRows rows (0: one band). For tests and tools.
+imaging::Image RenderExportPicture(const ExportJob &job, const ExportOptions &options = {});
+
+// Save/Next's worker: renders, tags and writes job.TargetPath(). Always returns; on any
+// failure job.fileName is emptied. The layer is freed.
+ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options = {});
 
 // Lowers the calling thread below normal priority (nice +10 on Linux).
 void LowerThreadPriority();

@@ -90,7 +90,9 @@ TEST(ExportWorker, IdentityRowsAreExactThroughTheTables) {
     job.tables = Tables();
     const ExportPlacement p = PlaceExport(job);
     ASSERT_TRUE(p.identity);
-    const imaging::RowSource rows = ExportRows(job, p, nullptr);
+    const ExportPicture picture(job, p);
+    StripScratch scratch;
+    const imaging::RowSource rows = picture.Rows(0, c.h, scratch);
     ASSERT_EQ(rows.width, c.w);
     ASSERT_EQ(rows.height, c.h);
     EXPECT_EQ(rows.dpiX, 300.0f);
@@ -112,7 +114,9 @@ TEST(ExportWorker, IdentityBlendsTheLayer) {
   job.layer->row(5)[7] = 0xFF102030; // opaque: replaces
   job.layer->row(6)[8] = 0x80FF0000; // half: mixes
   const ExportPlacement p = PlaceExport(job);
-  const std::vector<uint32_t> out = FeedRows(ExportRows(job, p, nullptr));
+  const ExportPicture picture(job, p);
+  StripScratch scratch;
+  const std::vector<uint32_t> out = FeedRows(picture.Rows(0, 30, scratch));
   EXPECT_EQ(out[5 * 40 + 7], Lut(job.tables, 0xFF102030));
   EXPECT_EQ(out[5 * 40 + 8], Lut(job.tables, source.pixel(8, 5)));
   const uint32_t s = source.pixel(8, 6);
@@ -237,11 +241,12 @@ TEST(ExportWorker, TurnedZoomedPannedCanvasMatchesTheTransform) {
     int rot;
     float angle, scale, offsetX, offsetY;
     int w, h;
+    int chunkRows;
   } cases[] = {
-      {0, 2.5f, 1.3f, 3.25f, -1.75f, 180, 120},
-      {1, -4.0f, 0.9f, -2.5f, 6.0f, 160, 110},
-      {2, 1.0f, 0.75f, 0.0f, 0.0f, 150, 100},
-      {3, 0.0f, 1.0f, 5.0f, 2.0f, 200, 150},
+      {0, 2.5f, 1.3f, 3.25f, -1.75f, 180, 120, 0},
+      {1, -4.0f, 0.9f, -2.5f, 6.0f, 160, 110, 16}, // drawn in bands: no seams
+      {2, 1.0f, 0.75f, 0.0f, 0.0f, 150, 100, 9},
+      {3, 0.0f, 1.0f, 5.0f, 2.0f, 200, 150, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rot);
@@ -251,7 +256,7 @@ TEST(ExportWorker, TurnedZoomedPannedCanvasMatchesTheTransform) {
     job.scale = c.scale;
     job.offsetX = c.offsetX;
     job.offsetY = c.offsetY;
-    const Image canvas = RenderExportPicture(job, 3);
+    const Image canvas = RenderExportPicture(job, ExportOptions{3, c.chunkRows});
     ASSERT_FALSE(canvas.isNull());
     const Diff d = CompareWithReference(job, canvas);
     EXPECT_GT(d.compared, c.w * c.h / 3);
@@ -270,7 +275,7 @@ TEST(ExportWorker, CanvasIsBlackOutsideAndCarriesTheLayer) {
   for (int y = 36; y < 44; ++y)
     for (int x = 46; x < 54; ++x)
       job.layer->row(y)[x] = 0xFF00FF00;
-  const Image canvas = RenderExportPicture(job, 1);
+  const Image canvas = RenderExportPicture(job, ExportOptions{1, 0});
   EXPECT_EQ(canvas.pixel(0, 0) & 0xFFFFFF, 0u);
   EXPECT_EQ(canvas.pixel(99, 79) & 0xFFFFFF, 0u);
   EXPECT_EQ(canvas.pixel(50, 40) & 0xFFFFFF, 0x00FF00u); // the centre stays at the centre
@@ -282,7 +287,7 @@ TEST(ExportWorker, StrongReductionDoesNotAlias) {
   const Image source = Checkerboard(400, 300);
   ExportJob job = Job(source, 80, 60);
   job.scale = 0.2f;
-  const Image canvas = RenderExportPicture(job, 2);
+  const Image canvas = RenderExportPicture(job, ExportOptions{2, 32});
   int worst = 0;
   for (int y = 2; y < 58; ++y)
     for (int x = 2; x < 78; ++x)
