@@ -9,6 +9,7 @@
 #include "ui/TuningOther.h"
 #include "ui/TuningRules.h"
 #include "ui/TuningSizeRes.h"
+#include "ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,15 +26,9 @@
 namespace quorvix::ui {
 namespace {
 
+// The process's one QApplication, shared with the window tests.
 void EnsureApp() {
-  if (QApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char *argv[] = {name, nullptr};
-  new QApplication(argc, argv); // lives for the whole test run
+  quorvix::testing::App();
 }
 
 TuningInput SampleInput() {

@@ -2,6 +2,7 @@
 
 #include "ui/TuningSizeRes.h"
 #include "settings/PresetRecords.h"
+#include "ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,15 +14,9 @@
 namespace quorvix::ui {
 namespace {
 
+// The process's one QApplication, shared with the window tests.
 void EnsureApp() {
-  if (QApplication::instance())
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_ui";
-  static char *argv[] = {name, nullptr};
-  new QApplication(argc, argv); // lives for the whole test run
+  quorvix::testing::App();
 }
 
 // A page over the default tables, with its prompts recorded instead of shown.
