@@ -105,7 +105,10 @@ void EmitMessage(j_common_ptr c, int level) {
   Context *ctx = Ctx(c);
   ++ctx->warnings;
   ++c->err->num_warnings;
-  if (c->err->msg_code == JWRN_HIT_MARKER && ctx->hitMarkerRow < 0) {
+  // Only the end of the data counts: a damaged segment that runs into its restart marker is
+  // resynchronised by libjpeg and the rows after it decode normally.
+  if (c->err->msg_code == JWRN_HIT_MARKER && ctx->hitMarkerRow < 0 &&
+      ctx->cinfo.unread_marker == JPEG_EOI) {
     ctx->hitMarkerRow = int(ctx->cinfo.input_iMCU_row);
     ctx->hitMarkerScan = ctx->cinfo.input_scan_number;
   }
@@ -215,6 +218,10 @@ bool StartDecompress(Context *ctx) {
   return true;
 }
 
+int RowsPerIMcu(const jpeg_decompress_struct &cinfo) {
+  return cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
+}
+
 // Phase 3: rows straight into the image, a batch at a time.
 bool ReadRows(Context *ctx, uint8_t *bits, std::ptrdiff_t stride) {
   if (setjmp(ctx->jump))
@@ -233,8 +240,10 @@ bool ReadRows(Context *ctx, uint8_t *bits, std::ptrdiff_t stride) {
     for (int i = 0; i < n; ++i)
       rows[i] = bits + (first + i) * stride;
     jpeg_read_scanlines(cinfo, rows, JDIMENSION(n));
-    // Data ran out: nothing below this point comes from the file; the caller greys it.
-    if (singleScan && ctx->hitMarkerRow >= 0)
+    // Data ran out: nothing from that iMCU row on comes from the file and the caller greys
+    // it; the rows above it may still be on their way out of the upsampler.
+    if (singleScan && ctx->hitMarkerRow >= 0 &&
+        int(cinfo->output_scanline) >= ctx->hitMarkerRow * RowsPerIMcu(*cinfo))
       return true;
   }
   jpeg_finish_decompress(cinfo);
@@ -362,8 +371,7 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
     // Rows reached by no scan at all get no garbage: they are grey. Rows a first scan did
     // reach keep what later, truncated scans added.
     if (shortScan <= 1) {
-      const int rowsPerIMcu = cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
-      FillGrey(result.image, shortRow * rowsPerIMcu);
+      FillGrey(result.image, shortRow * RowsPerIMcu(cinfo));
     }
   }
 

@@ -161,6 +161,8 @@ TEST(JpegDecoder, TruncatedRestIsExactlyGreyFromWhereDataEnded) {
   EXPECT_EQ(firstGrey % 16, 0);
   EXPECT_GT(firstGrey, 16);
   EXPECT_LT(firstGrey, 160);
+  for (int y = 0; y < firstGrey; ++y)
+    ASSERT_FALSE(RowIs(d.image, y, 0xFF000000u)) << "row " << y << " never written";
 
   // A progressive file cut inside its first (DC) scan: rows that scan never reached are grey.
   JpegOptions progressive;
@@ -171,6 +173,20 @@ TEST(JpegDecoder, TruncatedRestIsExactlyGreyFromWhereDataEnded) {
   EXPECT_TRUE(dp.incomplete);
   EXPECT_TRUE(RowIs(dp.image, dp.image.height() - 1, 0xFF808080u));
   EXPECT_FALSE(RowIs(dp.image, 0, 0xFF808080u));
+}
+
+// Bytes lost inside one restart interval: libjpeg resynchronises at the next restart marker
+// and the rows after it are picture again. Not a truncation.
+TEST(JpegDecoder, DamagedRestartIntervalIsNotTreatedAsTheEnd) {
+  JpegOptions o;
+  o.restartRows = 2;
+  auto bytes = EncodeJpeg(256, 256, o);
+  const auto at = size_t(double(bytes.size()) * 0.4);
+  bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at) + 40);
+  const DecodeResult d = DecodeJpeg(bytes.data(), bytes.size());
+  ASSERT_EQ(d.status, DecodeStatus::Ok);
+  EXPECT_FALSE(d.incomplete);
+  EXPECT_FALSE(RowIs(d.image, d.image.height() - 1, 0xFF808080u));
 }
 
 TEST(JpegDecoder, ChannelOrderAndDpi) {

@@ -87,6 +87,7 @@ std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height
   }
   if (opt.arithmetic)
     cinfo.arith_code = TRUE;
+  cinfo.restart_in_rows = opt.restartRows;
   if (opt.dpi > 0) {
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;

@@ -32,6 +32,7 @@ struct JpegOptions {
   // Progressive with one scan per AC coefficient and component: 190 scans for three
   // components, a small "scan bomb".
   bool manyScans = false;
+  int restartRows = 0; // a restart marker every this many MCU rows (0: none)
 };
 
 // RGB rows (3 bytes a pixel) for the pattern; what WriteJpeg encodes.
