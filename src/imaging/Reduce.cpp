@@ -36,14 +36,27 @@ void BoxBand(const Image &src, Image &dst, int runtimeFactor, int y0, int y1) {
   const uint32_t alphaOr = src.format() == PixelFormat::Rgb24 ? 0xFF000000u : 0u;
   std::vector<Acc> acc(static_cast<size_t>(lanes));
   for (int oy = y0; oy < y1; ++oy) {
-    const uint8_t *s = reinterpret_cast<const uint8_t *>(src.row(oy * factor));
     Acc *a = acc.data();
-    for (int i = 0; i < lanes; ++i)
-      a[i] = s[i];
-    for (int k = 1; k < factor; ++k) {
-      s = reinterpret_cast<const uint8_t *>(src.row(oy * factor + k));
+    if constexpr (kFactor > 0) {
+      // All rows of the block in one pass: acc is written once, not once per row.
+      const uint8_t *rows[kFactor];
+      for (int k = 0; k < kFactor; ++k)
+        rows[k] = reinterpret_cast<const uint8_t *>(src.row(oy * kFactor + k));
+      for (int i = 0; i < lanes; ++i) {
+        Acc sum = 0;
+        for (int k = 0; k < kFactor; ++k)
+          sum = static_cast<Acc>(sum + rows[k][i]);
+        a[i] = sum;
+      }
+    } else {
+      const uint8_t *s = reinterpret_cast<const uint8_t *>(src.row(oy * factor));
       for (int i = 0; i < lanes; ++i)
-        a[i] = static_cast<Acc>(a[i] + s[i]);
+        a[i] = s[i];
+      for (int k = 1; k < factor; ++k) {
+        s = reinterpret_cast<const uint8_t *>(src.row(oy * factor + k));
+        for (int i = 0; i < lanes; ++i)
+          a[i] = static_cast<Acc>(a[i] + s[i]);
+      }
     }
     uint32_t *out = dst.row(oy);
     for (int ox = 0; ox < outW; ++ox) {
