@@ -124,29 +124,33 @@ void SampleBilinear(Image &dst, const Image &src, const Affine &inv, int y0, int
       --x1;
     if (x0 > x1)
       continue;
-    // Sample positions are relative to pixel centres: minus half a pixel.
-    int64_t U = std::llround((u0 + inv.m11 * (x0 + 0.5)) * kOne) - 32768;
-    int64_t V = std::llround((v0 + inv.m12 * (x0 + 0.5)) * kOne) - 32768;
     uint32_t *out = dst.row(y);
     const unsigned innerW = static_cast<unsigned>(sw - 1), innerH = static_cast<unsigned>(sh - 1);
-    for (int x = x0; x <= x1; ++x, U += du, V += dv) {
-      const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
-      const uint32_t fx = static_cast<uint32_t>(U >> 8) & 0xFF;
-      const uint32_t fy = static_cast<uint32_t>(V >> 8) & 0xFF;
-      if (static_cast<unsigned>(ix) < innerW && static_cast<unsigned>(iy) < innerH) {
-        // Inside: both pairs are whole, two 64-bit loads.
-        const uint8_t *p0 = base + iy * stride + ix * 4;
-        out[x] = Blend4(p0, p0 + stride, fx, fy);
-        continue;
+    // Restart from the exact position every 64 pixels so the rounded steps cannot drift.
+    for (int c0 = x0; c0 <= x1; c0 += 64) {
+      const int c1 = std::min(x1, c0 + 63);
+      // Sample positions are relative to pixel centres: minus half a pixel.
+      int64_t U = std::llround((u0 + inv.m11 * (c0 + 0.5)) * kOne) - 32768;
+      int64_t V = std::llround((v0 + inv.m12 * (c0 + 0.5)) * kOne) - 32768;
+      for (int x = c0; x <= c1; ++x, U += du, V += dv) {
+        const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
+        const uint32_t fx = static_cast<uint32_t>(U >> 8) & 0xFF;
+        const uint32_t fy = static_cast<uint32_t>(V >> 8) & 0xFF;
+        if (static_cast<unsigned>(ix) < innerW && static_cast<unsigned>(iy) < innerH) {
+          // Inside: both pairs are whole, two 64-bit loads.
+          const uint8_t *p0 = base + iy * stride + ix * 4;
+          out[x] = Blend4(p0, p0 + stride, fx, fy);
+          continue;
+        }
+        const int cx0 = std::clamp(ix, 0, sw - 1), cx1 = std::clamp(ix + 1, 0, sw - 1);
+        const int cy0 = std::clamp(iy, 0, sh - 1), cy1 = std::clamp(iy + 1, 0, sh - 1);
+        const uint32_t *r0 = reinterpret_cast<const uint32_t *>(base + cy0 * stride);
+        const uint32_t *r1 = reinterpret_cast<const uint32_t *>(base + cy1 * stride);
+        // Vertical first, as Blend4 does, so edge and inner pixels round alike.
+        const uint32_t left = Lerp256(r0[cx0], r1[cx0], fy);
+        const uint32_t right = Lerp256(r0[cx1], r1[cx1], fy);
+        out[x] = Lerp256(left, right, fx) | 0xFF000000u;
       }
-      const int cx0 = std::clamp(ix, 0, sw - 1), cx1 = std::clamp(ix + 1, 0, sw - 1);
-      const int cy0 = std::clamp(iy, 0, sh - 1), cy1 = std::clamp(iy + 1, 0, sh - 1);
-      const uint32_t *r0 = reinterpret_cast<const uint32_t *>(base + cy0 * stride);
-      const uint32_t *r1 = reinterpret_cast<const uint32_t *>(base + cy1 * stride);
-      // Vertical first, as Blend4 does, so edge and inner pixels round alike.
-      const uint32_t left = Lerp256(r0[cx0], r1[cx0], fy);
-      const uint32_t right = Lerp256(r0[cx1], r1[cx1], fy);
-      out[x] = Lerp256(left, right, fx) | 0xFF000000u;
     }
   }
 }
