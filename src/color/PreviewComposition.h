@@ -1,0 +1,36 @@
+#pragma once
+// The composed preview: the placed image corrected through the tone tables inside the crop
+// frame, at half brightness outside it, with a one-pixel hatched ring just outside the frame.
+// While the histogram display is active the corrected values inside the frame are counted in
+// the same pass.
+//
+// Both images are owned by the caller (the main window keeps them for the life of a folder);
+// call on the thread that owns them. The work may be split over `threads` threads internally.
+
+#include "color/ToneCurves.h"
+#include "imaging/Image.h"
+
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+
+namespace quorvix::color {
+
+// Count v of a channel: the pixels inside the frame whose corrected value in that channel is v.
+struct Histograms {
+  std::array<int32_t, 256> histRed{};
+  std::array<int32_t, 256> histGreen{};
+  std::array<int32_t, 256> histBlue{};
+};
+
+// Writes every pixel of `composed` from `placed` (both Rgb24, the same size) and `frame`
+// (left, top, fw, fh in the images' pixels). With `histograms` (the display active) the three
+// histograms are zeroed and filled with the values written inside the frame; without, nothing
+// is counted. `composed` does not depend on its previous contents. Returns false, and changes
+// nothing, when the images are null or differ in size or format.
+// threads <= 0: all hardware threads; the result is the same for every thread count.
+bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
+                    const ToneTables &tables, Histograms *histograms, int threads = 1);
+
+} // namespace quorvix::color

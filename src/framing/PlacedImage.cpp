@@ -1,0 +1,38 @@
+#include "framing/PlacedImage.h"
+
+#include "imaging/Affine.h"
+#include "imaging/Drawing.h"
+
+namespace quorvix::framing {
+
+PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &r) {
+  const int x = r.x;
+  const int y = r.y;
+  const int x1 = r.x + r.w;
+  const int y1 = r.y + r.h;
+  switch (rot) {
+  case 1: // 90 degrees clockwise: the top edge ends up on the right
+    return {{x1, y}, {x1, y1}, {x - 1, y}};
+  case 2: // 90 degrees counter-clockwise: the top edge ends up on the left
+    return {{x, y1}, {x, y - 1}, {x1, y1}};
+  case 3: // 180 degrees
+    return {{x1, y1}, {x - 1, y1}, {x1, y - 1}};
+  default:
+    return {{x, y}, {x1, y}, {x, y1}};
+  }
+}
+
+bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, const CropFrame &frame,
+                     int threads) {
+  if (target.isNull() || preview.isNull()) {
+    return false;
+  }
+  imaging::Clear(target, 0xFFFFFFFFu);
+  const PlacementCorners c = CornersForQuarterTurn(frame.rot, frame.imageRect);
+  const imaging::Affine world = imaging::Affine::FromQTransform(frame.ViewTransform());
+  imaging::DrawParallelogram(target, preview, world, QPointF(c.topLeft), QPointF(c.topRight),
+                             QPointF(c.bottomLeft), imaging::Interpolation::Bilinear, threads);
+  return true;
+}
+
+} // namespace quorvix::framing

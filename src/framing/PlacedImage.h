@@ -1,0 +1,33 @@
+#pragma once
+// Drawing the current image, quarter-turned and placed by the crop frame, into the
+// placed-image buffer of the preview area. The caller owns both images (the window keeps the
+// buffer for the life of a folder); call on the thread that owns the target.
+//
+// Stored red-eye corrections reach the preview by being drawn into the preview image itself
+// before this is called.
+
+#include "framing/CropFrame.h"
+#include "imaging/Image.h"
+
+#include <QPoint>
+
+namespace quorvix::framing {
+
+// Where the preview image's top-left, top-right and bottom-left corners go for the quarter
+// turn `rot` within imageRect. In the turned cases one of them lies one pixel outside
+// imageRect (x - 1 or y - 1).
+struct PlacementCorners {
+  QPoint topLeft;
+  QPoint topRight;
+  QPoint bottomLeft;
+};
+PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &imageRect);
+
+// Clears `target` (the placed-image buffer, W x H Rgb24) to opaque white, then draws
+// `preview` bilinearly into the parallelogram of CornersForQuarterTurn under the frame's view
+// transform. Returns false (target untouched) for a null target or preview.
+// threads <= 0: all hardware threads; the result is the same for every thread count.
+bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, const CropFrame &frame,
+                     int threads = 1);
+
+} // namespace quorvix::framing

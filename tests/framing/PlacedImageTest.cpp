@@ -1,0 +1,103 @@
+#include "framing/PlacedImage.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvix::framing {
+namespace {
+
+using imaging::Image;
+using imaging::PixelFormat;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kYellow = 0xFFFFFF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// 30 x 20 with one color per quadrant: red top-left, green top-right, blue bottom-left,
+// yellow bottom-right.
+Image Quadrants() {
+  Image image(30, 20, PixelFormat::Rgb24);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      image.row(y)[x] = y < 10 ? (x < 15 ? kRed : kGreen) : (x < 15 ? kBlue : kYellow);
+    }
+  }
+  return image;
+}
+
+TEST(PlacedImage, CornersByQuarterTurn) {
+  const Rect r{10, 20, 30, 40};
+  struct Case {
+    int32_t rot;
+    PlacementCorners corners;
+  };
+  const Case cases[] = {
+      {0, {{10, 20}, {40, 20}, {10, 60}}},
+      {1, {{40, 20}, {40, 60}, {9, 20}}},
+      {2, {{10, 60}, {10, 19}, {40, 60}}},
+      {3, {{40, 60}, {9, 60}, {40, 19}}},
+  };
+  for (const Case &c : cases) {
+    const PlacementCorners got = CornersForQuarterTurn(c.rot, r);
+    EXPECT_EQ(got.topLeft, c.corners.topLeft) << c.rot;
+    EXPECT_EQ(got.topRight, c.corners.topRight) << c.rot;
+    EXPECT_EQ(got.bottomLeft, c.corners.bottomLeft) << c.rot;
+  }
+}
+
+TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
+  const Image source = Quadrants();
+  struct Case {
+    int32_t rot;
+    uint32_t topLeft, topRight, bottomLeft, bottomRight; // of imageRect on screen
+  };
+  const Case cases[] = {
+      {0, kRed, kGreen, kBlue, kYellow},
+      {1, kBlue, kRed, kYellow, kGreen}, // the source's top edge ends up on the right
+      {2, kGreen, kYellow, kRed, kBlue},
+      {3, kYellow, kBlue, kGreen, kRed},
+  };
+  for (const Case &c : cases) {
+    CropFrame frame;
+    frame.rot = c.rot;
+    frame.ComputeAspect(std::nullopt, 30, 20);
+    frame.FitFrame(200, 150, 30, 20);
+    Image target(200, 150, PixelFormat::Rgb24);
+    ASSERT_TRUE(DrawPlacedImage(target, source, frame));
+    const Rect &r = frame.imageRect;
+    const int x0 = r.x + 3, x1 = r.x + r.w - 4, y0 = r.y + 3, y1 = r.y + r.h - 4;
+    EXPECT_EQ(target.pixel(x0, y0), c.topLeft) << c.rot;
+    EXPECT_EQ(target.pixel(x1, y0), c.topRight) << c.rot;
+    EXPECT_EQ(target.pixel(x0, y1), c.bottomLeft) << c.rot;
+    EXPECT_EQ(target.pixel(x1, y1), c.bottomRight) << c.rot;
+    EXPECT_EQ(target.pixel(r.x - 3, r.y + 10), kWhite) << c.rot; // cleared around the image
+    EXPECT_EQ(target.pixel(2, 2), kWhite) << c.rot;
+  }
+}
+
+TEST(PlacedImage, FollowsTheLayout) {
+  const Image source = Quadrants();
+  CropFrame frame;
+  frame.ComputeAspect(std::nullopt, 30, 20);
+  frame.FitFrame(200, 150, 30, 20); // image (13, 17, 174, 116)
+  frame.panX = 10;
+  Image target(200, 150, PixelFormat::Rgb24);
+  imaging::Image stale(200, 150, PixelFormat::Rgb24); // black: the clear must cover it
+  ASSERT_TRUE(DrawPlacedImage(stale, source, frame));
+  EXPECT_EQ(stale.pixel(15, 60), kWhite);
+  EXPECT_EQ(stale.pixel(26, 60), kRed);
+  EXPECT_EQ(stale.pixel(195, 60), kGreen);
+
+  frame.panX = 0;
+  frame.angle = 90; // turned clockwise about the image centre: red now top-right
+  ASSERT_TRUE(DrawPlacedImage(target, source, frame));
+  EXPECT_EQ(target.pixel(110, 40), kRed);
+  EXPECT_EQ(target.pixel(90, 40), kBlue);
+
+  Image null;
+  EXPECT_FALSE(DrawPlacedImage(target, null, frame));
+}
+
+} // namespace
+} // namespace quorvix::framing
