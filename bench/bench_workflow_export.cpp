@@ -70,11 +70,11 @@ void MakeSource(const fs::path &path) {
   exif["Exif.Image.Make"] = "BenchCam";
   exif["Exif.Image.Model"] = "BC-24";
   exif["Exif.Image.Orientation"] = uint16_t(1);
-  exif["Exif.Image.XResolution"] = Exiv2::Rational(300, 1);
-  exif["Exif.Image.YResolution"] = Exiv2::Rational(300, 1);
+  exif["Exif.Image.XResolution"] = Exiv2::URational(300, 1);
+  exif["Exif.Image.YResolution"] = Exiv2::URational(300, 1);
   exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
-  exif["Exif.Photo.ExposureTime"] = Exiv2::Rational(1, 250);
-  exif["Exif.Photo.FNumber"] = Exiv2::Rational(56, 10);
+  exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+  exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
   exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
   exif["Exif.Photo.PixelXDimension"] = uint32_t(kSourceW);
   exif["Exif.Photo.PixelYDimension"] = uint32_t(kSourceH);

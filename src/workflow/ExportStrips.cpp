@@ -106,9 +106,10 @@ bool Join(std::vector<Strip> &strips, int width, int height, int stripRows,
       out.push_back(0xFF);
       out.push_back(uint8_t(kRST0 + (k - 1) % 8));
     }
-    const std::vector<uint8_t> &b = strips[k].bytes;
+    std::vector<uint8_t> &b = strips[k].bytes;
     out.insert(out.end(), b.begin() + std::ptrdiff_t(data[k].first),
                b.begin() + std::ptrdiff_t(data[k].second));
+    std::vector<uint8_t>().swap(b); // the file is not held twice
   }
   out.push_back(0xFF);
   out.push_back(kEOI);

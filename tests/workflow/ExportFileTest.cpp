@@ -33,8 +33,8 @@ void WriteTaggedSource(const fs::path &path, int w, int h) {
   Exiv2::ExifData exif;
   exif["Exif.Image.Make"] = "TestCam";
   exif["Exif.Image.Orientation"] = uint16_t(6);
-  exif["Exif.Image.XResolution"] = Exiv2::Rational(72, 1);
-  exif["Exif.Image.YResolution"] = Exiv2::Rational(72, 1);
+  exif["Exif.Image.XResolution"] = Exiv2::URational(72, 1);
+  exif["Exif.Image.YResolution"] = Exiv2::URational(72, 1);
   exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
   exif["Exif.Image.Software"] = "Camera firmware 1.0";
   exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:20:30";
