@@ -66,11 +66,18 @@ Folder &TheFolder() {
   return folder;
 }
 
-double oursSeconds = 0, bareSeconds = 0, vipsSeconds = 0, vipsOneThreadSeconds = 0;
-
-void Keep(double &best, double seconds) {
-  best = best == 0 ? seconds : std::min(best, seconds);
-}
+// Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.
+struct Timing {
+  double best = 0, sum = 0;
+  int count = 0;
+  void Add(double s) {
+    best = count == 0 ? s : std::min(best, s);
+    sum += s;
+    ++count;
+  }
+  double mean() const { return count ? sum / count : 0; }
+};
+Timing ours, bare, vips, vipsOneThread;
 
 void BM_PrepareFolder(benchmark::State &state) {
   Folder &f = TheFolder();
@@ -87,7 +94,7 @@ void BM_PrepareFolder(benchmark::State &state) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
-    Keep(oursSeconds, s);
+    ours.Add(s);
     if (listed != kFiles)
       state.SkipWithError("not every file was listed");
   }
@@ -115,7 +122,7 @@ void BM_BareScaledDecode(benchmark::State &state) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
-    Keep(bareSeconds, s);
+    bare.Add(s);
   }
   state.counters["files_per_s"] =
       benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -140,7 +147,7 @@ std::string VipsCommand(const Folder &f, const std::string &extra) {
   return "sh -c \"" + script + "wait\"";
 }
 
-void RunVips(benchmark::State &state, const std::string &extra, double &best) {
+void RunVips(benchmark::State &state, const std::string &extra, Timing &timing) {
   const std::string command = VipsCommand(TheFolder(), extra);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -149,7 +156,7 @@ void RunVips(benchmark::State &state, const std::string &extra, double &best) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
-    Keep(best, s);
+    timing.Add(s);
   }
   state.counters["files_per_s"] =
       benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -157,13 +164,13 @@ void RunVips(benchmark::State &state, const std::string &extra, double &best) {
 
 // The reference as given: `vipsthumbnail --size 100x100`, one process per core.
 void BM_Vipsthumbnail(benchmark::State &state) {
-  RunVips(state, "", vipsSeconds);
+  RunVips(state, "", vips);
 }
 BENCHMARK(BM_Vipsthumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The same with one thread inside each process (no oversubscription): the stricter reference.
 void BM_VipsthumbnailOneThread(benchmark::State &state) {
-  RunVips(state, "--vips-concurrency=1 ", vipsOneThreadSeconds);
+  RunVips(state, "--vips-concurrency=1 ", vipsOneThread);
 }
 BENCHMARK(BM_VipsthumbnailOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -173,13 +180,17 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   TheFolder();
   benchmark::RunSpecifiedBenchmarks();
-  if (oursSeconds > 0 && vipsSeconds > 0 && vipsOneThreadSeconds > 0)
-    std::printf("best of each: ours %.1f files/s; vipsthumbnail %.1f files/s (ratio %.2f x); "
-                "one thread a process %.1f files/s (ratio %.2f x); bare probe + 1/8 decode %.1f "
-                "files/s\n",
-                kFiles / oursSeconds, kFiles / vipsSeconds, vipsSeconds / oursSeconds,
-                kFiles / vipsOneThreadSeconds, vipsOneThreadSeconds / oursSeconds,
-                bareSeconds > 0 ? kFiles / bareSeconds : 0.0);
+  if (ours.count && bare.count && vips.count && vipsOneThread.count) {
+    std::printf("files/s (mean, best): ours %.1f, %.1f; bare probe + 1/8 decode %.1f, %.1f; "
+                "vipsthumbnail %.1f, %.1f; vipsthumbnail one thread a process %.1f, %.1f\n",
+                kFiles / ours.mean(), kFiles / ours.best, kFiles / bare.mean(), kFiles / bare.best,
+                kFiles / vips.mean(), kFiles / vips.best, kFiles / vipsOneThread.mean(),
+                kFiles / vipsOneThread.best);
+    std::printf("ratio to vipsthumbnail (mean, best): %.2f x, %.2f x; to one thread a process: "
+                "%.2f x, %.2f x\n",
+                vips.mean() / ours.mean(), vips.best / ours.best,
+                vipsOneThread.mean() / ours.mean(), vipsOneThread.best / ours.best);
+  }
   benchmark::Shutdown();
   return 0;
 }

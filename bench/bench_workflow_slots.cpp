@@ -44,10 +44,18 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double refSeconds = 0, stagedSeconds = 0, coldSeconds = 0;
-void Keep(double &best, double s) {
-  best = best == 0 ? s : std::min(best, s);
-}
+// Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.
+struct Timing {
+  double best = 0, sum = 0;
+  int count = 0;
+  void Add(double s) {
+    best = count == 0 ? s : std::min(best, s);
+    sum += s;
+    ++count;
+  }
+  double mean() const { return count ? sum / count : 0; }
+};
+Timing ref, staged, cold;
 
 void BM_DecodeAndReduce(benchmark::State &state) {
   workflow::JpegSlotDecoder decoder;
@@ -61,7 +69,7 @@ void BM_DecodeAndReduce(benchmark::State &state) {
     benchmark::DoNotOptimize(preview.bits());
     const double s = Seconds(start);
     state.SetIterationTime(s);
-    Keep(refSeconds, s);
+    ref.Add(s);
   }
 }
 BENCHMARK(BM_DecodeAndReduce)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -81,7 +89,7 @@ void BM_MakeCurrentStaged(benchmark::State &state) {
     const bool ok = set.MakeCurrent(set.currentIndex() + 1).ok;
     const double s = Seconds(start);
     state.SetIterationTime(s);
-    Keep(stagedSeconds, s);
+    staged.Add(s);
     if (!ok)
       state.SkipWithError("MakeCurrent failed");
     set.StageNext(kFiles);
@@ -100,7 +108,7 @@ void BM_MakeCurrentNotHeld(benchmark::State &state) {
     const bool ok = set.MakeCurrent(i).ok;
     const double s = Seconds(start);
     state.SetIterationTime(s);
-    Keep(coldSeconds, s);
+    cold.Add(s);
     if (!ok)
       state.SkipWithError("MakeCurrent failed");
   }
@@ -120,10 +128,11 @@ int main(int argc, char **argv) {
   if (chdir(TheFolder().dir.path().c_str()) != 0) // files are opened by bare name
     return 1;
   benchmark::RunSpecifiedBenchmarks();
-  if (refSeconds > 0)
-    std::printf("best of each: decode+reduce %.1f ms; MakeCurrent staged %.3f ms; not held "
-                "%.1f ms = %.3f x decode+reduce\n",
-                refSeconds * 1e3, stagedSeconds * 1e3, coldSeconds * 1e3, coldSeconds / refSeconds);
+  if (ref.count && staged.count && cold.count)
+    std::printf("ms (mean, best): decode + reduce %.1f, %.1f; MakeCurrent staged %.4f, %.4f; "
+                "not held %.1f, %.1f = %.3f x, %.3f x decode + reduce\n",
+                ref.mean() * 1e3, ref.best * 1e3, staged.mean() * 1e3, staged.best * 1e3,
+                cold.mean() * 1e3, cold.best * 1e3, cold.mean() / ref.mean(), cold.best / ref.best);
   benchmark::Shutdown();
   return 0;
 }

@@ -22,8 +22,8 @@ constexpr uint32_t kTileGrey = 0xFF808080;
 // The dialog's button face on the usual desktop theme; shows beside pictures smaller than 98.
 constexpr uint32_t kDefaultTileBackground = 0xFFF0F0F0;
 
-// Appended to the information line of a file whose data ends early or is damaged part-way:
-// it is listed (the decoder fills the rest) but the user should know.
+// Appended to the information line of a file whose data ends before its last row (a copy cut
+// short): it is listed, the decoder fills the rest with grey, but the user should know.
 inline const QString kIncompleteMark = QStringLiteral(";  incomplete");
 
 struct ThumbnailSize {
@@ -69,7 +69,7 @@ QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height,
 struct PreparedFile {
   QString name;            // as the listing spells it
   bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
-  bool incomplete = false; // data ended early or was damaged; listed, marked in infoLine
+  bool incomplete = false; // data ended before the last row; listed, marked in infoLine
   QString infoLine;
   imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
 };
