@@ -51,7 +51,7 @@ TuningDlg::TuningDlg(const TuningInput &in, QWidget *parent) : QDialog(parent) {
   ok->setDefault(true);
   auto *cancel = new QPushButton(QStringLiteral("取消 "), this);
   cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
+  cancel->setAutoDefault(true); // Enter on a focused Cancel cancels
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -59,7 +59,7 @@ QPushButton *MakeBrowseButton(QWidget *parent, const QString &id) {
   b->setObjectName(id);
   b->setIcon(BrowseIcon());
   b->setIconSize(QSize(16, 16));
-  b->setAutoDefault(false);
+  b->setAutoDefault(true); // Enter on a focused button presses it, as Space does
   b->setEnabled(false);
   return b;
 }

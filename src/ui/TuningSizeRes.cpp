@@ -45,7 +45,7 @@ bool ListHoldsText(const QListWidget *list, const QString &text, Qt::CaseSensiti
 QPushButton *MakeButton(const QString &caption, const QString &id, QWidget *parent) {
   auto *b = new QPushButton(caption, parent);
   b->setObjectName(id);
-  b->setAutoDefault(false);
+  b->setAutoDefault(true); // Enter on a focused button presses it, as Space does
   b->setEnabled(false);
   return b;
 }

@@ -126,7 +126,24 @@ TEST_F(TuningDialog, EnterAndEscInsideAPageCloseNothing) {
       QTest::keyClick(w, key);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_NE(dlg->FolderPage(), nullptr);
+  // Enter on a focused page button presses that button only.
+  dlg->Tabs()->setCurrentIndex(1);
+  TuningSizeRes *p = dlg->PresetPage();
+  Find<QLineEdit>(p, "1015")->setText(QStringLiteral("360"));
+  auto *add = Find<QPushButton>(p, "1005");
+  ASSERT_TRUE(add->isEnabled());
+  add->setFocus();
+  QTest::keyClick(add, Qt::Key_Return);
+  EXPECT_EQ(Find<QListWidget>(p, "1016")->count(), 9);
+  EXPECT_TRUE(dlg->isVisible());
   // The dialog's own keys still work outside the pages.
+  Cancel()->setFocus();
+  QTest::keyClick(Cancel(), Qt::Key_Return);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_FALSE(dlg->Result().accepted);
+}
+
+TEST_F(TuningDialog, EscOnTheDialogCancels) {
   QTest::keyClick(Ok(), Qt::Key_Escape);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_FALSE(dlg->Result().accepted);
