@@ -1,10 +1,13 @@
 #include "imaging/Reduce.h"
 
+#include "imaging/Parallel.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace quorvix::imaging {
 namespace {
@@ -87,6 +90,25 @@ TEST(ReduceTest, ToSizeIsAreaWeighted) {
   layer.row(0)[1] = 0x0000FF00u;
   EXPECT_EQ(ReduceToSize(layer, 1, 1).pixel(0, 0), 0x80FF0000u);
   EXPECT_TRUE(ReduceToSize(src, 0, 5).isNull());
+}
+
+TEST(ReduceTest, RowBandsCoverEveryRowOnce) {
+  struct Case {
+    int rows, threads, minRows;
+  } cases[] = {{1, 8, 16}, {15, 8, 16}, {100, 3, 16}, {100, 0, 1}, {7, 64, 1}, {0, 4, 16}};
+  for (const Case &c : cases) {
+    std::vector<int> hits(static_cast<size_t>(c.rows), 0);
+    ParallelRows(
+        c.rows, c.threads,
+        [&](int begin, int end) {
+          for (int y = begin; y < end; ++y)
+            ++hits[y]; // bands are disjoint, so no two threads touch one entry
+        },
+        c.minRows);
+    for (int y = 0; y < c.rows; ++y)
+      ASSERT_EQ(hits[y], 1) << c.rows << " rows, row " << y;
+    EXPECT_LE(BandCount(c.rows, c.threads, c.minRows), std::max(1, c.rows));
+  }
 }
 
 } // namespace
