@@ -469,6 +469,9 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
   EnableEditing(false, false);
   c_.strip->RemoveAll();
   infoLines_.clear();
+  // Show the emptied strip once, so the last folder's tiles do not linger while this one is
+  // prepared; then hold its redrawing until the preparation has ended.
+  c_.strip->repaint();
   c_.strip->setUpdatesEnabled(false);
   repaint();
 

@@ -1,5 +1,6 @@
 #include "ui/HelpWindow.h"
 
+#include "ui/DialogFont.h"
 #include "ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,10 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   bar->addStretch(1);
   layout->addLayout(bar);
   browser_ = new QTextBrowser(this);
+  // Reading text: larger than the dialog font, same CJK fallback.
+  QFont reading = DialogFont();
+  reading.setPointSize(11);
+  browser_->setFont(reading);
   browser_->setOpenExternalLinks(true);
   browser_->setSearchPaths({QStringLiteral(":/help")});
   layout->addWidget(browser_, 1);

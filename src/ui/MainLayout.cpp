@@ -13,6 +13,8 @@
 #include <QSizeGrip>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 namespace {
@@ -23,10 +25,10 @@ constexpr bool L = false; // measured from the left / top edge
 
 // clang-format off
 constexpr std::array<ControlSpec, kControlCount> kControls = {{
-    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true},
+    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 8, true},
     {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true},
     {0,                    K::Label,      u"分辨率",     {-127, R, 28, L, 49, L, 12}, true},
-    {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true},
+    {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24, true},
     {ctl::kRotateSource,   K::IconButton, nullptr,       {-97, R, 69, L, 51, L, 20}, true},
     {ctl::kRotateCw,       K::IconButton, nullptr,       {-36, R, 69, L, 20, L, 50}, true},
     {ctl::kRotateCcw,      K::IconButton, nullptr,       {-127, R, 69, L, 20, L, 50}, true},
@@ -44,8 +46,8 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
     {ctl::kBlue,           K::TrackBar,   nullptr,       {-135, R, -255, R, 127, L, 30}, true},
     {ctl::kMonochrome,     K::CheckBox,   u"单色",       {-126, R, -214, R, 80, L, 13}, true},
     {ctl::kToggleCorrection, K::PushButton, u"一致切换", {-127, R, -188, R, 111, L, 25}, true},
-    {ctl::kPolicyReset,    K::RadioFirst, u"重置",       {-127, R, -150, R, 35, L, 12}, true},
-    {ctl::kPolicyHold,     K::Radio,      u"保持",       {-85, R, -150, R, 35, L, 12}, true},
+    {ctl::kPolicyReset,    K::RadioFirst, u"重置",       {-127, R, -150, R, 35, L, 12}, true, 6},
+    {ctl::kPolicyHold,     K::Radio,      u"保持",       {-85, R, -150, R, 35, L, 12}, true, 7},
     {ctl::kPolicyStore,    K::RadioPush,  u"保存",       {-41, R, -153, R, 25, L, 19}, true},
     {ctl::kNext,           K::PushButton, u"下一个",     {-127, R, -111, R, 111, L, 25}, true},
     {ctl::kSaveNext,       K::PushButton, u"保存/下一步", {-127, R, -76, R, 111, L, 40}, true},
@@ -108,6 +110,16 @@ QRect HistogramFrame(int a, int b) {
     return {};
   const int c = (b - 685) / 2;
   return QRect(QPoint(a - 127, c + 166), QPoint(a - 16 - 1, c + 277 - 1));
+}
+
+QRect FitCaption(const ControlSpec &spec, const QRect &tableRect, int hintWidth) {
+  const int extra = std::clamp(hintWidth - tableRect.width(), 0, spec.room);
+  QRect r = tableRect;
+  if (spec.growLeft)
+    r.setLeft(r.left() - extra);
+  else
+    r.setWidth(r.width() + extra);
+  return r;
 }
 
 QWidget *MainControls::ById(int id) const {
@@ -185,6 +197,8 @@ MainControls CreateMainControls(QWidget *client) {
     case K::RadioFirst:
     case K::Radio: {
       auto *radio = static_cast<QRadioButton *>(MakeButton(client, spec));
+      // The two radios sit close together: keep the caption near its indicator.
+      radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
       policy->addButton(radio, spec.id);
       (spec.kind == K::RadioFirst ? c.policyReset : c.policyHold) = radio;
       w = radio;
@@ -217,16 +231,20 @@ MainControls CreateMainControls(QWidget *client) {
     }
     if (spec.id)
       w->setProperty("controlId", spec.id);
-    w->setGeometry(spec.geometry.Resolve(clientRect.width(), clientRect.height()));
     w->setEnabled(!spec.createdDisabled);
     c.all[i] = w;
   }
+  LayoutMainControls(c, clientRect.width(), clientRect.height());
   return c;
 }
 
 void LayoutMainControls(const MainControls &controls, int clientWidth, int clientHeight) {
-  for (int i = 0; i < kControlCount; ++i)
-    controls.all[i]->setGeometry(kControls[i].geometry.Resolve(clientWidth, clientHeight));
+  for (int i = 0; i < kControlCount; ++i) {
+    const ControlSpec &spec = kControls[i];
+    QWidget *w = controls.all[i];
+    const QRect r = spec.geometry.Resolve(clientWidth, clientHeight);
+    w->setGeometry(spec.room ? FitCaption(spec, r, w->sizeHint().width()) : r);
+  }
 }
 
 } // namespace quorvix::ui

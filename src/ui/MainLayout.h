@@ -57,7 +57,16 @@ struct ControlSpec {
   const char16_t *caption;
   ControlGeometry geometry;
   bool createdDisabled;
+  // Free pixels beside the control into which it may widen when its caption needs more than
+  // the table's width (the CJK fallback font runs wider than the original one); to the left
+  // when `growLeft`, keeping the right edge.
+  int room = 0;
+  bool growLeft = false;
 };
+
+// The control's rectangle for a caption that needs `hintWidth`: the table's rectangle,
+// widened by at most `room`.
+QRect FitCaption(const ControlSpec &spec, const QRect &tableRect, int hintWidth);
 
 inline constexpr int kControlCount = 30;
 std::span<const ControlSpec, kControlCount> ControlTable();

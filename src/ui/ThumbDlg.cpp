@@ -87,7 +87,7 @@ void ThumbDlg::Tick() {
     }
   }
   if (lastTile)
-    tile_->setPixmap(QPixmap::fromImage(lastTile->view()));
+    tile_->setPixmap(QPixmap::fromImage(lastTile->view().copy())); // the tile dies with the batch
   if (!batch.empty()) {
     counter_->setText(QString::asprintf("%u/%u", done_, total_));
     progress_->setValue(static_cast<int>(done_));

@@ -30,7 +30,9 @@ ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
 }
 
 void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {
-  auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile)), name);
+  // A deep copy: the tile may be a view over a buffer that is freed after this call, and a
+  // pixmap made from a compatible image shares its pixels.
+  auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile.copy())), name);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setToolTip(QString()); // the strip shows no tooltips

@@ -3,8 +3,11 @@
 #include "UiTestSupport.h"
 #include "ui/CommandIds.h"
 #include "ui/ThumbStrip.h"
+#include "workflow/PreparationPipeline.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,9 +34,18 @@ TEST(ThumbDlg, SkippedFilesShrinkTheTotal) {
   EXPECT_EQ(strip.count(), 8);
   EXPECT_EQ(lines.size(), 8);
   EXPECT_EQ(prepare.windowTitle(), "Quorvix");
+  // The strip keeps its own copy of each tile: the prepared buffers are gone by now.
+  std::vector<std::vector<char>> churn(64, std::vector<char>(100 * 100 * 4, 0x5A));
+  std::atomic<bool> cancel{false};
   for (int i = 0; i < strip.count(); ++i) {
     EXPECT_TRUE(lines[i].startsWith(strip.ItemName(i) + ";  120x90 pix;  ")) << i;
     EXPECT_EQ(strip.item(i)->checkState(), Qt::Unchecked);
+    const QString name = strip.ItemName(i);
+    const workflow::PreparedFile fresh =
+        workflow::PrepareFile(dir / name.toStdString(), name, cancel);
+    const QImage shown =
+        strip.item(i)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, fresh.tile.view().convertToFormat(QImage::Format_RGB32)) << i;
   }
 }
 
