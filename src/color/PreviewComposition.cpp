@@ -33,6 +33,23 @@ struct PixelTables {
   uint32_t blue[256];
 };
 
+// Counts of the placed image's levels inside the frame, in two sets.
+struct InputCounts {
+  int32_t red[2][256];
+  int32_t green[2][256];
+  int32_t blue[2][256];
+};
+
+// The count of an output level is the sum of the counts of the input levels that the table
+// maps to it.
+void AddOutputCounts(const InputCounts &c, const ToneTables &tables, Histograms &h) {
+  for (int i = 0; i < 256; ++i) {
+    h.histRed[tables.lutRed[i]] += c.red[0][i] + c.red[1][i];
+    h.histGreen[tables.lutGreen[i]] += c.green[0][i] + c.green[1][i];
+    h.histBlue[tables.lutBlue[i]] += c.blue[0][i] + c.blue[1][i];
+  }
+}
+
 struct Geometry {
   int width, height;
   int left, top, right, bottom; // frame: [left, right) x [top, bottom), clipped to the image
@@ -46,7 +63,7 @@ void HalveSpan(const uint32_t *in, uint32_t *out, int begin, int end) {
 }
 
 void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const Geometry &g,
-                 const PixelTables &t, Histograms *counts, int rowBegin, int rowEnd) {
+                 const PixelTables &t, InputCounts *counts, int rowBegin, int rowEnd) {
   for (int y = rowBegin; y < rowEnd; ++y) {
     const uint32_t *in = placed.row(y);
     uint32_t *out = composed.row(y);
@@ -64,18 +81,29 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
     }
     HalveSpan(in, out, 0, g.left);
     if (counts) {
-      int32_t *hr = counts->histRed.data();
-      int32_t *hg = counts->histGreen.data();
-      int32_t *hb = counts->histBlue.data();
-      for (int x = g.left; x < g.right; ++x) {
+      // Counted by input level, two pixels in two sets of counts, so that neither waits for
+      // the table lookup or for the previous pixel's increment; ToOutputCounts folds them.
+      InputCounts &c = *counts;
+      int x = g.left;
+      for (; x + 1 < g.right; x += 2) {
+        const uint32_t p0 = in[x];
+        const uint32_t p1 = in[x + 1];
+        out[x] = kOpaque | t.red[(p0 >> 16) & 0xFF] | t.green[(p0 >> 8) & 0xFF] | t.blue[p0 & 0xFF];
+        out[x + 1] =
+            kOpaque | t.red[(p1 >> 16) & 0xFF] | t.green[(p1 >> 8) & 0xFF] | t.blue[p1 & 0xFF];
+        ++c.red[0][(p0 >> 16) & 0xFF];
+        ++c.green[0][(p0 >> 8) & 0xFF];
+        ++c.blue[0][p0 & 0xFF];
+        ++c.red[1][(p1 >> 16) & 0xFF];
+        ++c.green[1][(p1 >> 8) & 0xFF];
+        ++c.blue[1][p1 & 0xFF];
+      }
+      if (x < g.right) {
         const uint32_t p = in[x];
-        const uint32_t r = t.red[(p >> 16) & 0xFF];
-        const uint32_t gr = t.green[(p >> 8) & 0xFF];
-        const uint32_t b = t.blue[p & 0xFF];
-        out[x] = kOpaque | r | gr | b;
-        ++hr[r >> 16];
-        ++hg[gr >> 8];
-        ++hb[b];
+        out[x] = kOpaque | t.red[(p >> 16) & 0xFF] | t.green[(p >> 8) & 0xFF] | t.blue[p & 0xFF];
+        ++c.red[0][(p >> 16) & 0xFF];
+        ++c.green[0][(p >> 8) & 0xFF];
+        ++c.blue[0][p & 0xFF];
       }
     } else {
       for (int x = g.left; x < g.right; ++x) {
@@ -126,32 +154,28 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
     t.blue[i] = tables.lutBlue[i];
   }
 
+  const int bands = imaging::BandCount(g.height, threads);
+  // One set of counts per band (a few kilobytes each); the sums are the same in any order.
+  std::vector<InputCounts> bandCounts(histograms ? std::max(bands, 1) : 0, InputCounts{});
+  const auto bandOf = [&](int begin) {
+    int index = 0;
+    while (index + 1 < bands && imaging::BandStart(g.height, bands, index + 1) <= begin) {
+      ++index;
+    }
+    return index;
+  };
+  if (bands <= 1) {
+    ComposeRows(placed, composed, g, t, histograms ? &bandCounts[0] : nullptr, 0, g.height);
+  } else {
+    imaging::ParallelRows(g.height, threads, [&](int begin, int end) {
+      ComposeRows(placed, composed, g, t, histograms ? &bandCounts[bandOf(begin)] : nullptr, begin,
+                  end);
+    });
+  }
   if (histograms) {
     *histograms = Histograms{};
-  }
-  const int bands = imaging::BandCount(g.height, threads);
-  if (bands <= 1) {
-    ComposeRows(placed, composed, g, t, histograms, 0, g.height);
-    return true;
-  }
-  // Each band counts into its own histograms; the sums are the same in any order.
-  std::vector<Histograms> bandCounts(histograms ? bands : 0);
-  imaging::ParallelRows(g.height, threads, [&](int begin, int end) {
-    Histograms *counts = nullptr;
-    if (histograms) {
-      int index = 0;
-      while (index + 1 < bands && imaging::BandStart(g.height, bands, index + 1) <= begin) {
-        ++index;
-      }
-      counts = &bandCounts[index];
-    }
-    ComposeRows(placed, composed, g, t, counts, begin, end);
-  });
-  for (const Histograms &b : bandCounts) {
-    for (int v = 0; v < 256; ++v) {
-      histograms->histRed[v] += b.histRed[v];
-      histograms->histGreen[v] += b.histGreen[v];
-      histograms->histBlue[v] += b.histBlue[v];
+    for (const InputCounts &c : bandCounts) {
+      AddOutputCounts(c, tables, *histograms);
     }
   }
   return true;
