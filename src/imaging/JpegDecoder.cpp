@@ -401,7 +401,7 @@ DecodeResult DecodeJpeg(const uint8_t *data, std::size_t size, const DecodeOptio
 DecodeResult DecodeJpegFile(const std::filesystem::path &path, const DecodeOptions &options) {
   DecodeResult failed;
   failed.status = DecodeStatus::ReadError;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return failed;
   struct stat st;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvix::imaging {
@@ -160,8 +161,16 @@ ProbeResult ProbeJpeg(const uint8_t *data, std::size_t size) {
 }
 
 ProbeResult ProbeJpegFile(const std::filesystem::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
+    ProbeResult r;
+    r.status = ProbeStatus::ReadError;
+    return r;
+  }
+  // O_NONBLOCK and this check: a FIFO or device named *.jpg must not hang a worker.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     ProbeResult r;
     r.status = ProbeStatus::ReadError;
     return r;

@@ -1,7 +1,10 @@
 #include "imaging/JpegProbe.h"
+#include "imaging/JpegDecoder.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace quorvix::imaging {
 namespace {
@@ -62,7 +65,17 @@ TEST(JpegProbe, FileFormFindsTheFrameBehindLargeMetadata) {
     EXPECT_TRUE(r.info.progressive);
     EXPECT_FLOAT_EQ(r.info.dpiX, 72);
   }
-  EXPECT_EQ(ProbeJpegFile(dir / "missing.jpg").status, ProbeStatus::ReadError);
+}
+
+// Names that are not regular files read as errors, and a FIFO does not block the caller.
+TEST(JpegProbe, NonFilesAreReadErrors) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.jpg").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder.jpg");
+  for (const char *name : {"missing.jpg", "fifo.jpg", "folder.jpg"}) {
+    EXPECT_EQ(ProbeJpegFile(dir / name).status, ProbeStatus::ReadError) << name;
+    EXPECT_EQ(DecodeJpegFile(dir / name).status, DecodeStatus::ReadError) << name;
+  }
 }
 
 } // namespace
