@@ -111,7 +111,7 @@ void FillTable(const Line &line, float aEnd, float bEnd, ToneTable &table) {
   if (fast) {
     // (x / xm)^q and ((255 - x) / (255 - xm))^q as e^(q * (ln n - ln d)). Inputs up to
     // split are on the lower branch (x <= xm); the two ends, where the power is 0, apart.
-    const int split = static_cast<int>(std::floor(xm));
+    const int split = std::clamp(static_cast<int>(std::floor(xm)), 0, 254);
     const double lnLow = std::log(xm);
     const double lnHigh = std::log(255.0 - xm);
     for (int i = 1; i <= split; ++i) {
@@ -140,7 +140,12 @@ void FillTable(const Line &line, float aEnd, float bEnd, ToneTable &table) {
 
 } // namespace
 
-void ComputeToneTables(const ColorSettings &s, ToneTables &tables) {
+void ComputeToneTables(const ColorSettings &settings, ToneTables &tables) {
+  // The controls never leave -50...50; values from elsewhere are held to that range, outside
+  // of which the curves are not defined.
+  const auto limit = [](int32_t v) { return std::clamp(v, kColorMin, kColorMax); };
+  const ColorSettings s{limit(settings.dnst), limit(settings.cntr), limit(settings.rd),
+                        limit(settings.gr), limit(settings.bl)};
   // Integer average, truncated toward zero: raising one color lowers the other two a little.
   const int32_t avg = (s.rd + s.gr + s.bl) / 3;
   const int32_t offsets[3] = {s.rd - avg, s.gr - avg, s.bl - avg};

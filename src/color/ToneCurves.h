@@ -25,7 +25,8 @@ struct ToneTables {
 };
 
 // Overwrites all 768 entries from the settings. Every entry lies in 0...255 and every table
-// is non-decreasing for settings within -50...50; no clamping is done.
+// is non-decreasing; no clamping of levels is needed. Settings outside -50...50 are taken as
+// the nearest end of the range.
 void ComputeToneTables(const ColorSettings &settings, ToneTables &tables);
 
 inline ToneTables ComputeToneTables(const ColorSettings &settings) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -103,6 +104,12 @@ TEST(ToneCurves, OverwritesEveryEntry) {
   t.lutBlue.fill(7);
   ComputeToneTables(ColorSettings{}, t);
   EXPECT_EQ(t, IdentityToneTables());
+}
+
+TEST(ToneCurves, ValuesBeyondTheRangeCountAsItsEnds) {
+  EXPECT_EQ(ComputeToneTables({1000, -999, 51, -51, 0}), ComputeToneTables({50, -50, 50, -50, 0}));
+  EXPECT_EQ(ComputeToneTables({INT32_MIN, INT32_MAX, 0, 0, INT32_MIN}),
+            ComputeToneTables({-50, 50, 0, 0, -50}));
 }
 
 // Over a grid of the whole control range: the curve construction must never need clamping
