@@ -180,6 +180,12 @@ std::vector<uint8_t> CorruptEntropy(std::vector<uint8_t> jpeg, unsigned seed) {
   return jpeg;
 }
 
+std::vector<uint8_t> ZeroApp0Length(std::vector<uint8_t> jpeg) {
+  if (jpeg.size() > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0)
+    jpeg[4] = jpeg[5] = 0;
+  return jpeg;
+}
+
 std::vector<uint8_t> MarkYcck(std::vector<uint8_t> jpeg) {
   // APP14 "Adobe": version(2) flags0(2) flags1(2) transform(1).
   for (std::size_t i = 2; i + 16 < jpeg.size(); ++i) {
@@ -325,6 +331,7 @@ std::vector<HostileEntry> MakeHostileFolder(const fs::path &folder) {
   add("header.jpg", "tables and frame, no scan", V::Skipped, HeaderOnly(photo));
   add("scanhead.jpg", "scan header without data", V::ListedIncomplete, ScanHeaderOnly(photo));
   add("zero.jpg", "zero bytes", V::Skipped, {});
+  add("app0-empty.jpg", "JFIF segment of length 0", V::Either, ZeroApp0Length(photo));
   {
     std::vector<uint8_t> b = EncodeJpeg(16, 16);
     SetFrameSize(b, 65500, 65500);

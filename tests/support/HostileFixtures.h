@@ -19,6 +19,7 @@ enum class HostileVerdict {
   ListedIncomplete, // listed, the missing part grey, the information line marked
   ListedDamaged,    // listed; garbage in the middle may or may not carry the mark
   Skipped,          // not a 24-bit RGB JPEG (or not a readable file at all)
+  Either,           // damage libjpeg reads past but a strict header reader refuses
 };
 
 struct HostileEntry {
@@ -42,6 +43,8 @@ std::vector<uint8_t> HeaderOnly(const std::vector<uint8_t> &jpeg);
 std::vector<uint8_t> ScanHeaderOnly(const std::vector<uint8_t> &jpeg);
 // A run of random bytes written over the middle third of the entropy data (no 0xFF).
 std::vector<uint8_t> CorruptEntropy(std::vector<uint8_t> jpeg, unsigned seed);
+// `jpeg` with the length of its first APP0 (JFIF) segment set to 0.
+std::vector<uint8_t> ZeroApp0Length(std::vector<uint8_t> jpeg);
 // A four-component JPEG re-flagged as YCCK (Adobe transform 2).
 std::vector<uint8_t> MarkYcck(std::vector<uint8_t> cmykJpeg);
 // An 8-byte PNG signature and an IHDR chunk: a PNG named .jpg.

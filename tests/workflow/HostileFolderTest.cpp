@@ -108,8 +108,10 @@ TEST_F(HostileFolder, EveryFileGetsItsVerdict) {
     SCOPED_TRACE(e->what);
     if (e->onlyWithoutRoot && root)
       continue; // root reads it anyway; see UnreadableFileIsSkipped
-    EXPECT_EQ(f.listed, e->verdict != HostileVerdict::Skipped);
-    if (e->verdict != HostileVerdict::ListedDamaged) {
+    if (e->verdict != HostileVerdict::Either) {
+      EXPECT_EQ(f.listed, e->verdict != HostileVerdict::Skipped);
+    }
+    if (e->verdict != HostileVerdict::ListedDamaged && e->verdict != HostileVerdict::Either) {
       EXPECT_EQ(f.incomplete, e->verdict == HostileVerdict::ListedIncomplete);
     }
     if (!f.listed)
