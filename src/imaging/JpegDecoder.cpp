@@ -246,8 +246,16 @@ bool ReadRows(Context *ctx, uint8_t *bits, std::ptrdiff_t stride) {
         int(cinfo->output_scanline) >= ctx->hitMarkerRow * RowsPerIMcu(*cinfo))
       return true;
   }
-  jpeg_finish_decompress(cinfo);
   return true;
+}
+
+// Phase 4: read on to the EOI (its warnings count). Every row is out by now, so junk after
+// the picture costs at most a warning, never the picture.
+void Finish(Context *ctx) {
+  if (setjmp(ctx->jump))
+    return;
+  if (ctx->cinfo.output_scanline == ctx->cinfo.output_height)
+    jpeg_finish_decompress(&ctx->cinfo);
 }
 
 struct ContextGuard {
@@ -352,6 +360,9 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
   if (result.image.isNull())
     return finish(DecodeStatus::OutOfMemory);
   if (!ReadRows(ctx.get(), result.image.bits(), result.image.stride()))
+    return finish(ctx->failure);
+  Finish(ctx.get());
+  if (ctx->failure == DecodeStatus::Cancelled)
     return finish(ctx->failure);
 
   // Where the data ended. Huffman decoders say so exactly (they needed bits past the end);

@@ -86,6 +86,15 @@ std::vector<Verdict> Verdicts() {
          return b;
        },
        P::Ok, C::Rgb24, false, D::Ok, false},
+      {"junk scan after a complete picture",
+       [] {
+         auto b = EncodeJpeg(192, 160, kBaseline);
+         b.resize(b.size() - 2);
+         for (int v : {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34})
+           b.push_back(uint8_t(v));
+         return b;
+       },
+       P::Ok, C::Rgb24, false, D::Ok, false},
       {"cut inside the header", [] { return Cut(EncodeJpeg(64, 64), 0.02); }, P::Corrupt, C::Other,
        false, D::Corrupt, false},
       {"zero bytes", [] { return std::vector<uint8_t>(); }, P::NotJpeg, C::Other, false, D::NotJpeg,
