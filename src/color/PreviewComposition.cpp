@@ -40,13 +40,22 @@ struct InputCounts {
   int32_t blue[2][256];
 };
 
+void AddLevels(const InputCounts &c, LevelCounts &levels) {
+  for (int i = 0; i < 256; ++i) {
+    levels.red[i] += c.red[0][i] + c.red[1][i];
+    levels.green[i] += c.green[0][i] + c.green[1][i];
+    levels.blue[i] += c.blue[0][i] + c.blue[1][i];
+  }
+}
+
 // The count of an output level is the sum of the counts of the input levels that the table
 // maps to it.
-void AddOutputCounts(const InputCounts &c, const ToneTables &tables, Histograms &h) {
+void OutputCounts(const LevelCounts &levels, const ToneTables &tables, Histograms &h) {
+  h = Histograms{};
   for (int i = 0; i < 256; ++i) {
-    h.histRed[tables.lutRed[i]] += c.red[0][i] + c.red[1][i];
-    h.histGreen[tables.lutGreen[i]] += c.green[0][i] + c.green[1][i];
-    h.histBlue[tables.lutBlue[i]] += c.blue[0][i] + c.blue[1][i];
+    h.histRed[tables.lutRed[i]] += levels.red[i];
+    h.histGreen[tables.lutGreen[i]] += levels.green[i];
+    h.histBlue[tables.lutBlue[i]] += levels.blue[i];
   }
 }
 
@@ -124,7 +133,8 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
 } // namespace
 
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
-                    const ToneTables &tables, Histograms *histograms, int threads) {
+                    const ToneTables &tables, Histograms *histograms, int threads,
+                    LevelCounts *levels, bool reuseLevels) {
   if (placed.isNull() || composed.isNull() || placed.width() != composed.width() ||
       placed.height() != composed.height() || placed.format() != composed.format()) {
     return false;
@@ -154,9 +164,14 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
     t.blue[i] = tables.lutBlue[i];
   }
 
+  const QSize size(g.width, g.height);
+  const bool reuse = histograms && levels && reuseLevels && levels->valid &&
+                     levels->frame == frame && levels->size == size;
+  const bool count = histograms && !reuse;
+
   const int bands = imaging::BandCount(g.height, threads);
   // One set of counts per band (a few kilobytes each); the sums are the same in any order.
-  std::vector<InputCounts> bandCounts(histograms ? std::max(bands, 1) : 0, InputCounts{});
+  std::vector<InputCounts> bandCounts(count ? std::max(bands, 1) : 0, InputCounts{});
   const auto bandOf = [&](int begin) {
     int index = 0;
     while (index + 1 < bands && imaging::BandStart(g.height, bands, index + 1) <= begin) {
@@ -165,18 +180,29 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
     return index;
   };
   if (bands <= 1) {
-    ComposeRows(placed, composed, g, t, histograms ? &bandCounts[0] : nullptr, 0, g.height);
+    ComposeRows(placed, composed, g, t, count ? &bandCounts[0] : nullptr, 0, g.height);
   } else {
     imaging::ParallelRows(g.height, threads, [&](int begin, int end) {
-      ComposeRows(placed, composed, g, t, histograms ? &bandCounts[bandOf(begin)] : nullptr, begin,
-                  end);
+      ComposeRows(placed, composed, g, t, count ? &bandCounts[bandOf(begin)] : nullptr, begin, end);
     });
   }
-  if (histograms) {
-    *histograms = Histograms{};
+  if (!histograms) {
+    return true;
+  }
+  if (count) {
+    LevelCounts counted;
     for (const InputCounts &c : bandCounts) {
-      AddOutputCounts(c, tables, *histograms);
+      AddLevels(c, counted);
     }
+    counted.frame = frame;
+    counted.size = size;
+    counted.valid = true;
+    OutputCounts(counted, tables, *histograms);
+    if (levels) {
+      *levels = counted;
+    }
+  } else {
+    OutputCounts(*levels, tables, *histograms);
   }
   return true;
 }

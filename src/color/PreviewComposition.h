@@ -11,6 +11,7 @@
 #include "imaging/Image.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -24,13 +25,31 @@ struct Histograms {
   std::array<int32_t, 256> histBlue{};
 };
 
+// The placed image's own levels inside the frame, as last counted. A color step changes
+// neither the placed image nor the frame, so the caller may keep one of these beside the two
+// images and let color steps reuse it instead of counting again.
+struct LevelCounts {
+  std::array<int32_t, 256> red{};
+  std::array<int32_t, 256> green{};
+  std::array<int32_t, 256> blue{};
+  QRect frame;
+  QSize size;
+  bool valid = false;
+};
+
 // Writes every pixel of `composed` from `placed` (both Rgb24, the same size) and `frame`
 // (left, top, fw, fh in the images' pixels). With `histograms` (the display active) the three
 // histograms are zeroed and filled with the values written inside the frame; without, nothing
 // is counted. `composed` does not depend on its previous contents. Returns false, and changes
 // nothing, when the images are null or differ in size or format.
 // threads <= 0: all hardware threads; the result is the same for every thread count.
+//
+// With `levels`, the counting is remembered there. With `reuseLevels` as well, and counts of
+// the same frame and size at hand, the histograms are made from them without counting: pass
+// it only when the placed image has not been drawn since (a color step); the result is the
+// same as counting.
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
-                    const ToneTables &tables, Histograms *histograms, int threads = 1);
+                    const ToneTables &tables, Histograms *histograms, int threads = 1,
+                    LevelCounts *levels = nullptr, bool reuseLevels = false);
 
 } // namespace quorvix::color

@@ -146,6 +146,33 @@ TEST(PreviewComposition, CountsTheCorrectedValuesInsideTheFrame) {
   EXPECT_EQ(h.histBlue, expected.histBlue);
 }
 
+TEST(PreviewComposition, AColorStepReusesTheCountsOfTheSamePlacement) {
+  Image placed = Placed(40, 30);
+  Image composed(40, 30, PixelFormat::Rgb24);
+  const ToneTables first = ComputeToneTables({0, 20, 0, 0, 0});
+  const ToneTables second = ComputeToneTables({-15, 0, 0, 9, 0});
+  LevelCounts levels;
+  Histograms counted, reused, fresh;
+  ASSERT_TRUE(ComposePreview(placed, composed, kFrame, first, &counted, 1, &levels, true));
+  EXPECT_TRUE(levels.valid);
+  ASSERT_TRUE(ComposePreview(placed, composed, kFrame, second, &reused, 1, &levels, true));
+  ASSERT_TRUE(ComposePreview(placed, composed, kFrame, second, &fresh));
+  EXPECT_EQ(reused.histRed, fresh.histRed);
+  EXPECT_EQ(reused.histGreen, fresh.histGreen);
+  EXPECT_EQ(reused.histBlue, fresh.histBlue);
+
+  // After the placed image was drawn again the caller asks for a count; a moved frame is
+  // counted anyway.
+  placed.row(10)[10] = Rgb(0, 0, 0);
+  ASSERT_TRUE(ComposePreview(placed, composed, kFrame, second, &reused, 1, &levels, false));
+  ASSERT_TRUE(ComposePreview(placed, composed, kFrame, second, &fresh));
+  EXPECT_EQ(reused.histRed, fresh.histRed);
+  const QRect moved(9, 6, 20, 15);
+  ASSERT_TRUE(ComposePreview(placed, composed, moved, second, &reused, 1, &levels, true));
+  ASSERT_TRUE(ComposePreview(placed, composed, moved, second, &fresh));
+  EXPECT_EQ(reused.histBlue, fresh.histBlue);
+}
+
 TEST(PreviewComposition, SameResultOnSeveralThreads) {
   const Image placed = Placed(70, 130);
   const QRect frame(10, 12, 50, 100);
