@@ -1,5 +1,7 @@
 #include "ui/CQuorvixDlg.h"
 
+#include "color/HistogramPanel.h"
+#include "framing/PlacedImage.h"
 #include "ui/Accelerators.h"
 #include "ui/CAboutDlg.h"
 #include "ui/ClientArea.h"
@@ -13,7 +15,10 @@
 #include "ui/ThumbDlg.h"
 #include "ui/ThumbStrip.h"
 #include "ui/Tooltips.h"
+#include "ui/TuningApply.h"
+#include "ui/TuningDlg.h"
 #include "ui/WindowSizing.h"
+#include "workflow/ExportRun.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
 
@@ -73,8 +78,9 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   setAcceptDrops(true);
   setFont(DialogFont());
 
-  histogram_ = QImage(109, 109, QImage::Format_RGB32);
-  histogram_.fill(QColor(192, 192, 192));
+  histogram_ =
+      imaging::Image(color::kHistogramSide, color::kHistogramSide, imaging::PixelFormat::Rgb24);
+  histogram_.view().fill(QColor(192, 192, 192));
 
   decoder_ = std::make_unique<workflow::JpegSlotDecoder>();
   workflow::SlotStatus status;
@@ -169,32 +175,29 @@ void CQuorvixDlg::LoadAndApplySettings() {
   c_.sizeList->setCurrentIndex(s.sarsel);
   c_.resolutionList->setCurrentIndex(s.ressel);
 
+  frame_.rot = s.rot;
   ShowQuarterTurnIcons(c_.rotate, s.rot);
   lastFolderLocation_ = s.inlast;
   specificFolderLocation_ = s.inspec;
   c_.holdRotation->setChecked(s.holdRotation);
 
-  auto showColor = [this](const color::ColorSettings &v) {
-    const int values[5] = {v.dnst, v.cntr, v.rd, v.gr, v.bl};
-    for (int i = 0; i < 5; ++i) {
-      const QSignalBlocker block(c_.colorBars[i]);
-      c_.colorBars[i]->setValue(values[i]);
-    }
-  };
   switch (s.colorPolicy) {
   case settings::ColorPolicy::Reset:
     c_.policyReset->setChecked(true);
     break;
   case settings::ColorPolicy::Hold:
     c_.policyHold->setChecked(true);
-    currentColor_ = ToColor(s.currentColor);
-    showColor(currentColor_);
-    color::ComputeToneTables(currentColor_, toneTables_);
+    colorState_.current = ToColor(s.currentColor);
+    ShowColorBars();
+    color::ComputeToneTables(colorState_.current, toneTables_);
     break;
   case settings::ColorPolicy::Store:
+    // The bars show the stored values; the first image copies them into the current ones.
     c_.policyStore->setChecked(true);
-    storedColor_ = ToColor(s.storedColor);
-    showColor(storedColor_);
+    colorState_.stored = ToColor(s.storedColor);
+    colorState_.current = colorState_.stored;
+    ShowColorBars();
+    colorState_.current = {};
     break;
   }
   ApplyTooltips(s.tips != 0);
@@ -223,8 +226,9 @@ void CQuorvixDlg::CollectSettings() {
     s.colorPolicy = settings::ColorPolicy::Reset;
   else
     s.colorPolicy = settings::ColorPolicy::Store;
-  s.currentColor = ToValues(currentColor_);
-  s.storedColor = ToValues(storedColor_);
+  s.rot = frame_.rot;
+  s.currentColor = ToValues(colorState_.current);
+  s.storedColor = ToValues(colorState_.stored);
   const bool minimized = isMinimized(), maximized = isMaximized();
   s.windowState = minimized   ? settings::WindowState::Minimized
                   : maximized ? settings::WindowState::Maximized
@@ -429,7 +433,40 @@ void CQuorvixDlg::DropPaths(const QStringList &localPaths) {
 }
 
 void CQuorvixDlg::OnSettings() {
-  // The settings dialog is wired here once it exists.
+  const int sizeBefore = c_.sizeList->currentIndex();
+  setCursor(Qt::ArrowCursor);
+  TuningResult result;
+  RunTuningDialog(this, MakeTuningInput(settings_), &result);
+  if (result.accepted) {
+    ApplyTuningResult(result, &settings_);
+    const QSignalBlocker blockSize(c_.sizeList), blockRes(c_.resolutionList);
+    c_.sizeList->clear();
+    c_.sizeList->addItems(settings_.presets.SizeEntryTexts());
+    c_.sizeList->setCurrentIndex(0);
+    c_.resolutionList->clear();
+    c_.resolutionList->addItems(settings_.presets.ResolutionEntryTexts());
+    c_.resolutionList->setCurrentIndex(0);
+  }
+  const TuningApplyPlan plan =
+      PlanTuningApply(result, sizeBefore, slots_->currentIndex() >= 0, settings_.inlast);
+  if (plan.refit) {
+    if (!c_.holdRotation->isChecked()) {
+      frame_.rot = 0;
+      ShowQuarterTurnIcons(c_.rotate, 0);
+    }
+    frame_.ResetLayout();
+    FitCurrentImage();
+    ComposeAndShow();
+  } else if (plan.recompose) {
+    ComposeAndShow(false);
+  }
+  client_->SetHistogram(&histogram_, settings_.histo != 0, slots_->currentIndex() >= 0);
+  repaint();
+  if (plan.remakeSpecificStart)
+    specificFolderLocation_ = settings_.inspec;
+  outputFolder_ = plan.outputFolder;
+  c_.status2->setText(plan.statusLine2);
+  ApplyTooltips(plan.tipsOn);
 }
 
 void CQuorvixDlg::ShowHelp(const QString &topic) {
@@ -507,9 +544,10 @@ void CQuorvixDlg::SelectImage(int i) {
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   if (!c_.holdRotation->isChecked()) {
-    settings_.rot = 0;
+    frame_.rot = 0;
     ShowQuarterTurnIcons(c_.rotate, 0);
   }
+  frame_.ResetLayout();
   EnableEditing(false, false);
   const workflow::MakeCurrentResult made = slots_->MakeCurrent(i);
   if (!made.ok) {
@@ -525,8 +563,19 @@ void CQuorvixDlg::SelectImage(int i) {
     }
     return;
   }
+  FitCurrentImage();
+  if (placed_.isNull()) {
+    const QRect area = PreviewArea(client_->width(), client_->height());
+    placed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+  }
   c_.status1->setText(i < infoLines_.size() ? infoLines_[i] : QString());
-  ComposeAndShow();
+  framing::DrawPlacedImage(placed_, slots_->current().preview, frame_);
+  if (color::ApplyColorPolicy(colorState_, color::PolicyFromButtons(c_.policyReset->isChecked(),
+                                                                    c_.policyHold->isChecked()))) {
+    ShowColorBars();
+    color::ComputeToneTables(colorState_.current, toneTables_);
+  }
+  ComposeAndShow(false);
   slots_->StageNext(strip->count());
   EnableEditing(true, !exportRunning());
 }
@@ -557,6 +606,7 @@ void CQuorvixDlg::EnableEditing(bool editing, bool saving) {
 void CQuorvixDlg::ReleaseFolderImages() {
   preview_->ShowPreview(nullptr);
   composed_ = imaging::Image();
+  placed_ = imaging::Image();
   slots_->ReleaseFolderImages();
   client_->SetHistogram(&histogram_, settings_.histo != 0, false);
 }
@@ -565,32 +615,60 @@ void CQuorvixDlg::ShowOutputFolder() {
   c_.status2->setText(workflow::ShowOutputFolderText(outputFolder_));
 }
 
-void CQuorvixDlg::ComposeAndShow() {
-  // Until the placement and composition are wired in: the preview fitted into the area.
+void CQuorvixDlg::FitCurrentImage() {
   const workflow::ImageSlot &slot = slots_->current();
-  if (composed_.isNull() || slot.preview.isNull()) {
+  std::optional<framing::SizeRatio> ratio;
+  if (const auto preset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex()))
+    ratio = framing::SizeRatio{preset->longSide, preset->shortSide};
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  frame_.ComputeAspect(ratio, static_cast<uint32_t>(slot.sourceWidth),
+                       static_cast<uint32_t>(slot.sourceHeight));
+  frame_.FitFrame(area.width(), area.height(), static_cast<uint32_t>(slot.sourceWidth),
+                  static_cast<uint32_t>(slot.sourceHeight));
+}
+
+bool CQuorvixDlg::HistogramOn() const {
+  return color::HistogramActive(client_->height(), slots_->currentIndex() >= 0,
+                                settings_.histo != 0,
+                                QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+}
+
+void CQuorvixDlg::ComposeAndShow(bool place) {
+  const workflow::ImageSlot &slot = slots_->current();
+  if (composed_.isNull() || placed_.isNull() || slot.preview.isNull()) {
     preview_->ShowPreview(composed_.isNull() ? nullptr : &composed_);
     return;
   }
-  QImage target = composed_.view();
-  target.fill(Qt::white);
-  {
-    QPainter p(&target);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage source = slot.preview.view();
-    QSize fitted = source.size().scaled(target.size(), Qt::KeepAspectRatio);
-    const QRect dest(
-        QPoint((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2),
-        fitted);
-    p.drawImage(dest, source);
-  }
+  if (place)
+    framing::DrawPlacedImage(placed_, slot.preview, frame_);
+  const framing::Rect &f = frame_.frameRect;
+  const bool histogram = HistogramOn();
+  color::ComposePreview(placed_, composed_, QRect(f.x, f.y, f.w, f.h), toneTables_,
+                        histogram ? &histograms_ : nullptr);
+  if (histogram)
+    color::DrawHistogramPanel(histogram_, histograms_, toneTables_, f.w, f.h);
   client_->SetHistogram(&histogram_, settings_.histo != 0, true);
   preview_->ShowPreview(&composed_);
 }
 
+void CQuorvixDlg::ShowColorBars() {
+  const color::ColorSettings &v = colorState_.current;
+  const int values[5] = {v.dnst, v.cntr, v.rd, v.gr, v.bl};
+  for (int i = 0; i < 5; ++i) {
+    const QSignalBlocker block(c_.colorBars[i]);
+    c_.colorBars[i]->setValue(values[i]);
+  }
+}
+
 // ---- editing (wired by the editing work) ---------------------------------------------------
 
-void CQuorvixDlg::OnSizePresetChanged(int) {}
+void CQuorvixDlg::OnSizePresetChanged(int) {
+  if (slots_->currentIndex() < 0)
+    return;
+  frame_.ResetLayout();
+  FitCurrentImage();
+  ComposeAndShow();
+}
 void CQuorvixDlg::OnColorScroll() {}
 void CQuorvixDlg::StepColorControl(int, int) {}
 void CQuorvixDlg::ToggleCorrection() {}
@@ -669,7 +747,11 @@ void CQuorvixDlg::OnTimer() {
       if (slots_->currentIndex() >= 0) {
         const QRect area = PreviewArea(client_->width(), client_->height());
         preview_->ShowPreview(nullptr);
+        placed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
         composed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+        const workflow::ImageSlot &slot = slots_->current();
+        frame_.Relayout(area.width(), area.height(), static_cast<uint32_t>(slot.sourceWidth),
+                        static_cast<uint32_t>(slot.sourceHeight));
         ComposeAndShow();
       }
       client_->update();

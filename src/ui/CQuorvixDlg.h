@@ -4,14 +4,16 @@
 // handlers are thin: each calls the module function for the job and refreshes the controls.
 // UI thread only.
 
+#include "color/ColorPolicy.h"
 #include "color/ColorSettings.h"
+#include "color/PreviewComposition.h"
 #include "color/ToneCurves.h"
+#include "framing/CropFrame.h"
 #include "imaging/Image.h"
 #include "settings/Settings.h"
 #include "ui/MainLayout.h"
 
 #include <QDialog>
-#include <QImage>
 #include <QRect>
 #include <QStringList>
 
@@ -20,6 +22,7 @@
 class QTimer;
 
 namespace quorvix::workflow {
+class ExportRun;
 class JpegSlotDecoder;
 class SlotSet;
 } // namespace quorvix::workflow
@@ -66,7 +69,8 @@ public:
   HelpWindow *helpWindow() const { return help_; }
   int currentIndex() const;
   bool exportRunning() const;
-  const color::ColorSettings &currentColor() const { return currentColor_; }
+  const color::ColorSettings &currentColor() const { return colorState_.current; }
+  const framing::CropFrame &cropFrame() const { return frame_; }
   // Runs the timer's steps once (the timer does this every 40 ms).
   void OnTimer();
 
@@ -86,7 +90,12 @@ private:
   void Relayout();
   void ReleaseFolderImages();
   void ShowOutputFolder();
-  void ComposeAndShow();
+  // The redraw chain: place the preview under the frame (unless only colours changed),
+  // compose, update the histogram panel, show.
+  void ComposeAndShow(bool place = true);
+  void FitCurrentImage();
+  void ShowColorBars();
+  bool HistogramOn() const;
   bool PollExport();
 
   // Commands.
@@ -120,14 +129,17 @@ private:
   QString outputFolder_;
   QStringList infoLines_;
 
-  color::ColorSettings currentColor_;
-  color::ColorSettings storedColor_;
+  color::ColorState colorState_;
   color::ToneTables toneTables_ = color::IdentityToneTables();
+  framing::CropFrame frame_;
 
   std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
   std::unique_ptr<workflow::SlotSet> slots_;
-  imaging::Image composed_; // the composed preview, preview-area size
-  QImage histogram_;        // 109 x 109, light grey until an image is analysed
+  std::unique_ptr<workflow::ExportRun> export_; // the running export, if any
+  imaging::Image placed_;                       // the placed-image buffer, preview-area size
+  imaging::Image composed_;                     // the composed preview, preview-area size
+  imaging::Image histogram_;                    // the 109 x 109 histogram panel
+  color::Histograms histograms_;
 
   // Timer state.
   bool blitPending_ = false;

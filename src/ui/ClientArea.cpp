@@ -1,5 +1,6 @@
 #include "ui/ClientArea.h"
 
+#include "imaging/Image.h"
 #include "ui/Icons.h"
 #include "ui/MainLayout.h"
 
@@ -41,7 +42,7 @@ ClientArea::ClientArea(QWidget *parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
-void ClientArea::SetHistogram(const QImage *histogram, bool optionOn, bool imageLoaded) {
+void ClientArea::SetHistogram(const imaging::Image *histogram, bool optionOn, bool imageLoaded) {
   histogram_ = histogram;
   histogramOn_ = optionOn;
   imageLoaded_ = imageLoaded;
@@ -66,8 +67,8 @@ void ClientArea::paintEvent(QPaintEvent *) {
       const QRect h = HistogramFrame(a, b);
       if (!h.isEmpty()) {
         DrawSunken(p, palette(), {h, false, false});
-        if (imageLoaded_ && histogram_)
-          p.drawImage(h.topLeft() + QPoint(1, 1), *histogram_);
+        if (imageLoaded_ && histogram_ && !histogram_->isNull())
+          p.drawImage(h.topLeft() + QPoint(1, 1), histogram_->view());
       }
     }
   }

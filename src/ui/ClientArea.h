@@ -8,7 +8,9 @@
 
 #include <functional>
 
-class QImage;
+namespace quorvix::imaging {
+class Image;
+}
 
 namespace quorvix::ui {
 
@@ -18,7 +20,7 @@ public:
   explicit ClientArea(QWidget *parent);
 
   // The histogram picture (109 x 109) shown while an image is loaded and the option is on.
-  void SetHistogram(const QImage *histogram, bool optionOn, bool imageLoaded);
+  void SetHistogram(const imaging::Image *histogram, bool optionOn, bool imageLoaded);
   // Called after every paint of the frames' pass; the window arms its deferred blit there.
   std::function<void()> onPainted;
 
@@ -36,7 +38,7 @@ protected:
   void wheelEvent(QWheelEvent *event) override { emit wheelTurned(event); }
 
 private:
-  const QImage *histogram_ = nullptr;
+  const imaging::Image *histogram_ = nullptr;
   bool histogramOn_ = true;
   bool imageLoaded_ = false;
   QRect previousPaint_;

@@ -40,6 +40,12 @@ QString UndoExplanation() {
                         "To eliminate anti-red-eye effect use right mouse button.\n");
 }
 
+QString SavingFailedMessage() {
+  return QStringLiteral("\nSaving failed. Follow to output folder and make sure that writing is "
+                        "possible.") +
+         kTail + QStringLiteral("\n\n");
+}
+
 void ShowWarning(QWidget *parent, const QString &text) {
   Run(parent, QMessageBox::Warning, text, QMessageBox::Ok);
 }

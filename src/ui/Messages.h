@@ -13,6 +13,7 @@ inline const QString kAppName = QStringLiteral("Quorvix");
 QString NoJpegMessage();
 QString DropQuestion(const QString &folderPath);
 QString UndoExplanation();
+QString SavingFailedMessage();
 
 // Modal boxes owned by `parent`. Question returns true for OK.
 void ShowWarning(QWidget *parent, const QString &text);

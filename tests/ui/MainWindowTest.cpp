@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,33 @@ TEST_F(MainWindow, DigitKeysChooseSizePresetsByPosition) {
     Key(*dlg, Qt::Key_3);
     EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 0);
   }
+}
+
+TEST_F(MainWindow, SettingsDialogOkPutsBothListsBackOnAuto) {
+  auto dlg = OpenWithPhotos(2);
+  QComboBox *sizes = dlg->controls().sizeList;
+  sizes->setCurrentIndex(4);
+  dlg->controls().resolutionList->setCurrentIndex(2);
+  const float aspectBefore = dlg->cropFrame().aspect;
+  // Answer the dialog with its OK button once it is up.
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *tuning = qobject_cast<QDialog *>(w);
+          tuning && tuning->isVisible() && tuning->windowTitle() == QString::fromUtf16(u"调整")) {
+        tuning->accept();
+        return; // closing it may delete other top-level widgets of the list
+      }
+  });
+  closer.start();
+  Key(*dlg, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(sizes->currentIndex(), 0);
+  EXPECT_EQ(dlg->controls().resolutionList->currentIndex(), 0);
+  EXPECT_EQ(sizes->count(), 24);
+  EXPECT_NE(dlg->cropFrame().aspect, aspectBefore); // refitted to the photo's own proportions
+  EXPECT_FLOAT_EQ(dlg->cropFrame().aspect, 320.0f / 240.0f);
+  EXPECT_TRUE(dlg->controls().status2->text().endsWith("quorvix"));
 }
 
 TEST_F(MainWindow, TooltipsFollowTheOption) {

@@ -45,6 +45,7 @@ public:
             b->click();
           else
             box->reject();
+          return; // the list may be stale once a box has closed
         }
       }
     });
