@@ -145,14 +145,20 @@ void SlotSet::StageNext(int count) {
   staged_ = Entry{};
   staged_.slot.index = next;
   staged_.cancel = std::make_shared<std::atomic<bool>>(false);
+  try {
+    staged_.pending =
+        std::async(std::launch::async, [&decoder = decoder_, file = FileOf(next), next,
+                                        cancel = staged_.cancel, height = screenHeight_] {
+          ImageSlot slot;
+          LoadIntoSlot(slot, next, file, decoder, height, cancel.get());
+          return slot;
+        });
+  } catch (const std::system_error &) {
+    // No thread to be had: stage nothing; MakeCurrent decodes the image when it is reached.
+    staged_ = Entry{};
+    return;
+  }
   SendLoading(kStagingWord, next);
-  staged_.pending =
-      std::async(std::launch::async, [&decoder = decoder_, file = FileOf(next), next,
-                                      cancel = staged_.cancel, height = screenHeight_] {
-        ImageSlot slot;
-        LoadIntoSlot(slot, next, file, decoder, height, cancel.get());
-        return slot;
-      });
 }
 
 bool SlotSet::PollStaging() {
