@@ -79,6 +79,19 @@ inline uint32_t Blend4(const uint8_t *p0, const uint8_t *p1, uint32_t fx, uint32
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero))) | 0xFF000000u;
 }
 
+// A sample whose 2 x 2 neighbourhood reaches past the image: edges clamped. Kept out of line
+// so the inner loop stays tight.
+[[gnu::noinline]] uint32_t EdgeSample(const Image &src, int ix, int iy, uint32_t fx, uint32_t fy) {
+  const int sw = src.width(), sh = src.height();
+  const int cx0 = std::clamp(ix, 0, sw - 1), cx1 = std::clamp(ix + 1, 0, sw - 1);
+  const uint32_t *r0 = src.row(std::clamp(iy, 0, sh - 1));
+  const uint32_t *r1 = src.row(std::clamp(iy + 1, 0, sh - 1));
+  // Vertical first, as Blend4 does, so edge and inner pixels round alike.
+  const uint32_t left = Lerp256(r0[cx0], r1[cx0], fy);
+  const uint32_t right = Lerp256(r0[cx1], r1[cx1], fy);
+  return Lerp256(left, right, fx) | 0xFF000000u;
+}
+
 // Opaque source drawn under `inv` (target -> source): every target pixel whose centre maps
 // inside the source gets the bilinear sample there (edges clamped), like QPainter's smooth
 // transform. Rows [y0, y1); each row depends only on its own coordinates, so any banding gives
@@ -142,14 +155,7 @@ void SampleBilinear(Image &dst, const Image &src, const Affine &inv, int y0, int
           out[x] = Blend4(p0, p0 + stride, fx, fy);
           continue;
         }
-        const int cx0 = std::clamp(ix, 0, sw - 1), cx1 = std::clamp(ix + 1, 0, sw - 1);
-        const int cy0 = std::clamp(iy, 0, sh - 1), cy1 = std::clamp(iy + 1, 0, sh - 1);
-        const uint32_t *r0 = reinterpret_cast<const uint32_t *>(base + cy0 * stride);
-        const uint32_t *r1 = reinterpret_cast<const uint32_t *>(base + cy1 * stride);
-        // Vertical first, as Blend4 does, so edge and inner pixels round alike.
-        const uint32_t left = Lerp256(r0[cx0], r1[cx0], fy);
-        const uint32_t right = Lerp256(r0[cx1], r1[cx1], fy);
-        out[x] = Lerp256(left, right, fx) | 0xFF000000u;
+        out[x] = EdgeSample(src, ix, iy, fx, fy);
       }
     }
   }
