@@ -300,6 +300,29 @@ void ConvertToSrgb(Image &image, const std::vector<uint8_t> &icc) {
     std::memcpy(image.row(y), view.constScanLine(y), std::size_t(image.width()) * 4);
 }
 
+// Refusals the header alone decides. True when `result` holds the final answer.
+bool EarlyVerdict(const ProbeResult &probe, DecodeResult &result) {
+  if (probe.status == ProbeStatus::NotJpeg || probe.status == ProbeStatus::ReadError) {
+    result.status =
+        probe.status == ProbeStatus::NotJpeg ? DecodeStatus::NotJpeg : DecodeStatus::ReadError;
+    return true;
+  }
+  if (probe.status != ProbeStatus::Ok)
+    return false; // let libjpeg have its say on a header we find odd
+  result.info = probe.info;
+  result.dpiX = probe.info.dpiX;
+  result.dpiY = probe.info.dpiY;
+  if (static_cast<long long>(probe.info.width) * probe.info.height > kMaxPixels) {
+    result.status = DecodeStatus::TooLarge;
+    return true;
+  }
+  if (probe.info.colorClass != JpegColorClass::Rgb24) {
+    result.status = DecodeStatus::NotRgb24;
+    return true;
+  }
+  return false;
+}
+
 DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &options) {
   DecodeResult result;
   const int denom = options.scaleDenom;
@@ -308,24 +331,8 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
     return result;
   }
   // Our own header reader answers the cheap questions before libjpeg allocates anything.
-  const ProbeResult probe = ProbeJpeg(data, size);
-  if (probe.status == ProbeStatus::NotJpeg) {
-    result.status = DecodeStatus::NotJpeg;
+  if (EarlyVerdict(ProbeJpeg(data, size), result))
     return result;
-  }
-  if (probe.status == ProbeStatus::Ok) {
-    result.info = probe.info;
-    result.dpiX = probe.info.dpiX;
-    result.dpiY = probe.info.dpiY;
-    if (static_cast<long long>(probe.info.width) * probe.info.height > kMaxPixels) {
-      result.status = DecodeStatus::TooLarge;
-      return result;
-    }
-    if (probe.info.colorClass != JpegColorClass::Rgb24) {
-      result.status = DecodeStatus::NotRgb24;
-      return result;
-    }
-  }
 
   auto ctx = std::make_unique<Context>();
   ContextGuard guard{ctx.get()};
@@ -419,6 +426,13 @@ DecodeResult DecodeJpegFile(const std::filesystem::path &path, const DecodeOptio
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return failed;
+  }
+  // A large file that is not a picture we decode (a video named .jpg) is refused from its
+  // head, before it is read into memory.
+  DecodeResult early;
+  if (EarlyVerdict(ProbeJpegFile(path), early) && early.status != DecodeStatus::ReadError) {
+    ::close(fd);
+    return early;
   }
   const std::size_t size = std::size_t(st.st_size);
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size ? size : 1]);

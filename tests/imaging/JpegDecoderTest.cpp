@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace quorvix::imaging {
 namespace {
@@ -241,6 +245,41 @@ TEST(JpegDecoder, ScaledSizesFollowCeilingDivision) {
   bad.scaleDenom = 3;
   const auto bytes = EncodeJpeg(16, 16);
   EXPECT_EQ(DecodeJpeg(bytes.data(), bytes.size(), bad).status, DecodeStatus::InvalidArgument);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+[[noreturn]] void DecodeUnderMemoryCap(const std::vector<uint8_t> &bytes) {
+  long pages = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1)
+      pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t cap = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  const rlimit limit{cap, cap};
+  ::setrlimit(RLIMIT_AS, &limit);
+  const DecodeResult d = DecodeJpeg(bytes.data(), bytes.size());
+  std::_Exit(d.status == DecodeStatus::OutOfMemory ? 0 : 10 + int(d.status));
+}
+#endif
+
+// A picture under the size cap that does not fit in memory: a status, not a crash. Run in a
+// child process whose address space is capped 256 MB above its present size. Both places
+// that allocate per picture: our image (baseline) and libjpeg's coefficient buffers
+// (progressive, before the image).
+TEST(JpegDecoder, RunningOutOfMemoryIsAStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live with an address-space cap";
+#else
+  for (bool progressive : {false, true}) {
+    JpegOptions o;
+    o.progressive = progressive;
+    auto bytes = EncodeJpeg(64, 64, o);
+    testing::SetFrameSize(bytes, 15000, 15000); // 225 MP: under the cap, 900 MB of pixels
+    EXPECT_EXIT(DecodeUnderMemoryCap(bytes), ::testing::ExitedWithCode(0), "")
+        << (progressive ? "progressive" : "baseline");
+  }
+#endif
 }
 
 TEST(JpegDecoder, CancelFlagStopsTheDecode) {
