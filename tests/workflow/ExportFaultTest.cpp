@@ -129,6 +129,7 @@ TEST_F(ExportFault, WritesRefusedPartWayLeaveNothing) {
   } cases[] = {
       {"disk full at the first write", 1, ENOSPC},
       {"device error at the first write", 1, EIO},
+      {"file system turned read-only at the first write", 1, EROFS},
       {"disk full at the second write", 2, ENOSPC},
       {"quota exceeded at the third write", 3, EDQUOT},
       {"file system turned read-only at the second write", 2, EROFS},
