@@ -51,8 +51,11 @@ struct DecodeResult {
   float dpiX = 0; // JFIF density in dots per inch, 0 when absent
   float dpiY = 0;
   int warnings = 0; // corrupt-data warnings; they do not fail a file
-  // The entropy data ended before the last row; the rows without data are grey 0x808080.
-  // False for a complete picture that only lacks its EOI marker.
+  // The file ended inside the entropy data. Rows no scan reached are grey 0x808080: in a
+  // sequential file every row from the 8- or 16-row band where the data ended; a progressive
+  // file cut after its first scan keeps every row, only coarser. The status stays Ok.
+  // False for a complete picture that only lacks its EOI marker, and for a damaged segment
+  // that libjpeg resynchronises at a restart marker.
   bool incomplete = false;
   std::vector<uint8_t> iccProfile; // when DecodeOptions::wantIccProfile and present
 };
