@@ -27,7 +27,9 @@ Image::Image(int width, int height, PixelFormat format) : format_(format) {
   stride_ = stride;
 }
 
-Image::Image(Image &&other) noexcept { *this = std::move(other); }
+Image::Image(Image &&other) noexcept {
+  *this = std::move(other);
+}
 
 Image &Image::operator=(Image &&other) noexcept {
   if (this != &other) {
@@ -43,7 +45,9 @@ Image &Image::operator=(Image &&other) noexcept {
   return *this;
 }
 
-Image::~Image() { std::free(data_); }
+Image::~Image() {
+  std::free(data_);
+}
 
 static QImage::Format QtFormat(PixelFormat f) {
   return f == PixelFormat::Rgb24 ? QImage::Format_RGB32 : QImage::Format_ARGB32;
