@@ -28,6 +28,17 @@ JpegOptions Opt(std::function<void(JpegOptions &)> f) {
   return o;
 }
 
+// Byte `offset` of the frame header (0 = its marker code) set to `value`.
+std::vector<uint8_t> PatchFrame(std::vector<uint8_t> jpeg, size_t offset, uint8_t value) {
+  for (size_t i = 2; i + 4 < jpeg.size(); i += 2 + ((jpeg[i + 2] << 8) | jpeg[i + 3])) {
+    if (jpeg[i + 1] == 0xC0) {
+      jpeg[i + 1 + offset] = value;
+      break;
+    }
+  }
+  return jpeg;
+}
+
 bool RowIs(const Image &image, int y, uint32_t value) {
   for (int x = 0; x < image.width(); ++x)
     if (image.pixel(x, y) != value)
@@ -69,6 +80,10 @@ std::vector<Verdict> Verdicts() {
        C::Grayscale, false, D::NotRgb24, false},
       {"cmyk", jpeg(32, 32, Opt([](JpegOptions &o) { o.components = 4; })), P::Ok, C::Cmyk, false,
        D::NotRgb24, false},
+      {"12-bit samples", [] { return PatchFrame(EncodeJpeg(16, 16), 3, 12); }, P::Ok, C::Other,
+       false, D::NotRgb24, false},
+      {"lossless frame", [] { return PatchFrame(EncodeJpeg(16, 16), 0, 0xC3); }, P::Ok, C::Other,
+       false, D::NotRgb24, false},
       {"cut at 10%", cut(kBaseline, 0.10), P::Ok, C::Rgb24, false, D::Ok, true},
       {"cut at 50%", cut(kBaseline, 0.50), P::Ok, C::Rgb24, false, D::Ok, true},
       {"cut at 99%", cut(kBaseline, 0.99), P::Ok, C::Rgb24, false, D::Ok, true},
