@@ -3,15 +3,19 @@
 #include "color/HistogramPanel.h"
 #include "framing/PlacedImage.h"
 #include "ui/Accelerators.h"
+#include "ui/BrushCursors.h"
 #include "ui/CAboutDlg.h"
 #include "ui/ClientArea.h"
+#include "ui/ColorControls.h"
 #include "ui/CommandIds.h"
 #include "ui/DialogFont.h"
+#include "ui/EditingState.h"
 #include "ui/FolderDrop.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
+#include "ui/SaveNext.h"
 #include "ui/ThumbDlg.h"
 #include "ui/ThumbStrip.h"
 #include "ui/Tooltips.h"
@@ -31,6 +35,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +44,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <clocale>
 
@@ -81,6 +87,7 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   histogram_ =
       imaging::Image(color::kHistogramSide, color::kHistogramSide, imaging::PixelFormat::Rgb24);
   histogram_.view().fill(QColor(192, 192, 192));
+  editing_ = std::make_unique<EditingState>();
 
   decoder_ = std::make_unique<workflow::JpegSlotDecoder>();
   workflow::SlotStatus status;
@@ -158,6 +165,11 @@ void CQuorvixDlg::ConnectControls() {
     connect(bar, &QSlider::valueChanged, this, &CQuorvixDlg::OnColorScroll);
   connect(c_.sizeList, &QComboBox::currentIndexChanged, this, &CQuorvixDlg::OnSizePresetChanged);
   // The resolution list's choice is read when an image is exported.
+  connect(client_, &ClientArea::mousePressed, this, &CQuorvixDlg::OnMouse);
+  connect(client_, &ClientArea::mouseMoved, this, &CQuorvixDlg::OnMouse);
+  connect(client_, &ClientArea::mouseReleased, this, &CQuorvixDlg::OnMouse);
+  connect(client_, &ClientArea::wheelTurned, this, &CQuorvixDlg::OnWheel);
+  RepaintIconsWithBars(c_.colorBars, c_.colorIcons);
 }
 
 // ---- settings ------------------------------------------------------------------------------
@@ -535,6 +547,9 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
 int CQuorvixDlg::currentIndex() const {
   return slots_->currentIndex();
 }
+bool CQuorvixDlg::stagingBusy() const {
+  return slots_->stagingBusy();
+}
 
 void CQuorvixDlg::SelectImage(int i) {
   ThumbStrip *strip = c_.strip;
@@ -549,6 +564,7 @@ void CQuorvixDlg::SelectImage(int i) {
   }
   frame_.ResetLayout();
   EnableEditing(false, false);
+  DiscardRedEyeLayer();
   const workflow::MakeCurrentResult made = slots_->MakeCurrent(i);
   if (!made.ok) {
     // The file changed or went away since the folder was listed: say so and skip it.
@@ -569,7 +585,7 @@ void CQuorvixDlg::SelectImage(int i) {
     placed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
   }
   c_.status1->setText(i < infoLines_.size() ? infoLines_[i] : QString());
-  framing::DrawPlacedImage(placed_, slots_->current().preview, frame_);
+  framing::DrawPlacedImage(placed_, slots_->current().preview, frame_, 0);
   if (color::ApplyColorPolicy(colorState_, color::PolicyFromButtons(c_.policyReset->isChecked(),
                                                                     c_.policyHold->isChecked()))) {
     ShowColorBars();
@@ -604,6 +620,7 @@ void CQuorvixDlg::EnableEditing(bool editing, bool saving) {
 }
 
 void CQuorvixDlg::ReleaseFolderImages() {
+  DiscardRedEyeLayer();
   preview_->ShowPreview(nullptr);
   composed_ = imaging::Image();
   placed_ = imaging::Image();
@@ -640,14 +657,15 @@ void CQuorvixDlg::ComposeAndShow(bool place) {
     return;
   }
   if (place)
-    framing::DrawPlacedImage(placed_, slot.preview, frame_);
+    framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
   const framing::Rect &f = frame_.frameRect;
   const bool histogram = HistogramOn();
   color::ComposePreview(placed_, composed_, QRect(f.x, f.y, f.w, f.h), toneTables_,
-                        histogram ? &histograms_ : nullptr);
+                        histogram ? &histograms_ : nullptr, 0);
   if (histogram)
     color::DrawHistogramPanel(histogram_, histograms_, toneTables_, f.w, f.h);
   client_->SetHistogram(&histogram_, settings_.histo != 0, true);
+  DrawLoupe();
   preview_->ShowPreview(&composed_);
 }
 
@@ -669,19 +687,332 @@ void CQuorvixDlg::OnSizePresetChanged(int) {
   FitCurrentImage();
   ComposeAndShow();
 }
-void CQuorvixDlg::OnColorScroll() {}
-void CQuorvixDlg::StepColorControl(int, int) {}
-void CQuorvixDlg::ToggleCorrection() {}
-void CQuorvixDlg::StoreColorSettings() {}
-void CQuorvixDlg::SetQuarterTurn(int) {}
-void CQuorvixDlg::OnFrameKey(int) {}
-void CQuorvixDlg::SaveAndNext() {}
+namespace {
+
+bool ShiftHeld() {
+  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+// The slot's preview is redrawn in place when a red-eye stroke is stored or dropped; the slot
+// set hands the slot out read-only, but the preview belongs to the window's current image.
+framing::RedEyeImage RedEyeImageOf(const workflow::ImageSlot &slot) {
+  framing::RedEyeImage image;
+  image.source = slot.source.get();
+  image.preview = const_cast<imaging::Image *>(&slot.preview);
+  image.previewFactor = slot.previewFactor;
+  return image;
+}
+
+} // namespace
+
+void CQuorvixDlg::OnColorScroll() {
+  color::OnColorScroll(colorState_, BarPositions(c_.colorBars));
+  color::ComputeToneTables(colorState_.current, toneTables_);
+  ComposeAndShow(false);
+}
+
+void CQuorvixDlg::StepColorControl(int bar, int direction) {
+  QSlider *t = c_.colorBars[bar];
+  if (!t->isEnabled())
+    return;
+  const std::optional<int32_t> next = color::StepColorPosition(t->value(), direction);
+  if (!next)
+    return;
+  {
+    const QSignalBlocker block(t);
+    t->setValue(*next);
+  }
+  t->setFocus(); // the arrow keys then fine-tune the same bar
+  OnColorScroll();
+}
+
+void CQuorvixDlg::ToggleCorrection() {
+  c_.strip->setFocus();
+  if (!color::ToggleCorrection(colorState_))
+    return;
+  ShowColorBars();
+  color::ComputeToneTables(colorState_.current, toneTables_);
+  ComposeAndShow(false);
+}
+
+void CQuorvixDlg::StoreColorSettings() {
+  if (color::StoreColorSettings(colorState_, BarPositions(c_.colorBars)) ==
+      color::ColorPolicy::Reset)
+    c_.policyReset->setChecked(true);
+}
+
+void CQuorvixDlg::SetQuarterTurn(int r) {
+  if (slots_->currentIndex() < 0)
+    return;
+  frame_.rot = r;
+  ShowQuarterTurnIcons(c_.rotate, r);
+  frame_.ResetLayout();
+  const workflow::ImageSlot &slot = slots_->current();
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  frame_.FitFrame(area.width(), area.height(), static_cast<uint32_t>(slot.sourceWidth),
+                  static_cast<uint32_t>(slot.sourceHeight));
+  ComposeAndShow();
+  c_.strip->setFocus();
+}
+
+void CQuorvixDlg::OnFrameKey(int command) {
+  if (slots_->currentIndex() < 0)
+    return;
+  if (ApplyFrameKey(command, frame_))
+    ComposeAndShow();
+}
+
+void CQuorvixDlg::SaveAndNext() {
+  const int i = slots_->currentIndex();
+  if (exportRunning() || i < 0)
+    return;
+  switch (workflow::PrepareOutputFolder(settings_.inlast, outputFolder_)) {
+  case workflow::PrepareOutcome::Coincide:
+    ShowError(this, workflow::kCoincideMessage);
+    return;
+  case workflow::PrepareOutcome::Failed:
+    return;
+  case workflow::PrepareOutcome::Ready:
+    break;
+  }
+  const workflow::ImageSlot &slot = slots_->current();
+  SaveJobRequest request;
+  request.frame = &frame_;
+  request.slot = &slot;
+  request.presets = &settings_.presets;
+  request.sizeEntry = c_.sizeList->currentIndex();
+  request.resolutionEntry = c_.resolutionList->currentIndex();
+  request.folder = outputFolder_;
+  request.fileName = c_.strip->ItemName(i);
+  request.sourcePath = QDir::current().absoluteFilePath(request.fileName).toStdU16String();
+  request.tables = &toneTables_;
+  SaveJob made = MakeSaveJob(request);
+  if (made.status != workflow::GeometryStatus::Ok) {
+    ShowError(this, OversizeMessage()); // nothing has changed, the red-eye layer included
+    return;
+  }
+  framing::RedEyeTool &redEye = editing_->redEye;
+  if (redEye.hasLayer()) {
+    // The layer goes with the job; the preview is put back as the image without it, so what
+    // is shown afterwards is what a second save would write.
+    made.job.layer = std::make_unique<imaging::Image>(redEye.layer()->clone());
+    DiscardRedEyeLayer();
+  }
+  slots_->SetExportSource(slot.source);
+  editing_->exportIndex = i;
+  const QString fileName = request.fileName;
+
+  c_.strip->SetSavedMark(i);
+  c_.strip->setFocus();
+  const int count = c_.strip->count();
+  if (i + 1 < count && count > 1) {
+    c_.strip->Enter(i + 1);
+  } else {
+    // The last image stays current and starts over as a new one, its ratio kept.
+    if (!c_.holdRotation->isChecked()) {
+      frame_.rot = 0;
+      ShowQuarterTurnIcons(c_.rotate, 0);
+    }
+    frame_.ResetLayout();
+    const QRect area = PreviewArea(client_->width(), client_->height());
+    frame_.FitFrame(area.width(), area.height(), static_cast<uint32_t>(slot.sourceWidth),
+                    static_cast<uint32_t>(slot.sourceHeight));
+    ComposeAndShow();
+    if (color::ApplyColorPolicy(
+            colorState_,
+            color::PolicyFromButtons(c_.policyReset->isChecked(), c_.policyHold->isChecked()))) {
+      ShowColorBars();
+      color::ComputeToneTables(colorState_.current, toneTables_);
+    }
+    ComposeAndShow(false);
+  }
+  c_.status2->setText(QStringLiteral(u"保存") + fileName);
+  EnableEditing(true, false);
+  export_ = workflow::ExportRun::Start(std::move(made.job));
+  if (!export_) {
+    // No thread: nothing is written; say so rather than leave Save/Next dead.
+    slots_->ClearExportSource();
+    editing_->exportIndex = -1;
+    ShowError(this, SavingFailedMessage());
+    EnableEditing(true, true);
+    ShowOutputFolder();
+  }
+}
 
 bool CQuorvixDlg::exportRunning() const {
+  return export_ != nullptr;
+}
+
+bool CQuorvixDlg::PollExport() {
+  if (!export_)
+    return false;
+  if (!export_->Finished()) {
+    const int x = editing_->exportIndex;
+    return x >= 0 && (slots_->currentIndex() == x || slots_->stagedIndex() == x);
+  }
+  if (export_->Failed()) {
+    timer_->stop();
+    setCursor(Qt::ArrowCursor);
+    ShowError(this, SavingFailedMessage());
+    timer_->start();
+  }
+  export_.reset();
+  editing_->exportIndex = -1;
+  slots_->ClearExportSource();
+  EnableEditing(true, true);
+  ShowOutputFolder();
   return false;
 }
-bool CQuorvixDlg::PollExport() {
-  return false;
+
+// ---- pointer over the preview, red-eye -----------------------------------------------------
+
+void CQuorvixDlg::OnMouse(QMouseEvent *event) {
+  PointerInput in;
+  in.pos = event->position().toPoint();
+  const Qt::MouseButtons held = event->buttons();
+  in.left = held & Qt::LeftButton;
+  in.right = held & Qt::RightButton;
+  in.shift = event->modifiers() & Qt::ShiftModifier;
+  in.ctrl = event->modifiers() & Qt::ControlModifier;
+  const Qt::MouseButton button = event->button();
+  if (button == Qt::LeftButton || button == Qt::RightButton) {
+    const Qt::MouseButton other = button == Qt::LeftButton ? Qt::RightButton : Qt::LeftButton;
+    if (event->type() == QEvent::MouseButtonPress)
+      OnButtonDown(editing_->pointer, in, held & other);
+    else if (event->type() == QEvent::MouseButtonRelease)
+      OnButtonUp(editing_->pointer, held & other);
+  }
+  OnPointer(in);
+}
+
+void CQuorvixDlg::OnWheel(QWheelEvent *event) {
+  if (!(event->modifiers() & Qt::ShiftModifier))
+    return;
+  // Some platforms report a Shift+wheel turn as horizontal.
+  const QPoint d = event->angleDelta();
+  editing_->redEye.WheelBrush(d.y() != 0 ? d.y() : d.x());
+  client_->setCursor(BrushCursor(editing_->redEye.brushSize()));
+}
+
+void CQuorvixDlg::OnPointer(const PointerInput &in) {
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  if (!area.contains(in.pos) || slots_->currentIndex() < 0 || placed_.isNull() ||
+      composed_.isNull()) {
+    client_->setCursor(Qt::ArrowCursor);
+    return;
+  }
+  PointerState &s = editing_->pointer;
+  s.previous = s.current;
+  s.current = in.pos;
+  if (in.shift) {
+    RedEyePointer(in);
+    return;
+  }
+  if (s.pointerLoupe) {
+    s.pointerLoupe = false;
+    ComposeAndShow(false);
+  }
+  s.commitPending = false;
+  const NormalPointerResult r = NormalPointer(s, in, area, frame_);
+  client_->setCursor(r.cursor);
+  if (r.changed)
+    ComposeAndShow();
+}
+
+void CQuorvixDlg::RedEyePointer(const PointerInput &in) {
+  PointerState &s = editing_->pointer;
+  s.pointerLoupe = true;
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  const QRect frame = FrameInClient(area, frame_);
+  const workflow::ImageSlot &slot = slots_->current();
+  const QRect f(frame_.frameRect.x, frame_.frameRect.y, frame_.frameRect.w, frame_.frameRect.h);
+  auto compose = [&] { color::ComposePreview(placed_, composed_, f, toneTables_, nullptr); };
+  if (frame.contains(in.pos)) {
+    framing::RedEyeTool &tool = editing_->redEye;
+    client_->setCursor(BrushCursor(tool.brushSize()));
+    framing::RedEyeInput r;
+    r.pointer = in.pos - area.topLeft();
+    r.press = s.press - area.topLeft();
+    r.commitPending = s.commitPending;
+    const bool pressInside = frame.contains(s.press);
+    bool update = false;
+    if (in.right) {
+      r.remove = update = pressInside;
+    } else if (in.left) {
+      r.add = update = pressInside;
+    } else {
+      compose();
+      update = true;
+    }
+    if (update) {
+      QImage view = composed_.view();
+      tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
+        framing::DrawPlacedImage(placed_, slot.preview, frame_);
+        compose();
+      });
+    }
+    preview_->ShowPreview(&composed_);
+  } else if (frame.contains(s.previous)) {
+    compose(); // the loupe goes
+    preview_->ShowPreview(&composed_);
+  }
+  s.commitPending = false;
+}
+
+void CQuorvixDlg::RedEyeTimerStep() {
+  if (slots_->currentIndex() < 0 || placed_.isNull() || composed_.isNull())
+    return;
+  PointerState &s = editing_->pointer;
+  framing::RedEyeTool &tool = editing_->redEye;
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  const bool shift = ShiftHeld();
+  const QRect f(frame_.frameRect.x, frame_.frameRect.y, frame_.frameRect.w, frame_.frameRect.h);
+  if (shift && !s.timerLoupe && FrameInClient(area, frame_).contains(s.current)) {
+    s.press = s.previous = s.current;
+    client_->setCursor(Qt::BusyCursor);
+    color::ComposePreview(placed_, composed_, f, toneTables_, nullptr);
+    framing::RedEyeInput r;
+    r.pointer = r.press = s.current - area.topLeft();
+    r.commitPending = s.commitPending;
+    QImage view = composed_.view();
+    const workflow::ImageSlot &slot = slots_->current();
+    tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
+      framing::DrawPlacedImage(placed_, slot.preview, frame_);
+      color::ComposePreview(placed_, composed_, f, toneTables_, nullptr);
+    });
+    preview_->ShowPreview(&composed_);
+    client_->setCursor(BrushCursor(tool.brushSize()));
+    s.timerLoupe = true;
+  } else if (!shift && s.timerLoupe) {
+    ComposeAndShow(false); // the loupe goes
+    client_->setCursor(Qt::SizeAllCursor);
+    tool.ClearMask();
+    s.timerLoupe = false;
+  }
+}
+
+void CQuorvixDlg::DrawLoupe() {
+  // A recomposition while the loupe is up (a color change with Shift held) keeps it.
+  const PointerState &s = editing_->pointer;
+  if (!(s.pointerLoupe || s.timerLoupe) || !ShiftHeld() || placed_.isNull() ||
+      slots_->currentIndex() < 0)
+    return;
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  if (!FrameInClient(area, frame_).contains(s.current))
+    return;
+  framing::RedEyeInput r;
+  r.pointer = s.current - area.topLeft();
+  r.press = s.press - area.topLeft();
+  QImage view = composed_.view();
+  editing_->redEye.Update(r, frame_, RedEyeImageOf(slots_->current()), toneTables_, view);
+}
+
+void CQuorvixDlg::DiscardRedEyeLayer() {
+  framing::RedEyeTool &tool = editing_->redEye;
+  if (!tool.hasLayer())
+    return;
+  const workflow::ImageSlot &slot = slots_->current();
+  tool.DiscardLayer(slot.empty() ? framing::RedEyeImage{} : RedEyeImageOf(slot));
 }
 
 // ---- size, timer, painting -----------------------------------------------------------------
@@ -758,7 +1089,8 @@ void CQuorvixDlg::OnTimer() {
     }
   }
   previousClientRect_ = clientRect;
-  // 4. The red-eye loupe follows Shift; wired with the red-eye tool.
+  // 4. The red-eye loupe follows Shift even while the pointer rests.
+  RedEyeTimerStep();
 }
 
 } // namespace quorvix::ui

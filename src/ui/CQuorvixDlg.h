@@ -19,7 +19,9 @@
 
 #include <memory>
 
+class QMouseEvent;
 class QTimer;
+class QWheelEvent;
 
 namespace quorvix::workflow {
 class ExportRun;
@@ -33,6 +35,8 @@ class AcceleratorFilter;
 class ClientArea;
 class HelpWindow;
 class PreviewWidget;
+struct EditingState;
+struct PointerInput;
 
 class CQuorvixDlg : public QDialog {
   Q_OBJECT
@@ -69,8 +73,11 @@ public:
   HelpWindow *helpWindow() const { return help_; }
   int currentIndex() const;
   bool exportRunning() const;
+  bool stagingBusy() const; // the next image is still being decoded ahead
   const color::ColorSettings &currentColor() const { return colorState_.current; }
   const framing::CropFrame &cropFrame() const { return frame_; }
+  const EditingState &editing() const { return *editing_; }
+  const imaging::Image &histogramPanel() const { return histogram_; }
   // Runs the timer's steps once (the timer does this every 40 ms).
   void OnTimer();
 
@@ -114,6 +121,14 @@ private:
   void SetQuarterTurn(int r);
   void OnFrameKey(int command);
   void SaveAndNext();
+  // Pointer input over the preview and the red-eye tool.
+  void OnMouse(QMouseEvent *event);
+  void OnWheel(QWheelEvent *event);
+  void OnPointer(const PointerInput &in);
+  void RedEyePointer(const PointerInput &in);
+  void RedEyeTimerStep();
+  void DrawLoupe();
+  void DiscardRedEyeLayer();
 
   ClientArea *client_ = nullptr;
   PreviewWidget *preview_ = nullptr;
@@ -148,6 +163,8 @@ private:
   QRect previousClientRect_{101, 101, 1, 1};
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
+
+  std::unique_ptr<EditingState> editing_;
 };
 
 } // namespace quorvix::ui

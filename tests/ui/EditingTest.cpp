@@ -1,0 +1,658 @@
+// The editing paths of the main window, driven like a user: keys through the key table,
+// synthesized pointer events on the client area, the real export on its worker.
+
+#include "ui/CQuorvixDlg.h"
+
+#include "UiTestSupport.h"
+#include "color/ToneCurves.h"
+#include "imaging/JpegDecoder.h"
+#include "imaging/Metadata.h"
+#include "imaging/SafeFileWriter.h"
+#include "ui/ClientArea.h"
+#include "ui/EditingState.h"
+#include "ui/Messages.h"
+#include "ui/PreviewWidget.h"
+#include "ui/SaveNext.h"
+#include "ui/ThumbStrip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvix::ui {
+namespace {
+
+using testing::App;
+using testing::BoxAnswerer;
+
+QString Q(const std::filesystem::path &p) {
+  return QDir::toNativeSeparators(QString::fromStdString(p.string()));
+}
+
+uint32_t Rgb(const imaging::Image &img, int x, int y) {
+  return img.pixel(x, y) & 0xFFFFFFu;
+}
+int Ch(uint32_t v, int shift) {
+  return static_cast<int>((v >> shift) & 0xFF);
+}
+
+bool SamePixels(const imaging::Image &a, const imaging::Image &b) {
+  if (a.width() != b.width() || a.height() != b.height())
+    return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (Rgb(a, x, y) != Rgb(b, x, y))
+        return false;
+  return true;
+}
+
+class Editing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    savedCwd_ = QDir::currentPath();
+    settingsFile_ = Q(settingsDir_ / "Quorvix.ini");
+  }
+  void TearDown() override { QDir::setCurrent(savedCwd_); }
+
+  std::unique_ptr<CQuorvixDlg> Open() {
+    auto dlg = std::make_unique<CQuorvixDlg>(nullptr, settingsFile_);
+    dlg->show();
+    return dlg;
+  }
+  std::unique_ptr<CQuorvixDlg> OpenWithPhotos(int n, int w = 320, int h = 240) {
+    names_ = testing::WritePhotos(photos_, n, w, h);
+    auto dlg = Open();
+    dlg->OpenFolder(Q(photos_.path()), QStringLiteral("photos"));
+    return dlg;
+  }
+  // Keys go to the focused control, as a user's would.
+  void Key(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget *target = dlg.focusWidget();
+    if (!target)
+      target = dlg.controls().strip;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  }
+  void Keypad(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Key(dlg, key, mods | Qt::KeypadModifier);
+  }
+  void Mouse(CQuorvixDlg &dlg, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+             Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget *client = dlg.clientArea();
+    QMouseEvent event(type, QPointF(pos), client->mapToGlobal(QPointF(pos)), button, held, mods);
+    QApplication::sendEvent(client, &event);
+  }
+  void Move(CQuorvixDlg &dlg, QPoint pos, Qt::MouseButtons held = Qt::NoButton,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Mouse(dlg, QEvent::MouseMove, pos, Qt::NoButton, held, mods);
+  }
+  void Press(CQuorvixDlg &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             Qt::MouseButton b = Qt::LeftButton) {
+    Mouse(dlg, QEvent::MouseButtonPress, pos, b, b, mods);
+  }
+  void Release(CQuorvixDlg &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
+               Qt::MouseButton b = Qt::LeftButton) {
+    Mouse(dlg, QEvent::MouseButtonRelease, pos, b, Qt::NoButton, mods);
+  }
+
+  static const imaging::Image &Composed(const CQuorvixDlg &dlg) { return *dlg.preview()->image(); }
+  static color::ColorSettings Color(int dnst, int cntr, int rd, int gr, int bl) {
+    return {dnst, cntr, rd, gr, bl};
+  }
+  // The crop frame in client pixels, and the centre of the preview area.
+  static QRect Frame(const CQuorvixDlg &dlg) {
+    const framing::Rect &f = dlg.cropFrame().frameRect;
+    return QRect(3 + f.x, 3 + f.y, f.w, f.h);
+  }
+  static QPoint Centre(const CQuorvixDlg &dlg) {
+    const QWidget *c = dlg.clientArea();
+    return QPoint(3 + (c->width() - 149) / 2, 3 + (c->height() - 191) / 2);
+  }
+  // Waits for the running export (the window's timer notices its end).
+  static void WaitForExport(CQuorvixDlg &dlg) {
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.exportRunning(), 20000);
+  }
+  std::filesystem::path Output(const std::string &name) const {
+    return photos_.path() / "quorvix" / name;
+  }
+
+  testing::TempDir settingsDir_;
+  testing::TempDir photos_;
+  std::vector<std::string> names_;
+  QString settingsFile_;
+  QString savedCwd_;
+};
+
+// ---- preview and histogram -------------------------------------------------------------
+
+TEST_F(Editing, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
+  // A 5 : 4 frame on a flat 4 : 3 photo: the photo reaches beyond the frame left and right.
+  testing::JpegOptions flat;
+  flat.pattern = testing::Pattern::Flat;
+  flat.flatColor = 0xFF010203;
+  flat.quality = 100;
+  flat.subsample420 = false;
+  testing::WriteJpeg(photos_ / "flat.jpg", 320, 240, flat);
+  auto dlg = Open();
+  dlg->OpenFolder(Q(photos_.path()), "photos");
+  dlg->controls().sizeList->setCurrentIndex(1);
+  const imaging::Image &q = Composed(*dlg);
+  const framing::Rect f = dlg->cropFrame().frameRect;
+  const framing::Rect img = dlg->cropFrame().imageRect;
+  ASSERT_LT(img.x, f.x - 4);
+  const imaging::Image neutral = q.clone();
+
+  // Outside the photo the white background shows at half: (127, 127, 127).
+  EXPECT_EQ(Rgb(q, 0, 0), 0x7F7F7Fu);
+  // The ring is exactly one pixel outside the frame, corners included; only black and white.
+  for (const QPoint p : {QPoint(f.x - 1, f.y - 1), QPoint(f.x + f.w, f.y - 1),
+                         QPoint(f.x - 1, f.y + f.h), QPoint(f.x + f.w, f.y + f.h),
+                         QPoint(f.x + f.w / 2, f.y - 1), QPoint(f.x - 1, f.y + f.h / 2)}) {
+    const uint32_t v = Rgb(q, p.x(), p.y());
+    EXPECT_TRUE(v == 0u || v == 0xFFFFFFu) << p.x() << "," << p.y();
+  }
+  bool sawBlack = false, sawWhite = false;
+  for (int x = f.x - 1; x <= f.x + f.w; ++x) {
+    (Rgb(q, x, f.y - 1) == 0 ? sawBlack : sawWhite) = true;
+  }
+  EXPECT_TRUE(sawBlack && sawWhite);
+
+  // With the bars at 0 the frame shows the placed photo unchanged; a photo pixel just left of
+  // the frame is that same photo, halved channel by channel, so 1 -> 0 and 255 -> 127.
+  const int y = f.y + f.h / 2;
+  const uint32_t outside = Rgb(q, f.x - 2, y);
+  const uint32_t inside = Rgb(q, f.x, y);
+  for (int shift : {0, 8, 16})
+    EXPECT_EQ(Ch(outside, shift), Ch(inside, shift) / 2) << shift;
+  if (inside == 0x010203u) {
+    EXPECT_EQ(outside, 0x000101u);
+  }
+
+  // Brightness 10 maps every frame pixel through its table; outside stays as it was.
+  QSlider *brightness = dlg->controls().colorBars[0];
+  brightness->setValue(10);
+  const color::ToneTables t = color::ComputeToneTables(Color(10, 0, 0, 0, 0));
+  EXPECT_EQ(t.lutRed[0], 18);
+  EXPECT_EQ(t.lutGreen[128], 146);
+  EXPECT_EQ(t.lutBlue[255], 255);
+  for (const QPoint p : {QPoint(f.x, f.y), QPoint(f.x + f.w - 1, f.y + f.h - 1),
+                         QPoint(f.x + f.w / 3, f.y + f.h / 4)}) {
+    const uint32_t before = Rgb(neutral, p.x(), p.y()), after = Rgb(q, p.x(), p.y());
+    EXPECT_EQ(Ch(after, 16), t.lutRed[Ch(before, 16)]);
+    EXPECT_EQ(Ch(after, 8), t.lutGreen[Ch(before, 8)]);
+    EXPECT_EQ(Ch(after, 0), t.lutBlue[Ch(before, 0)]);
+  }
+  EXPECT_EQ(Rgb(q, f.x - 2, y), outside);
+  // And back: the composed picture is restored exactly (the placed image was not redrawn).
+  brightness->setValue(0);
+  EXPECT_TRUE(SamePixels(q, neutral));
+}
+
+TEST_F(Editing, HistogramPanelOnlyWhenTheWindowIsHighEnoughAndTheOptionIsOn) {
+  auto dlg = OpenWithPhotos(1);
+  const auto clientHigh = [&](int h) {
+    dlg->resize(900, dlg->height() + h - dlg->clientArea()->height());
+    QTRY_COMPARE(dlg->clientArea()->height(), h);
+    for (int i = 0; i < 3; ++i)
+      dlg->OnTimer(); // settles the new size: relayout, refit, recompose
+  };
+  const auto panelIsBlank = [&] {
+    const imaging::Image &p = dlg->histogramPanel();
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if (Rgb(p, x, y) != 0xC0C0C0u)
+          return false;
+    return true;
+  };
+  clientHigh(684);
+  dlg->controls().colorBars[0]->setValue(5);
+  EXPECT_TRUE(panelIsBlank());
+
+  clientHigh(685);
+  dlg->controls().colorBars[0]->setValue(6);
+  EXPECT_FALSE(panelIsBlank());
+  // Neutral tables: the three curves coincide on the diagonal, blue drawn last and on top
+  // (the short segments are anti-aliased, so the colors blend at partial coverage).
+  dlg->controls().colorBars[0]->setValue(0);
+  const imaging::Image &p = dlg->histogramPanel();
+  int blue = 0, red = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) {
+      const uint32_t v = Rgb(p, x, y);
+      blue += Ch(v, 0) > Ch(v, 16) + 10 && Ch(v, 0) > Ch(v, 8) + 10;
+      red += Ch(v, 16) > Ch(v, 0) + 10;
+    }
+  EXPECT_GT(blue, 90);
+  EXPECT_EQ(red, 0);
+  // Bars stand on the bottom row: some grey at y = 108.
+  bool bar = false;
+  for (int x = 0; x < 109; ++x)
+    bar = bar || Rgb(p, x, 108) == 0x808080u;
+  EXPECT_TRUE(bar);
+}
+
+// ---- color controls --------------------------------------------------------------------
+
+TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
+  {
+    auto dlg = Open(); // nothing open: keys and Esc change nothing
+    Keypad(*dlg, Qt::Key_3);
+    Key(*dlg, Qt::Key_Escape);
+    EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+  }
+  auto dlg = OpenWithPhotos(1);
+  const MainControls &c = dlg->controls();
+  c.colorBars[0]->setValue(48);
+  const imaging::Image at48 = Composed(*dlg).clone();
+  Keypad(*dlg, Qt::Key_3);
+  EXPECT_EQ(c.colorBars[0]->value(), 50); // not 53
+  EXPECT_EQ(dlg->currentColor().dnst, 50);
+  EXPECT_FALSE(SamePixels(Composed(*dlg), at48));
+  const imaging::Image at50 = Composed(*dlg).clone();
+  c.strip->setFocus();
+  Keypad(*dlg, Qt::Key_3); // at the end: nothing at all, not even the focus moves
+  EXPECT_EQ(dlg->focusWidget(), c.strip);
+  EXPECT_TRUE(SamePixels(Composed(*dlg), at50));
+
+  // Red: Numpad 7 up by 5 and the bar takes the focus; the arrow then fine-tunes it.
+  Keypad(*dlg, Qt::Key_7);
+  EXPECT_EQ(dlg->currentColor().rd, 5);
+  EXPECT_EQ(dlg->focusWidget(), c.colorBars[2]);
+  Key(*dlg, Qt::Key_Right);
+  EXPECT_EQ(dlg->currentColor().rd, 6);
+
+  // Each key pair moves its own bar.
+  struct Row {
+    int key, bar, direction;
+  };
+  const Row rows[] = {{Qt::Key_0, 1, -1}, {Qt::Key_2, 1, +1}, {Qt::Key_1, 0, -1},
+                      {Qt::Key_4, 2, -1}, {Qt::Key_5, 3, -1}, {Qt::Key_8, 3, +1},
+                      {Qt::Key_6, 4, -1}, {Qt::Key_9, 4, +1}};
+  for (const Row &r : rows) {
+    const int before = c.colorBars[r.bar]->value();
+    Keypad(*dlg, r.key);
+    EXPECT_EQ(c.colorBars[r.bar]->value(), before + 5 * r.direction) << r.key;
+  }
+  EXPECT_FALSE(c.monochrome->isEnabled()); // never enabled
+}
+
+TEST_F(Editing, CorrectionToggleSetsAsideAndRestores) {
+  auto dlg = OpenWithPhotos(3);
+  const MainControls &c = dlg->controls();
+  // All zero: Esc only gives the strip the focus.
+  c.colorBars[0]->setFocus();
+  Key(*dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg->focusWidget(), c.strip);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+
+  const imaging::Image neutral = Composed(*dlg).clone();
+  const int values[5] = {5, -10, 0, 0, 20};
+  for (int i = 0; i < 5; ++i)
+    c.colorBars[i]->setValue(values[i]);
+  Key(*dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+  for (QSlider *bar : c.colorBars)
+    EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(SamePixels(Composed(*dlg), neutral));
+  Keypad(*dlg, Qt::Key_Period); // the keypad's decimal point is the same toggle
+  EXPECT_EQ(dlg->currentColor(), Color(5, -10, 0, 0, 20));
+  EXPECT_EQ(c.colorBars[4]->value(), 20);
+
+  // Off, then a bar moved: the new position counts from zero and the backup is gone.
+  Key(*dlg, Qt::Key_Escape);
+  c.colorBars[1]->setValue(5);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 5, 0, 0, 0));
+  Key(*dlg, Qt::Key_Escape);
+  Key(*dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 5, 0, 0, 0));
+
+  // Off under "hold": the next image starts at zero and Esc there does nothing.
+  c.policyHold->setChecked(true);
+  Key(*dlg, Qt::Key_Escape);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+  Key(*dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+}
+
+TEST_F(Editing, ColorPolicyDecidesWhatTheNextImageStartsWith) {
+  auto dlg = OpenWithPhotos(4);
+  const MainControls &c = dlg->controls();
+  // Storing all zero checks "reset" instead.
+  c.policyStore->click();
+  EXPECT_TRUE(c.policyReset->isChecked());
+  EXPECT_FALSE(c.policyStore->isChecked());
+
+  // Store (0, 0, 10, 0, 0), then correct this image to (20, 0, 0, 0, 0): the next one starts
+  // at the stored values.
+  c.colorBars[2]->setValue(10);
+  c.policyStore->click();
+  EXPECT_TRUE(c.policyStore->isChecked());
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, 0, 0)); // storing changes nothing shown
+  c.colorBars[2]->setValue(0);
+  c.colorBars[0]->setValue(20);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, 0, 0));
+  EXPECT_EQ(c.colorBars[2]->value(), 10);
+  // Hold keeps what was in force; reset starts at zero.
+  c.colorBars[3]->setValue(-7);
+  c.policyHold->setChecked(true);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, -7, 0));
+  c.policyReset->setChecked(true);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+  for (QSlider *bar : c.colorBars)
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// ---- rotation --------------------------------------------------------------------------
+
+TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
+  {
+    auto dlg = Open();
+    Key(*dlg, Qt::Key_Right, Qt::ControlModifier); // nothing loaded: nothing changes
+    EXPECT_EQ(dlg->cropFrame().rot, 0);
+    EXPECT_TRUE(dlg->controls().rotate[0]->property("largeIcon").toBool());
+  }
+  auto dlg = OpenWithPhotos(3);
+  const MainControls &c = dlg->controls();
+  for (int i = 0; i < 2; ++i) {
+    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier); // some zoom to reset
+    ASSERT_GT(dlg->cropFrame().zoom, 1.0f);
+    Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(dlg->cropFrame().rot, 1);
+    EXPECT_EQ(dlg->cropFrame().zoom, 1.0f);
+    EXPECT_TRUE(c.rotate[1]->property("largeIcon").toBool());
+    EXPECT_FALSE(c.rotate[0]->property("largeIcon").toBool());
+  }
+  // A landscape photo turned clockwise shows as a portrait: the frame is taller than wide.
+  EXPECT_GT(dlg->cropFrame().frameRect.h, dlg->cropFrame().frameRect.w);
+  // The button does the same and gives the strip the focus.
+  c.colorBars[0]->setFocus();
+  c.rotate[3]->click();
+  EXPECT_EQ(dlg->cropFrame().rot, 3);
+  EXPECT_EQ(dlg->focusWidget(), c.strip);
+
+  // Held: the next image keeps the turn, fitted to it. Not held: back to the source.
+  c.holdRotation->setChecked(true);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->cropFrame().rot, 3);
+  EXPECT_TRUE(c.rotate[3]->property("largeIcon").toBool());
+  Key(*dlg, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(dlg->cropFrame().rot, 2);
+  c.holdRotation->setChecked(false);
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->cropFrame().rot, 0);
+  EXPECT_TRUE(c.rotate[0]->property("largeIcon").toBool());
+}
+
+// ---- crop frame by pointer and keys ----------------------------------------------------
+
+TEST_F(Editing, PointerShapesFollowZoneAndDirection) {
+  auto dlg = OpenWithPhotos(1);
+  const QWidget *client = dlg->clientArea();
+  const QPoint k = Centre(*dlg);
+  const QRect f = Frame(*dlg);
+  struct Row {
+    QPoint pos;
+    Qt::KeyboardModifiers mods;
+    Qt::CursorShape shape;
+  };
+  const Row rows[] = {
+      {k, Qt::NoModifier, Qt::SizeAllCursor},                            // in the ellipse
+      {QPoint(f.right() - 2, k.y()), Qt::NoModifier, Qt::SizeHorCursor}, // radial, a = 0
+      {QPoint(k.x(), f.top() + 2), Qt::NoModifier, Qt::SizeVerCursor},
+      {QPoint(f.right() - 2, f.top() + 2), Qt::NoModifier, Qt::SizeBDiagCursor},
+      {QPoint(f.left() + 2, f.top() + 2), Qt::NoModifier, Qt::SizeFDiagCursor},
+      {QPoint(f.right() + 3, k.y()), Qt::NoModifier, Qt::SizeVerCursor}, // tangential
+      {QPoint(k.x(), f.top() - 3), Qt::NoModifier, Qt::SizeHorCursor},
+      {QPoint(k.x() + 5, k.y()), Qt::ControlModifier, Qt::SizeVerCursor},  // a flag: turn zone
+      {QPoint(client->width() - 20, 10), Qt::NoModifier, Qt::ArrowCursor}, // outside the area
+  };
+  for (const Row &r : rows) {
+    Move(*dlg, r.pos, Qt::NoButton, r.mods);
+    EXPECT_EQ(client->cursor().shape(), r.shape) << r.pos.x() << "," << r.pos.y();
+  }
+}
+
+TEST_F(Editing, DragsMoveScaleAndTurnThroughTheSetters) {
+  auto dlg = OpenWithPhotos(1);
+  const framing::CropFrame &frame = dlg->cropFrame();
+  for (int i = 0; i < 4; ++i)
+    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_NEAR(frame.zoom, std::pow(1.03, 4), 1e-4);
+  const QPoint k = Centre(*dlg);
+  const QRect f = Frame(*dlg);
+
+  // A move that starts in the ellipse keeps moving when the pointer leaves the frame.
+  Move(*dlg, k);
+  Press(*dlg, k);
+  Move(*dlg, k + QPoint(4, 0), Qt::LeftButton);
+  EXPECT_EQ(frame.panX, 4.0f);
+  Move(*dlg, QPoint(f.right() + 10, k.y()), Qt::LeftButton);
+  EXPECT_GT(frame.panX, 4.0f);
+  const float panLimit = frame.panX;
+  Move(*dlg, QPoint(f.right() + 30, k.y()), Qt::LeftButton); // at the limit: the image stops
+  EXPECT_EQ(frame.panX, panLimit);
+  EXPECT_TRUE(frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom));
+  Release(*dlg, QPoint(f.right() + 30, k.y()));
+
+  // A Shift press, Shift let go, then a drag in the ellipse: no move.
+  const float panX = frame.panX;
+  Press(*dlg, k, Qt::ShiftModifier);
+  Move(*dlg, k + QPoint(-6, 0), Qt::LeftButton);
+  EXPECT_EQ(frame.panX, panX);
+  Release(*dlg, k + QPoint(-6, 0));
+
+  // The same in the turn zone turns.
+  const QPoint out(f.right() + 8, k.y());
+  Move(*dlg, out);
+  Press(*dlg, out, Qt::ShiftModifier);
+  Move(*dlg, out + QPoint(0, 4), Qt::LeftButton);
+  EXPECT_GT(frame.angle, 0.0f); // pointer down on the right: clockwise
+  Release(*dlg, out + QPoint(0, 4));
+
+  // Scale: away from the centre enlarges.
+  const float zoom = frame.zoom;
+  const QPoint inFrame(k.x() + (f.width() * 9) / 20, k.y());
+  Move(*dlg, inFrame);
+  Press(*dlg, inFrame);
+  Move(*dlg, inFrame + QPoint(3, 0), Qt::LeftButton);
+  EXPECT_GT(frame.zoom, zoom);
+  Release(*dlg, inFrame + QPoint(3, 0));
+}
+
+TEST_F(Editing, FrameKeysStepThroughTheSetters) {
+  auto dlg = OpenWithPhotos(1);
+  const framing::CropFrame &frame = dlg->cropFrame();
+  // Fitted with "自动" the photo just covers the frame: no pan either way.
+  Keypad(*dlg, Qt::Key_6, Qt::ControlModifier);
+  Keypad(*dlg, Qt::Key_8, Qt::ControlModifier);
+  EXPECT_EQ(frame.panX, 0.0f);
+  EXPECT_EQ(frame.panY, 0.0f);
+  for (int i = 0; i < 8; ++i)
+    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
+  struct Row {
+    int key;
+    float panX, panY, angle;
+  };
+  const Row rows[] = {{Qt::Key_6, 10, 0, 0}, {Qt::Key_4, 0, 0, 0}, {Qt::Key_2, 0, 10, 0},
+                      {Qt::Key_8, 0, 0, 0},  {Qt::Key_9, 0, 0, 1}, {Qt::Key_7, 0, 0, 0}};
+  for (const Row &r : rows) {
+    Keypad(*dlg, r.key, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(frame.panX, r.panX) << r.key;
+    EXPECT_FLOAT_EQ(frame.panY, r.panY) << r.key;
+    EXPECT_NEAR(frame.angle, r.angle, 1e-5) << r.key;
+  }
+  const float zoom = frame.zoom;
+  Keypad(*dlg, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_NEAR(frame.zoom, zoom * 0.97087383f, 1e-5);
+  // Never past 4: the last step below stays.
+  for (int i = 0; i < 60; ++i)
+    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_LE(frame.zoom, 4.0f);
+  EXPECT_GT(frame.zoom * 1.03f, 4.0f);
+}
+
+TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
+  auto dlg = OpenWithPhotos(1);
+  const framing::CropFrame &frame = dlg->cropFrame();
+  Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
+  Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
+  Key(*dlg, Qt::Key_6); // "16 : 9"
+  EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 6);
+  EXPECT_EQ(frame.rot, 1);
+  EXPECT_EQ(frame.zoom, 1.0f);
+  EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
+  // Turned: a 9 : 16 frame on screen.
+  EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
+  dlg->controls().sizeList->setCurrentIndex(0); // by the list: the photo's own ratio
+  EXPECT_FLOAT_EQ(frame.aspect, 320.0f / 240.0f);
+}
+
+// ---- Save/Next -------------------------------------------------------------------------
+
+TEST_F(Editing, SaveNextWritesWhatTheFrameShowsAndMovesOn) {
+  testing::JpegOptions opt;
+  opt.markers.push_back({0xE1, testing::MakeExifPayload(testing::EncodeJpeg(16, 12))});
+  opt.dpi = 240;
+  testing::WriteJpeg(photos_ / "a.jpg", 320, 240, opt);
+  opt.markers.clear();
+  testing::WriteJpeg(photos_ / "b.jpg", 200, 150, opt);
+  auto dlg = Open();
+  dlg->OpenFolder(Q(photos_.path()), "photos");
+  const MainControls &c = dlg->controls();
+  const int first = dlg->currentIndex();
+  const QString name = c.strip->ItemName(first);
+  c.colorBars[0]->setValue(10);
+
+  Key(*dlg, Qt::Key_Return);
+  EXPECT_TRUE(dlg->exportRunning());
+  EXPECT_TRUE(c.strip->SavedMark(first));
+  EXPECT_EQ(dlg->currentIndex(), first + 1); // the next image at once
+  EXPECT_EQ(c.status2->text(), QString::fromUtf16(u"保存") + name);
+  EXPECT_FALSE(c.saveNext->isEnabled());
+  Key(*dlg, Qt::Key_Return); // while it runs: nothing
+  EXPECT_EQ(dlg->currentIndex(), first + 1);
+  EXPECT_FALSE(c.strip->SavedMark(first + 1));
+  WaitForExport(*dlg);
+  EXPECT_TRUE(c.saveNext->isEnabled());
+  EXPECT_TRUE(c.status2->text().startsWith(QString::fromUtf16(u"输出文件夹:  ")));
+
+  int files = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(Output("")))
+    ++files;
+  EXPECT_EQ(files, 1);
+  const std::filesystem::path out = Output(name.toStdString());
+  imaging::DecodeResult written = imaging::DecodeJpegFile(out);
+  imaging::DecodeResult source = imaging::DecodeJpegFile(photos_ / name.toStdString());
+  ASSERT_EQ(written.status, imaging::DecodeStatus::Ok);
+  ASSERT_EQ(written.image.width(), source.image.width());
+  ASSERT_EQ(written.image.height(), source.image.height());
+  EXPECT_FLOAT_EQ(written.dpiX, 240.0f);
+  // Pixel for pixel through the brightness-10 tables, within the encoder's rounding.
+  const color::ToneTables t = color::ComputeToneTables(Color(10, 0, 0, 0, 0));
+  int worst = 0;
+  double total = 0;
+  for (int y = 0; y < source.image.height(); ++y)
+    for (int x = 0; x < source.image.width(); ++x) {
+      const uint32_t s = Rgb(source.image, x, y), w = Rgb(written.image, x, y);
+      const int d[3] = {std::abs(Ch(w, 16) - t.lutRed[Ch(s, 16)]),
+                        std::abs(Ch(w, 8) - t.lutGreen[Ch(s, 8)]),
+                        std::abs(Ch(w, 0) - t.lutBlue[Ch(s, 0)])};
+      worst = std::max({worst, d[0], d[1], d[2]});
+      total += d[0] + d[1] + d[2];
+    }
+  EXPECT_LE(worst, 6);
+  EXPECT_LT(total / (3.0 * source.image.width() * source.image.height()), 1.0);
+  if (name == "a.jpg") {
+    const imaging::Metadata meta = imaging::ReadMetadataFile(out);
+    const auto software = meta.findExif(305);
+    ASSERT_TRUE(software.has_value());
+    EXPECT_EQ(software->value, "Quorvix 3.4");
+  }
+}
+
+TEST_F(Editing, LastImageStaysCurrentWithFramingAndColorReset) {
+  auto dlg = OpenWithPhotos(1);
+  const MainControls &c = dlg->controls();
+  c.policyReset->setChecked(true);
+  c.holdRotation->setChecked(false);
+  Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
+  Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
+  c.colorBars[1]->setValue(15);
+  c.sizeList->setCurrentIndex(7); // 800x600, kind 1
+
+  Key(*dlg, Qt::Key_Return);
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_EQ(dlg->cropFrame().rot, 0);
+  EXPECT_EQ(dlg->cropFrame().zoom, 1.0f);
+  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+  EXPECT_EQ(c.sizeList->currentIndex(), 7); // the ratio stays
+  WaitForExport(*dlg);
+  // Turned when saved: the file is 600 x 800.
+  imaging::DecodeResult written = imaging::DecodeJpegFile(Output(names_[0]));
+  ASSERT_EQ(written.status, imaging::DecodeStatus::Ok);
+  EXPECT_EQ(written.image.width(), 600);
+  EXPECT_EQ(written.image.height(), 800);
+  // Enabled again, and the same name is written again.
+  ASSERT_TRUE(c.saveNext->isEnabled());
+  Key(*dlg, Qt::Key_Return);
+  WaitForExport(*dlg);
+  EXPECT_EQ(imaging::DecodeJpegFile(Output(names_[0])).image.width(), 800);
+}
+
+TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
+  auto dlg = OpenWithPhotos(2);
+  const MainControls &c = dlg->controls();
+  c.sizeList->setCurrentIndex(c.sizeList->findText(QStringLiteral("8 x 12\"")));
+  c.resolutionList->setCurrentIndex(c.resolutionList->findText(QStringLiteral("600")));
+  {
+    BoxAnswerer boxes;
+    Key(*dlg, Qt::Key_Return);
+
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "\nSize of output image exceeds 20 megapixels. Decrease size "
+                              "and/or resolution.          \n\n");
+    EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
+  }
+  EXPECT_FALSE(dlg->exportRunning());
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_FALSE(c.strip->SavedMark(0));
+
+  // The output folder refuses the file (as a read-only one would; permission bits do not stop
+  // root): the write fails after the image has been left.
+  c.sizeList->setCurrentIndex(0);
+  c.resolutionList->setCurrentIndex(0);
+  BoxAnswerer boxes;
+  imaging::FailOpenForTesting(EACCES);
+  Key(*dlg, Qt::Key_Return);
+  EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_TRUE(boxes.texts.empty());
+  WaitForExport(*dlg);
+  imaging::FailOpenForTesting(0);
+  EXPECT_FALSE(std::filesystem::exists(Output(names_[0])));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "\nSaving failed. Follow to output folder and make sure that "
+                            "writing is possible.          \n\n");
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
+  EXPECT_TRUE(c.strip->SavedMark(0));
+  EXPECT_TRUE(c.saveNext->isEnabled());
+}
+
+} // namespace
+} // namespace quorvix::ui
