@@ -1,0 +1,232 @@
+// The main window's own cost, run on a real display (xvfb-run -s '-screen 0 1920x1080x24'):
+//  - from OpenFolder to the first image on screen for 40 copies of a 24 MP camera-like JPEG,
+//    against the workflow's preparation of the same folder plus one full decode of the first
+//    file, measured in the same run (target: at most 1.2 x);
+//  - one step to the staged next image, from the Space key press to the repainted preview of a
+//    1920 x 1080 window (target: at most 30 ms).
+
+#include "color/HistogramPanel.h"
+#include "color/PreviewComposition.h"
+#include "framing/PlacedImage.h"
+#include "ui/CQuorvixDlg.h"
+#include "ui/PreviewWidget.h"
+#include "ui/ThumbStrip.h"
+#include "workflow/FolderListing.h"
+#include "workflow/ImageSlot.h"
+#include "workflow/PreparationPipeline.h"
+
+#include "support/Fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <benchmark/benchmark.h>
+#include <exiv2/exiv2.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace quorvix;
+constexpr int kFiles = 40;
+
+std::vector<uint8_t> ExifWithThumbnail() {
+  testing::JpegOptions small;
+  small.quality = 80;
+  const std::vector<uint8_t> thumb = testing::EncodeJpeg(160, 120, small);
+  Exiv2::ExifData exif;
+  exif["Exif.Image.Make"] = "Bench";
+  exif["Exif.Image.Orientation"] = uint16_t(1);
+  exif["Exif.Photo.PixelXDimension"] = uint32_t(6000);
+  exif["Exif.Photo.PixelYDimension"] = uint32_t(4000);
+  Exiv2::ExifThumb(exif).setJpegThumbnail(thumb.data(), static_cast<long>(thumb.size()));
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
+  app1.insert(app1.end(), blob.begin(), blob.end());
+  return app1;
+}
+
+struct Folder {
+  testing::TempDir dir;
+  testing::TempDir settings;
+  Folder() {
+    testing::JpegOptions opt;
+    opt.quality = 92;
+    opt.pattern = testing::Pattern::Photo;
+    opt.markers.push_back({0xE1, ExifWithThumbnail()});
+    const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
+      testing::WriteFile(dir / name, bytes);
+    }
+  }
+  QString path() const { return QString::fromStdString(dir.path().string()); }
+  QString settingsFile() const { return QString::fromStdString((settings / "q.ini").string()); }
+};
+
+Folder &TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+double reference = 0, window = 0;
+
+void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::unique_ptr<ui::CQuorvixDlg> MakeWindow() {
+  auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, TheFolder().settingsFile());
+  dlg->show();
+  dlg->resize(1920, 1080);
+  Settle(200); // the re-layout waits for a still size
+  return dlg;
+}
+
+void BM_PreparationPlusOneDecode(benchmark::State &state) {
+  Folder &folder = TheFolder();
+  const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<QString> names = workflow::ListJpegCandidates(folder.dir.path());
+    {
+      workflow::PreparationPipeline pipeline(
+          folder.dir.path(), names,
+          [](const std::filesystem::path &f, const QString &n, const std::atomic<bool> &c) {
+            return workflow::PrepareFile(f, n, c);
+          });
+      while (auto file = pipeline.TakeNext())
+        benchmark::DoNotOptimize(file->tile.bits());
+    }
+    workflow::JpegSlotDecoder decoder;
+    workflow::ImageSlot slot;
+    workflow::LoadIntoSlot(slot, 0, folder.dir.path() / names[0].toStdString(), decoder,
+                           screenHeight);
+    benchmark::DoNotOptimize(slot.preview.bits());
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(s);
+    reference = reference == 0 ? s : std::min(reference, s);
+  }
+}
+BENCHMARK(BM_PreparationPlusOneDecode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_OpenFolderToFirstImage(benchmark::State &state) {
+  Folder &folder = TheFolder();
+  auto dlg = MakeWindow();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (dlg->currentIndex() != 0)
+      state.SkipWithError("the first image is not on screen");
+    state.SetIterationTime(s);
+    window = window == 0 ? s : std::min(window, s);
+    state.PauseTiming();
+    Settle(400); // let the decode ahead finish before the next round
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenFolderToFirstImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StepToStagedNext(benchmark::State &state) {
+  Folder &folder = TheFolder();
+  auto dlg = MakeWindow();
+  dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (dlg->currentIndex() + 1 >= kFiles)
+      dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+    while (dlg->stagingBusy())
+      Settle(2);
+    Settle(60); // the timer notices the staged decode; nothing else pending
+    const int before = dlg->currentIndex();
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+      target = dlg->controls().strip;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    state.ResumeTiming();
+    QApplication::sendEvent(target, &press); // returns once the preview has been repainted
+    state.PauseTiming();
+    if (dlg->currentIndex() != before + 1)
+      state.SkipWithError("Space did not step");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StepToStagedNext)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The parts of a step, to see where its time goes: the repaint of the preview alone.
+void BM_StepPart_RepaintPreview(benchmark::State &state) {
+  Folder &folder = TheFolder();
+  auto dlg = MakeWindow();
+  dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+  Settle(300);
+  const imaging::Image *shown = dlg->preview()->image();
+  for (auto _ : state)
+    dlg->preview()->ShowPreview(shown);
+  state.counters["width"] = dlg->preview()->width();
+  state.counters["height"] = dlg->preview()->height();
+}
+BENCHMARK(BM_StepPart_RepaintPreview)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The redraw chain alone for that area: placement, composition with the histogram, panel.
+void BM_StepPart_Redraw(benchmark::State &state) {
+  const int w = 1771, h = 869;
+  imaging::Image preview(1500, 1000, imaging::PixelFormat::Rgb24);
+  preview.view().fill(QColor(90, 120, 150));
+  imaging::Image placed(w, h, imaging::PixelFormat::Rgb24), composed(w, h, imaging::PixelFormat::Rgb24);
+  imaging::Image panel(color::kHistogramSide, color::kHistogramSide, imaging::PixelFormat::Rgb24);
+  framing::CropFrame frame;
+  frame.ComputeAspect(std::nullopt, 6000, 4000);
+  frame.FitFrame(w, h, 6000, 4000);
+  const color::ToneTables tables = color::IdentityToneTables();
+  color::Histograms hist;
+  const framing::Rect &f = frame.frameRect;
+  for (auto _ : state) {
+    framing::DrawPlacedImage(placed, preview, frame, 0);
+    color::ComposePreview(placed, composed, QRect(f.x, f.y, f.w, f.h), tables, &hist, 0);
+    color::DrawHistogramPanel(panel, hist, tables, f.w, f.h);
+  }
+}
+BENCHMARK(BM_StepPart_Redraw)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Dropping a decoded 24 MP image, as the slot shuffle does on every step.
+void BM_StepPart_FreeSource(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto image = std::make_unique<imaging::Image>(6000, 4000, imaging::PixelFormat::Rgb24);
+    image->view().fill(Qt::gray);
+    state.ResumeTiming();
+    image.reset();
+  }
+}
+BENCHMARK(BM_StepPart_FreeSource)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (reference > 0 && window > 0)
+    std::printf("\nOpenFolder to first image: %.0f ms; preparation + one decode: %.0f ms; "
+                "ratio %.2f (target <= 1.2)\n",
+                window * 1e3, reference * 1e3, window / reference);
+  benchmark::Shutdown();
+  return 0;
+}
