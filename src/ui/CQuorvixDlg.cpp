@@ -586,6 +586,7 @@ void CQuorvixDlg::SelectImage(int i) {
   }
   c_.status1->setText(i < infoLines_.size() ? infoLines_[i] : QString());
   framing::DrawPlacedImage(placed_, slots_->current().preview, frame_, 0);
+  editing_->levels.valid = false;
   if (color::ApplyColorPolicy(colorState_, color::PolicyFromButtons(c_.policyReset->isChecked(),
                                                                     c_.policyHold->isChecked()))) {
     ShowColorBars();
@@ -656,12 +657,16 @@ void CQuorvixDlg::ComposeAndShow(bool place) {
     preview_->ShowPreview(composed_.isNull() ? nullptr : &composed_);
     return;
   }
-  if (place)
+  if (place) {
     framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
+    editing_->levels.valid = false;
+  }
   const framing::Rect &f = frame_.frameRect;
   const bool histogram = HistogramOn();
+  // A color step leaves the placed image as it was: its level counts are folded through the
+  // new tables instead of counted again.
   color::ComposePreview(placed_, composed_, QRect(f.x, f.y, f.w, f.h), toneTables_,
-                        histogram ? &histograms_ : nullptr, 0);
+                        histogram ? &histograms_ : nullptr, 0, &editing_->levels, !place);
   if (histogram)
     color::DrawHistogramPanel(histogram_, histograms_, toneTables_, f.w, f.h);
   client_->SetHistogram(&histogram_, settings_.histo != 0, true);
@@ -926,7 +931,7 @@ void CQuorvixDlg::RedEyePointer(const PointerInput &in) {
   const QRect frame = FrameInClient(area, frame_);
   const workflow::ImageSlot &slot = slots_->current();
   const QRect f(frame_.frameRect.x, frame_.frameRect.y, frame_.frameRect.w, frame_.frameRect.h);
-  auto compose = [&] { color::ComposePreview(placed_, composed_, f, toneTables_, nullptr); };
+  auto compose = [&] { color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0); };
   if (frame.contains(in.pos)) {
     framing::RedEyeTool &tool = editing_->redEye;
     client_->setCursor(BrushCursor(tool.brushSize()));
@@ -947,7 +952,8 @@ void CQuorvixDlg::RedEyePointer(const PointerInput &in) {
     if (update) {
       QImage view = composed_.view();
       tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
-        framing::DrawPlacedImage(placed_, slot.preview, frame_);
+        framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
+        editing_->levels.valid = false;
         compose();
       });
     }
@@ -970,15 +976,16 @@ void CQuorvixDlg::RedEyeTimerStep() {
   if (shift && !s.timerLoupe && FrameInClient(area, frame_).contains(s.current)) {
     s.press = s.previous = s.current;
     client_->setCursor(Qt::BusyCursor);
-    color::ComposePreview(placed_, composed_, f, toneTables_, nullptr);
+    color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0);
     framing::RedEyeInput r;
     r.pointer = r.press = s.current - area.topLeft();
     r.commitPending = s.commitPending;
     QImage view = composed_.view();
     const workflow::ImageSlot &slot = slots_->current();
     tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
-      framing::DrawPlacedImage(placed_, slot.preview, frame_);
-      color::ComposePreview(placed_, composed_, f, toneTables_, nullptr);
+      framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
+      editing_->levels.valid = false;
+      color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0);
     });
     preview_->ShowPreview(&composed_);
     client_->setCursor(BrushCursor(tool.brushSize()));

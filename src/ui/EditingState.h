@@ -1,8 +1,10 @@
 #pragma once
 // What the main window keeps for the pointer and the retouch of the current image: the
-// pointer bookkeeping, the red-eye tool (loupe, brush, layer) and which strip item the
-// running export writes. The window holds one for its life; user-interface thread only.
+// pointer bookkeeping, the red-eye tool (loupe, brush, layer), which strip item the running
+// export writes, and the level counts a color step reuses. The window holds one for its life;
+// user-interface thread only.
 
+#include "color/PreviewComposition.h"
 #include "framing/RedEyeTool.h"
 #include "ui/FrameMouse.h"
 
@@ -12,6 +14,9 @@ struct EditingState {
   PointerState pointer;
   framing::RedEyeTool redEye;
   int exportIndex = -1; // the strip item being exported, -1 when none
+  // The placed image's levels inside the frame from the last counting composition; invalid
+  // whenever the placed image has been drawn since.
+  color::LevelCounts levels;
 };
 
 } // namespace quorvix::ui
