@@ -189,7 +189,8 @@ void BM_StepPart_Redraw(benchmark::State &state) {
   const int w = 1771, h = 869;
   imaging::Image preview(1500, 1000, imaging::PixelFormat::Rgb24);
   preview.view().fill(QColor(90, 120, 150));
-  imaging::Image placed(w, h, imaging::PixelFormat::Rgb24), composed(w, h, imaging::PixelFormat::Rgb24);
+  imaging::Image placed(w, h, imaging::PixelFormat::Rgb24),
+      composed(w, h, imaging::PixelFormat::Rgb24);
   imaging::Image panel(color::kHistogramSide, color::kHistogramSide, imaging::PixelFormat::Rgb24);
   framing::CropFrame frame;
   frame.ComputeAspect(std::nullopt, 6000, 4000);

@@ -328,6 +328,36 @@ TEST_F(MainWindow, ExitWritesTheSettingsWithTheSizeRules) {
   EXPECT_EQ(Store().GetProfileString(settings::SettingsSection(), "inlast", {}), Q(photos_.path()));
 }
 
+TEST_F(MainWindow, ExitAndTheFolderChooserWaitForARunningExport) {
+  auto dlg = OpenWithPhotos(3);
+  int choosers = 0;
+  QTimer chooserCloser; // a chooser must not open; close it if it does, so the test goes on
+  chooserCloser.setInterval(5);
+  QObject::connect(&chooserCloser, &QTimer::timeout, [&choosers] {
+    if (auto *modal = QApplication::activeModalWidget();
+        modal && modal->windowTitle() == QString::fromUtf16(u"选择输入文件夹")) {
+      ++choosers;
+      static_cast<QDialog *>(modal)->reject();
+    }
+  });
+  chooserCloser.start();
+
+  Key(*dlg, Qt::Key_Return); // Save/Next starts the export and shows the next image
+  ASSERT_TRUE(dlg->exportRunning());
+  Key(*dlg, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(dlg->isVisible());
+  dlg->close();
+  EXPECT_TRUE(dlg->isVisible());
+  Key(*dlg, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(choosers, 0);
+  EXPECT_EQ(StoredInt("winwi"), -12345); // nothing written yet
+
+  QTRY_VERIFY_WITH_TIMEOUT(!dlg->exportRunning(), 20000);
+  Key(*dlg, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(StoredInt("winwi"), 720);
+}
+
 TEST_F(MainWindow, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
   testing::WriteFile(photos_ / "readme.txt", {'x'});
   auto dlg = Open();
