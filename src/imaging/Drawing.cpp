@@ -1,5 +1,6 @@
 #include "imaging/Drawing.h"
 
+#include "imaging/BilinearSampler.h"
 #include "imaging/Parallel.h"
 #include "imaging/Reduce.h"
 
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <emmintrin.h>
 
 namespace quorvix::imaging {
 
@@ -48,117 +47,6 @@ void DrawMapped(QPainter &painter, const Image &source, const Affine &m) {
   painter.setTransform(m.ToQTransform());
   painter.drawImage(QPointF(0.0, 0.0), source.view());
   painter.restore();
-}
-
-// Bilinear blend of four pixels with 8-bit weights, two channels at a time.
-inline uint32_t Lerp256(uint32_t a, uint32_t b, uint32_t w) {
-  const uint32_t iw = 256 - w;
-  const uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-  const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// The same for a whole 2 x 2 neighbourhood (rows p0 and p1, two pixels each), in SSE2:
-// vertical then horizontal in 16-bit lanes, bit for bit the same as three Lerp256 steps.
-inline uint32_t Blend4(const uint8_t *p0, const uint8_t *p1, uint32_t fx, uint32_t fy) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i top =
-      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0)), zero);
-  const __m128i bot =
-      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1)), zero);
-  const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
-  const __m128i iwy = _mm_set1_epi16(static_cast<short>(256 - fy));
-  // Per pair of pixels: (top * (256 - fy) + bottom * fy) >> 8, as Lerp256 does per channel.
-  __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, iwy), _mm_mullo_epi16(bot, wy));
-  v = _mm_srli_epi16(v, 8);
-  const __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx),
-                                   short(256 - fx), short(256 - fx), short(256 - fx));
-  __m128i h = _mm_mullo_epi16(v, wx);
-  h = _mm_add_epi16(h, _mm_srli_si128(h, 8));
-  h = _mm_srli_epi16(h, 8);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero))) | 0xFF000000u;
-}
-
-// A sample whose 2 x 2 neighbourhood reaches past the image: edges clamped. Kept out of line
-// so the inner loop stays tight.
-[[gnu::noinline]] uint32_t EdgeSample(const Image &src, int ix, int iy, uint32_t fx, uint32_t fy) {
-  const int sw = src.width(), sh = src.height();
-  const int cx0 = std::clamp(ix, 0, sw - 1), cx1 = std::clamp(ix + 1, 0, sw - 1);
-  const uint32_t *r0 = src.row(std::clamp(iy, 0, sh - 1));
-  const uint32_t *r1 = src.row(std::clamp(iy + 1, 0, sh - 1));
-  // Vertical first, as Blend4 does, so edge and inner pixels round alike.
-  const uint32_t left = Lerp256(r0[cx0], r1[cx0], fy);
-  const uint32_t right = Lerp256(r0[cx1], r1[cx1], fy);
-  return Lerp256(left, right, fx) | 0xFF000000u;
-}
-
-// Opaque source drawn under `inv` (target -> source): every target pixel whose centre maps
-// inside the source gets the bilinear sample there (edges clamped), like QPainter's smooth
-// transform. Rows [y0, y1); each row depends only on its own coordinates, so any banding gives
-// the same pixels.
-void SampleBilinear(Image &dst, const Image &src, const Affine &inv, int y0, int y1) {
-  const int sw = src.width(), sh = src.height(), dw = dst.width();
-  constexpr double kOne = 65536.0;
-  // Steps along a target row, in 16.16 source pixels.
-  const int64_t du = std::llround(inv.m11 * kOne), dv = std::llround(inv.m12 * kOne);
-  const uint8_t *base = src.bits();
-  const std::ptrdiff_t stride = src.stride();
-  for (int y = y0; y < y1; ++y) {
-    const double cy = y + 0.5;
-    const double u0 = inv.m21 * cy + inv.dx, v0 = inv.m22 * cy + inv.dy; // at x + 0.5 = 0
-    // Centres x + 0.5 with 0 <= u < sw and 0 <= v < sh.
-    double lo = 0.5, hi = dw - 0.5;
-    auto limit = [&](double start, double slope, double size) {
-      if (slope == 0.0) {
-        if (!(start >= 0.0 && start < size))
-          hi = lo - 1.0;
-        return;
-      }
-      double a = (0.0 - start) / slope, b = (size - start) / slope;
-      if (a > b)
-        std::swap(a, b);
-      lo = std::max(lo, a);
-      hi = std::min(hi, b);
-    };
-    limit(u0, inv.m11, sw);
-    limit(v0, inv.m12, sh);
-    if (!(hi >= lo))
-      continue;
-    int x0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-    int x1 = std::min(dw - 1, static_cast<int>(std::floor(hi - 0.5)));
-    // The solved bounds are exact up to rounding; settle the end pixels by testing them.
-    auto inside = [&](int x) {
-      const double u = u0 + inv.m11 * (x + 0.5), v = v0 + inv.m12 * (x + 0.5);
-      return u >= 0.0 && u < sw && v >= 0.0 && v < sh;
-    };
-    while (x0 <= x1 && !inside(x0))
-      ++x0;
-    while (x1 >= x0 && !inside(x1))
-      --x1;
-    if (x0 > x1)
-      continue;
-    uint32_t *out = dst.row(y);
-    const unsigned innerW = static_cast<unsigned>(sw - 1), innerH = static_cast<unsigned>(sh - 1);
-    // Restart from the exact position every 64 pixels so the rounded steps cannot drift.
-    for (int c0 = x0; c0 <= x1; c0 += 64) {
-      const int c1 = std::min(x1, c0 + 63);
-      // Sample positions are relative to pixel centres: minus half a pixel.
-      int64_t U = std::llround((u0 + inv.m11 * (c0 + 0.5)) * kOne) - 32768;
-      int64_t V = std::llround((v0 + inv.m12 * (c0 + 0.5)) * kOne) - 32768;
-      for (int x = c0; x <= c1; ++x, U += du, V += dv) {
-        const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
-        const uint32_t fx = static_cast<uint32_t>(U >> 8) & 0xFF;
-        const uint32_t fy = static_cast<uint32_t>(V >> 8) & 0xFF;
-        if (static_cast<unsigned>(ix) < innerW && static_cast<unsigned>(iy) < innerH) {
-          // Inside: both pairs are whole, two 64-bit loads.
-          const uint8_t *p0 = base + iy * stride + ix * 4;
-          out[x] = Blend4(p0, p0 + stride, fx, fy);
-          continue;
-        }
-        out[x] = EdgeSample(src, ix, iy, fx, fy);
-      }
-    }
-  }
 }
 
 } // namespace
@@ -380,7 +268,7 @@ void DrawParallelogram(Image &target, const Image &source, const Affine &world, 
       return;
     ParallelRows(
         y1 - y0, threads,
-        [&](int b0, int b1) { SampleBilinear(target, src, inv, y0 + b0, y0 + b1); }, 16);
+        [&](int b0, int b1) { SampleBilinearRows(target, src, inv, y0 + b0, y0 + b1); }, 16);
     return;
   }
   // Straight alpha blends through Qt. Each band paints through its own painter on its own view

@@ -1,5 +1,7 @@
 #include "imaging/Drawing.h"
 
+#include "imaging/BilinearSampler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +103,48 @@ TEST(DrawingTest, BandedDrawEqualsSingleThread) {
     DrawParallelogram(many, src, world, {0, 0}, {300, 0}, {0, 200}, mode, 5);
     for (int y = 0; y < 180; ++y)
       ASSERT_EQ(0, std::memcmp(one.row(y), many.row(y), 250 * 4)) << "row " << y;
+  }
+}
+
+// The vector sampler against the scalar one, untouched pixels included: turns, reductions,
+// enlargements, mirrors and sources too thin for a whole 2 x 2 neighbourhood, with the
+// outline crossing the target so the clamped edge pixels are exercised as well.
+TEST(DrawingTest, VectorSamplerEqualsScalar) {
+  struct Case {
+    int sw, sh;
+    double degrees, sx, sy;
+  };
+  const Case cases[] = {{300, 200, 4.0, 1.17, 1.17},  {300, 200, -33.0, 0.45, 0.45},
+                        {300, 200, 90.0, 1.0, 1.0},   {300, 200, 0.0, 5.3, 5.3},
+                        {300, 200, 181.0, -1.3, 0.9}, {1, 40, 10.0, 6.0, 3.0},
+                        {40, 1, -10.0, 3.0, 6.0},     {2, 2, 30.0, 40.0, 40.0},
+                        {37, 23, 0.0, 1.0, 1.0},      {300, 200, 2.5, 0.999, 1.001}};
+  std::mt19937 rng(7);
+  for (const Case &c : cases) {
+    Image src(c.sw, c.sh, PixelFormat::Rgb24);
+    for (int y = 0; y < c.sh; ++y)
+      for (int x = 0; x < c.sw; ++x)
+        src.row(y)[x] = rng() | 0xFF000000u;
+    // Centre of the source onto the target's centre, then turned and scaled about it.
+    Affine m = Affine::Translation(-c.sw / 2.0, -c.sh / 2.0);
+    m.Multiply(Affine::Scaling(c.sx, c.sy), Affine::Order::Append);
+    m.Multiply(Affine::Rotation(c.degrees), Affine::Order::Append);
+    m.Multiply(Affine::Translation(121.3, 77.6), Affine::Order::Append);
+    Affine inv = m;
+    ASSERT_TRUE(inv.Invert());
+    Image fast(243, 155, PixelFormat::Rgb24), plain(243, 155, PixelFormat::Rgb24);
+    Clear(fast, 0xFF123456u);
+    Clear(plain, 0xFF123456u);
+    SampleBilinearRows(fast, src, inv, 0, fast.height());
+    SampleBilinearRowsScalar(plain, src, inv, 0, plain.height());
+    int drawn = 0;
+    for (int y = 0; y < fast.height(); ++y) {
+      ASSERT_EQ(0, std::memcmp(fast.row(y), plain.row(y), size_t(fast.width()) * 4))
+          << c.sw << "x" << c.sh << " turned " << c.degrees << ", row " << y;
+      for (int x = 0; x < fast.width(); ++x)
+        drawn += plain.row(y)[x] != 0xFF123456u;
+    }
+    EXPECT_GT(drawn, 0) << c.sw << "x" << c.sh << " turned " << c.degrees;
   }
 }
 
