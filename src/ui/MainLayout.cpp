@@ -25,7 +25,7 @@ constexpr bool L = false; // measured from the left / top edge
 
 // clang-format off
 constexpr std::array<ControlSpec, kControlCount> kControls = {{
-    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 8, true},
+    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 12, true},
     {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true},
     {0,                    K::Label,      u"分辨率",     {-127, R, 28, L, 49, L, 12}, true},
     {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24, true},
@@ -141,6 +141,13 @@ MainControls CreateMainControls(QWidget *client) {
     switch (spec.kind) {
     case K::Label: {
       auto *label = new QLabel(Caption(spec), client);
+      if (!c.sizeLabel) {
+        // In the fallback font the slash runs into the CJK stroke before it; a pixel apart
+        // reads as "大小/AR".
+        QFont spaced = client->font();
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        label->setFont(spaced);
+      }
       (c.sizeLabel ? c.resolutionLabel : c.sizeLabel) = label;
       w = label;
       break;
