@@ -683,7 +683,7 @@ void CQuorvixDlg::ShowColorBars() {
   }
 }
 
-// ---- editing (wired by the editing work) ---------------------------------------------------
+// ---- editing -------------------------------------------------------------------------------
 
 void CQuorvixDlg::OnSizePresetChanged(int) {
   if (slots_->currentIndex() < 0)

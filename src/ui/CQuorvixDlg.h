@@ -112,7 +112,7 @@ private:
   void OnAbout();
   void OnUndoExplanation();
   void SelectSizePreset(int n);
-  // Editing: filled in by the editing work; until then they change nothing.
+  // Editing: each calls the framing or colour function for the job, then redraws.
   void OnSizePresetChanged(int entry);
   void OnColorScroll();
   void StepColorControl(int bar, int direction);
