@@ -75,7 +75,7 @@ bool SlotSet::Settle(Entry &entry) {
   return !entry.failed && !entry.slot.empty();
 }
 
-void SlotSet::Release(Entry &entry) {
+ImageSlot SlotSet::Detach(Entry &entry) {
   if (entry.pending.valid()) {
     entry.cancel->store(true);
     abandoned_.push_back(std::move(entry.pending));
@@ -83,7 +83,13 @@ void SlotSet::Release(Entry &entry) {
   entry.pending = {};
   entry.cancel.reset();
   entry.failed = false;
+  ImageSlot out = std::move(entry.slot);
   ReleaseSlot(entry.slot);
+  return out;
+}
+
+void SlotSet::Release(Entry &entry) {
+  Detach(entry);
 }
 
 void SlotSet::ReapAbandoned() {
@@ -136,23 +142,29 @@ void SlotSet::StageNext(int count) {
   // Keep the image left most recently for a step back: after a step forward it sits in the
   // staged slot and moves to the spare one; after a jump it is already spare, and the old
   // staged image is the one to let go.
+  // The image let go is freed by the staging task, not here: unmapping a full-size picture
+  // costs the user-interface thread about as much as drawing the new one.
+  ImageSlot dropped;
   if (leftIndex_ >= 0 && spare_.slot.index == leftIndex_) {
-    Release(staged_);
+    dropped = Detach(staged_);
   } else {
-    Release(spare_);
+    dropped = Detach(spare_);
     spare_ = std::move(staged_);
   }
+  auto droppedBox = std::make_shared<ImageSlot>(std::move(dropped));
   staged_ = Entry{};
   staged_.slot.index = next;
   staged_.cancel = std::make_shared<std::atomic<bool>>(false);
   try {
     staged_.pending =
-        std::async(std::launch::async, [&decoder = decoder_, file = FileOf(next), next,
-                                        cancel = staged_.cancel, height = screenHeight_] {
-          ImageSlot slot;
-          LoadIntoSlot(slot, next, file, decoder, height, cancel.get());
-          return slot;
-        });
+        std::async(std::launch::async,
+                   [&decoder = decoder_, file = FileOf(next), next, cancel = staged_.cancel,
+                    height = screenHeight_, droppedBox]() mutable {
+                     droppedBox.reset();
+                     ImageSlot slot;
+                     LoadIntoSlot(slot, next, file, decoder, height, cancel.get());
+                     return slot;
+                   });
   } catch (const std::system_error &) {
     // No thread to be had: stage nothing; MakeCurrent decodes the image when it is reached.
     staged_ = Entry{};

@@ -90,6 +90,8 @@ private:
   // Waits for a pending decode and moves its result into the entry. False if it failed.
   bool Settle(Entry &entry);
   void Release(Entry &entry);
+  // As Release, but hands the slot's images to the caller instead of freeing them.
+  ImageSlot Detach(Entry &entry);
   void ReapAbandoned();
   std::filesystem::path FileOf(int index) const;
   void SendLoading(const QString &word, int index) const;
