@@ -58,19 +58,19 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
 }};
 // clang-format on
 
-QString Caption(const ControlSpec &spec) {
-  return spec.caption ? QString::fromUtf16(spec.caption) : QString();
+QString Caption(const ControlSpec &row) {
+  return row.caption ? QString::fromUtf16(row.caption) : QString();
 }
 
-QAbstractButton *MakeButton(QWidget *client, const ControlSpec &spec) {
-  switch (spec.kind) {
+QAbstractButton *MakeButton(QWidget *client, const ControlSpec &row) {
+  switch (row.kind) {
   case K::CheckBox:
-    return new QCheckBox(Caption(spec), client);
+    return new QCheckBox(Caption(row), client);
   case K::RadioFirst:
   case K::Radio:
-    return new QRadioButton(Caption(spec), client);
+    return new QRadioButton(Caption(row), client);
   default: {
-    auto *button = new QPushButton(Caption(spec), client);
+    auto *button = new QPushButton(Caption(row), client);
     button->setAutoDefault(false); // Enter belongs to the key table, never to a button
     button->setDefault(false);
     return button;
@@ -112,10 +112,10 @@ QRect HistogramFrame(int a, int b) {
   return QRect(QPoint(a - 127, c + 166), QPoint(a - 16 - 1, c + 277 - 1));
 }
 
-QRect FitCaption(const ControlSpec &spec, const QRect &tableRect, int hintWidth) {
-  const int extra = std::clamp(hintWidth - tableRect.width(), 0, spec.room);
+QRect FitCaption(const ControlSpec &row, const QRect &tableRect, int hintWidth) {
+  const int extra = std::clamp(hintWidth - tableRect.width(), 0, row.room);
   QRect r = tableRect;
-  if (spec.growLeft)
+  if (row.growLeft)
     r.setLeft(r.left() - extra);
   else
     r.setWidth(r.width() + extra);
@@ -136,11 +136,11 @@ MainControls CreateMainControls(QWidget *client) {
   int rotation = 0, icon = 0, bar = 0, status = 0;
   const QRect clientRect = client->rect();
   for (int i = 0; i < kControlCount; ++i) {
-    const ControlSpec &spec = kControls[i];
+    const ControlSpec &row = kControls[i];
     QWidget *w = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
     case K::Label: {
-      auto *label = new QLabel(Caption(spec), client);
+      auto *label = new QLabel(Caption(row), client);
       if (!c.sizeLabel) {
         // In the fallback font the slash runs into the CJK stroke before it; a pixel apart
         // reads as "大小/AR".
@@ -159,14 +159,14 @@ MainControls CreateMainControls(QWidget *client) {
       break;
     }
     case K::IconButton: {
-      auto *button = static_cast<QPushButton *>(MakeButton(client, spec));
+      auto *button = static_cast<QPushButton *>(MakeButton(client, row));
       c.rotate[rotation++] = button;
       w = button;
       break;
     }
     case K::CheckBox: {
-      auto *box = static_cast<QCheckBox *>(MakeButton(client, spec));
-      (spec.id == ctl::kHoldRotation ? c.holdRotation : c.monochrome) = box;
+      auto *box = static_cast<QCheckBox *>(MakeButton(client, row));
+      (row.id == ctl::kHoldRotation ? c.holdRotation : c.monochrome) = box;
       w = box;
       break;
     }
@@ -191,10 +191,10 @@ MainControls CreateMainControls(QWidget *client) {
       break;
     }
     case K::PushButton: {
-      auto *button = static_cast<QPushButton *>(MakeButton(client, spec));
-      if (spec.id == ctl::kToggleCorrection)
+      auto *button = static_cast<QPushButton *>(MakeButton(client, row));
+      if (row.id == ctl::kToggleCorrection)
         c.toggleCorrection = button;
-      else if (spec.id == ctl::kNext)
+      else if (row.id == ctl::kNext)
         c.next = button;
       else
         c.saveNext = button;
@@ -203,18 +203,18 @@ MainControls CreateMainControls(QWidget *client) {
     }
     case K::RadioFirst:
     case K::Radio: {
-      auto *radio = static_cast<QRadioButton *>(MakeButton(client, spec));
+      auto *radio = static_cast<QRadioButton *>(MakeButton(client, row));
       // The two radios sit close together: keep the caption near its indicator.
       radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
-      policy->addButton(radio, spec.id);
-      (spec.kind == K::RadioFirst ? c.policyReset : c.policyHold) = radio;
+      policy->addButton(radio, row.id);
+      (row.kind == K::RadioFirst ? c.policyReset : c.policyHold) = radio;
       w = radio;
       break;
     }
     case K::RadioPush: {
-      auto *button = static_cast<QPushButton *>(MakeButton(client, spec));
+      auto *button = static_cast<QPushButton *>(MakeButton(client, row));
       button->setCheckable(true);
-      policy->addButton(button, spec.id);
+      policy->addButton(button, row.id);
       c.policyStore = button;
       w = button;
       break;
@@ -236,9 +236,9 @@ MainControls CreateMainControls(QWidget *client) {
       w = c.sizeGrip;
       break;
     }
-    if (spec.id)
-      w->setProperty("controlId", spec.id);
-    w->setEnabled(!spec.createdDisabled);
+    if (row.id)
+      w->setProperty("controlId", row.id);
+    w->setEnabled(!row.createdDisabled);
     c.all[i] = w;
   }
   LayoutMainControls(c, clientRect.width(), clientRect.height());
@@ -247,10 +247,10 @@ MainControls CreateMainControls(QWidget *client) {
 
 void LayoutMainControls(const MainControls &controls, int clientWidth, int clientHeight) {
   for (int i = 0; i < kControlCount; ++i) {
-    const ControlSpec &spec = kControls[i];
+    const ControlSpec &row = kControls[i];
     QWidget *w = controls.all[i];
-    const QRect r = spec.geometry.Resolve(clientWidth, clientHeight);
-    w->setGeometry(spec.room ? FitCaption(spec, r, w->sizeHint().width()) : r);
+    const QRect r = row.geometry.Resolve(clientWidth, clientHeight);
+    w->setGeometry(row.room ? FitCaption(row, r, w->sizeHint().width()) : r);
   }
 }
 

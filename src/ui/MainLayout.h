@@ -66,7 +66,7 @@ struct ControlSpec {
 
 // The control's rectangle for a caption that needs `hintWidth`: the table's rectangle,
 // widened by at most `room`.
-QRect FitCaption(const ControlSpec &spec, const QRect &tableRect, int hintWidth);
+QRect FitCaption(const ControlSpec &row, const QRect &tableRect, int hintWidth);
 
 inline constexpr int kControlCount = 30;
 std::span<const ControlSpec, kControlCount> ControlTable();

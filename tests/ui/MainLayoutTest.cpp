@@ -21,7 +21,7 @@
 namespace quorvix::ui {
 namespace {
 
-const ControlSpec &Spec(int id) {
+const ControlSpec &TableRow(int id) {
   for (const ControlSpec &s : ControlTable())
     if (s.id == id)
       return s;
@@ -55,7 +55,7 @@ TEST(MainLayout, GeometryInClientCoordinates) {
       {ctl::kStrip, QRect(3, 537, 851, 141)},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Spec(c.id).geometry.Resolve(R, B), c.rect) << c.id;
+    EXPECT_EQ(TableRow(c.id).geometry.Resolve(R, B), c.rect) << c.id;
 
   const auto table = ControlTable();
   EXPECT_EQ(table[9].geometry.Resolve(R, B), QRect(984, 314, 7, 8));    // marker 0

@@ -17,11 +17,11 @@ TEST(OutputFolder, Derivation) {
     int outRadio;
     QString outRel, outSpec, inLast, expected;
   } cases[] = {
-      {0, "quorvix", "/spec", "/photos", "/photos" + kSep + "quorvix"},
-      {0, "quorvix", "/spec", kSep, kSep + kSep + "quorvix"}, // root: doubled separator
-      {0, "", "/spec", "/photos", "/photos" + kSep},          // empty sub-folder name
-      {1, "quorvix", "/spec", "/photos", "/spec"},
-      {7, "quorvix", "/spec", "/photos", "/spec"}, // any non-zero value is "specific"
+      {0, "quorvix", "/fixed", "/photos", "/photos" + kSep + "quorvix"},
+      {0, "quorvix", "/fixed", kSep, kSep + kSep + "quorvix"}, // root: doubled separator
+      {0, "", "/fixed", "/photos", "/photos" + kSep},          // empty sub-folder name
+      {1, "quorvix", "/fixed", "/photos", "/fixed"},
+      {7, "quorvix", "/fixed", "/photos", "/fixed"}, // any non-zero value is "specific"
   };
   for (const Case &c : cases)
     EXPECT_EQ(DeriveOutputFolder(c.outRadio, c.outRel, c.outSpec, c.inLast), c.expected)
