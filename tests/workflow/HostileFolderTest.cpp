@@ -257,7 +257,7 @@ TEST_F(HostileFolder, BombsAreRefusedWithoutALargeAllocation) {
 // The scan limit is met only after the first scans have filled the whole coefficient buffer
 // (4000 x 4000 at 4:4:4: 96 MB) and a hundred passes over it: over a second and ~94 MB for a
 // 200 kB file, at 1/8 as well. Counting the scans before decoding refuses it for nothing.
-TEST_F(HostileFolder, DISABLED_ScanBombCostsNoCoefficientMemory) {
+TEST_F(HostileFolder, ScanBombCostsNoCoefficientMemory) {
   EXPECT_LT(RefuseEverywhere(dir_->path() / "scans.jpg", imaging::DecodeStatus::TooManyScans),
             64 * 1024);
 }
