@@ -52,22 +52,24 @@ void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *lay
   const int y0 = std::max(0, sourceRect.top() / factor);
   const int x1 = std::min(preview.width() - 1, sourceRect.right() / factor);
   const int y1 = std::min(preview.height() - 1, sourceRect.bottom() / factor);
-  const uint32_t n = uint32_t(factor) * uint32_t(factor);
   for (int py = y0; py <= y1; ++py) {
     uint32_t *out = preview.row(py);
+    // Blocks are clipped to the source: a strip narrower than the factor has a partial block.
+    const int sy0 = py * factor, sy1 = std::min(sy0 + factor, source.height());
     for (int px = x0; px <= x1; ++px) {
+      const int sx0 = px * factor, sx1 = std::min(sx0 + factor, source.width());
       uint32_t sum[3] = {0, 0, 0};
-      for (int dy = 0; dy < factor; ++dy) {
-        const int sy = py * factor + dy;
-        const uint32_t *s = source.row(sy) + px * factor;
-        const uint32_t *l = layer ? layer->row(sy) + px * factor : nullptr;
-        for (int dx = 0; dx < factor; ++dx) {
-          const uint32_t v = l ? Over(s[dx], l[dx]) : s[dx];
+      for (int sy = sy0; sy < sy1; ++sy) {
+        const uint32_t *s = source.row(sy);
+        const uint32_t *l = layer ? layer->row(sy) : nullptr;
+        for (int sx = sx0; sx < sx1; ++sx) {
+          const uint32_t v = l ? Over(s[sx], l[sx]) : s[sx];
           sum[0] += v & 0xFF;
           sum[1] += (v >> 8) & 0xFF;
           sum[2] += (v >> 16) & 0xFF;
         }
       }
+      const uint32_t n = uint32_t(std::max(sx1 - sx0, 1)) * uint32_t(std::max(sy1 - sy0, 1));
       out[px] = 0xFF000000u | (((sum[2] + n / 2) / n) << 16) | (((sum[1] + n / 2) / n) << 8) |
                 ((sum[0] + n / 2) / n);
     }

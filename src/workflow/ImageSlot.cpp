@@ -16,7 +16,8 @@ PreviewSize PreviewScale(int width, int height, int screenHeight) {
     while (height / (2 * e) > s)
       e *= 2;
   }
-  return {e, width / e, height / e};
+  // A strip narrower than the factor still gets a preview one pixel wide (or high).
+  return {e, std::max(width / e, 1), std::max(height / e, 1)};
 }
 
 imaging::Image JpegSlotDecoder::DecodeFull(const std::filesystem::path &file,
@@ -42,6 +43,8 @@ bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
   const PreviewSize size = PreviewScale(source.width(), source.height(), screenHeight);
   imaging::Image preview =
       size.factor == 1 ? source.clone() : decoder.ReducePreview(source, size.factor);
+  if (preview.isNull() || preview.width() != size.width || preview.height() != size.height)
+    preview = imaging::ReduceToSize(source, size.width, size.height); // side below the factor
   if (preview.isNull())
     return false;
   slot.index = index;

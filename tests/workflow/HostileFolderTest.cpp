@@ -210,7 +210,7 @@ TEST_F(HostileFolder, ListedFilesLoadAndExport) {
 
 // A 1 x 20000 strip is listed, but its preview (1 / 16 for a 1080-pixel screen) is 0 pixels
 // wide, so the slot refuses it and the window would report it as no longer decoding.
-TEST_F(HostileFolder, DISABLED_NarrowStripLoadsIntoASlot) {
+TEST_F(HostileFolder, NarrowStripLoadsIntoASlot) {
   JpegSlotDecoder decoder;
   ImageSlot slot;
   ASSERT_TRUE(LoadIntoSlot(slot, 0, dir_->path() / "strip.jpg", decoder, 1080));
