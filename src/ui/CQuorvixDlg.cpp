@@ -622,6 +622,7 @@ void CQuorvixDlg::EnableEditing(bool editing, bool saving) {
 
 void CQuorvixDlg::ReleaseFolderImages() {
   DiscardRedEyeLayer();
+  editing_->panelShown = -1;
   preview_->ShowPreview(nullptr);
   composed_ = imaging::Image();
   placed_ = imaging::Image();
@@ -667,9 +668,16 @@ void CQuorvixDlg::ComposeAndShow(bool place) {
   // new tables instead of counted again.
   color::ComposePreview(placed_, composed_, QRect(f.x, f.y, f.w, f.h), toneTables_,
                         histogram ? &histograms_ : nullptr, 0, &editing_->levels, !place);
-  if (histogram)
+  if (histogram) {
     color::DrawHistogramPanel(histogram_, histograms_, toneTables_, f.w, f.h);
-  client_->SetHistogram(&histogram_, settings_.histo != 0, true);
+    client_->update(HistogramFrame(client_->width(), client_->height()));
+  }
+  // Telling the client area repaints all of it, every control included: only when it changes.
+  const int panel = settings_.histo != 0 ? 1 : 0;
+  if (editing_->panelShown != panel) {
+    client_->SetHistogram(&histogram_, settings_.histo != 0, true);
+    editing_->panelShown = panel;
+  }
   DrawLoupe();
   preview_->ShowPreview(&composed_);
 }

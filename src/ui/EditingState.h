@@ -17,6 +17,9 @@ struct EditingState {
   // The placed image's levels inside the frame from the last counting composition; invalid
   // whenever the placed image has been drawn since.
   color::LevelCounts levels;
+  // What the client area was last told about the histogram panel for a loaded image: the
+  // "histo" option (0 or 1), or -1 when it was told since that no image is loaded.
+  int panelShown = -1;
 };
 
 } // namespace quorvix::ui

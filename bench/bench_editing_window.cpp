@@ -1,0 +1,128 @@
+// The editing steps as the main window runs them, handler to screen: the key's command, the
+// setter or the color step, the placed image (for a drag), the composition with the histogram
+// counted or reused, the panel, and the preview shown. A 1920 x 1080 client area (preview area
+// 1771 x 889) on a 1920 x 1080 offscreen screen, a 6000 x 4000 photo, 3 : 2 frame, zoom about
+// 1.3, turned 4 degrees.
+
+#include "support/Fixtures.h"
+#include "ui/CQuorvixDlg.h"
+#include "ui/ClientArea.h"
+#include "ui/CommandIds.h"
+#include "ui/MainLayout.h"
+#include "ui/PreviewWidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using namespace quorvix;
+
+struct Window {
+  testing::TempDir dir;
+  testing::TempDir settings;
+  std::unique_ptr<ui::CQuorvixDlg> dlg;
+
+  Window() {
+    testing::WriteJpeg(dir / "photo.jpg", 6000, 4000);
+    const QString ini = QString::fromStdString((settings / "Quorvix.ini").string());
+    dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, ini);
+    dlg->show();
+    dlg->resize(1920, dlg->height() + 1080 - dlg->clientArea()->height());
+    QApplication::processEvents();
+    dlg->OpenFolder(QString::fromStdString(dir.path().string()), "bench");
+    for (int i = 0; i < 4; ++i) {
+      QApplication::processEvents();
+      dlg->OnTimer(); // settle the size: relayout, new preview buffers
+    }
+    dlg->controls().sizeList->setCurrentIndex(4); // "3 : 2"
+    for (int i = 0; i < 9; ++i)
+      dlg->OnCommand(ui::cmd::kFrameZoomIn);
+    for (int i = 0; i < 4; ++i)
+      dlg->OnCommand(ui::cmd::kFrameTurnRight);
+  }
+};
+
+// Made on first use, destroyed before the application object.
+std::unique_ptr<Window> theWindow;
+Window &TheWindow() {
+  if (!theWindow)
+    theWindow = std::make_unique<Window>();
+  return *theWindow;
+}
+
+// A pan step each way in turn, as a drag or Ctrl+Numpad 4 / 6 makes it.
+void BM_WindowDragStep(benchmark::State &state) {
+  Window &w = TheWindow();
+  bool right = true;
+  for (auto _ : state) {
+    w.dlg->OnCommand(right ? ui::cmd::kFrameRight : ui::cmd::kFrameLeft);
+    right = !right;
+  }
+}
+BENCHMARK(BM_WindowDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Brightness up and down by one keypad step in turn.
+void BM_WindowColorStep(benchmark::State &state) {
+  Window &w = TheWindow();
+  bool up = true;
+  for (auto _ : state) {
+    w.dlg->OnCommand(up ? ui::cmd::kNumpad3 : ui::cmd::kNumpad1);
+    up = !up;
+  }
+}
+BENCHMARK(BM_WindowColorStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The last stage alone: the composed preview handed to the preview area and painted.
+void BM_WindowShowPreview(benchmark::State &state) {
+  Window &w = TheWindow();
+  ui::PreviewWidget *preview = w.dlg->preview();
+  for (auto _ : state)
+    preview->ShowPreview(preview->image());
+}
+BENCHMARK(BM_WindowShowPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: one plain copy of the preview area's pixels.
+void BM_ReferenceAreaCopy(benchmark::State &state) {
+  const QRect area = ui::PreviewArea(1920, 1080);
+  std::vector<uint32_t> from(size_t(area.width()) * area.height(), 0xFF808080u);
+  std::vector<uint32_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ReferenceAreaCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // An offscreen 1920 x 1080 screen, so the preview is reduced as on such a monitor.
+  static testing::TempDir config;
+  const std::string json = (config / "screen.json").string();
+  QFile file(QString::fromStdString(json));
+  if (file.open(QIODevice::WriteOnly))
+    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  file.close();
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + json.c_str());
+  int qtArgc = 1;
+  char name[] = "bench_editing_window";
+  char *qtArgv[] = {name, nullptr};
+  QApplication app(qtArgc, qtArgv);
+  const QString cwd = QDir::currentPath();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  theWindow.reset();
+  QDir::setCurrent(cwd);
+  return 0;
+}
