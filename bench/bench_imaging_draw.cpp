@@ -159,6 +159,18 @@ void BM_ParallelogramPreview(benchmark::State &state) {
   state.counters["threads"] = threads;
 }
 
+// What a call costs before any pixel work: bands of an empty kernel handed to the threads.
+void BM_ParallelRowsEmpty(benchmark::State &state) {
+  const int threads = Threads(state);
+  std::vector<int> touched(64);
+  for (auto _ : state) {
+    ParallelRows(
+        1024, threads, [&](int y0, int) { touched[static_cast<size_t>(y0) * 64 / 1024] = y0; }, 16);
+    benchmark::DoNotOptimize(touched.data());
+  }
+  state.counters["threads"] = threads;
+}
+
 // range(0): threads, 0 = all hardware threads.
 BENCHMARK(BM_ReadPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyPass)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -166,6 +178,7 @@ BENCHMARK(BM_BoxReduceBy4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_Parallelogram24Into20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Parallelogram24Into20Qt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParallelogramPreview)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelRowsEmpty)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
