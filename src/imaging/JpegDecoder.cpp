@@ -1,4 +1,5 @@
 #include "imaging/JpegDecoder.h"
+#include "imaging/Metadata.h"
 
 #include <QByteArray>
 #include <QColorSpace>
@@ -461,6 +462,8 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
 } // namespace
 
 DecodeResult DecodeJpeg(const uint8_t *data, std::size_t size, const DecodeOptions &options) {
+  if (options.metadata)
+    *options.metadata = ReadMetadata(data, size);
   try {
     return Decode(data, size, options);
   } catch (const std::bad_alloc &) {

@@ -16,6 +16,8 @@
 
 namespace quorvix::imaging {
 
+class Metadata;
+
 enum class DecodeStatus {
   Ok,
   NotJpeg,
@@ -41,6 +43,9 @@ struct DecodeOptions {
   bool wantIccProfile = false;
   // Not owned; checked between row batches and between scans. Raised -> Cancelled.
   const std::atomic<bool> *cancel = nullptr;
+  // Not owned; when set, the file's metadata is read from the same bytes that are decoded,
+  // so picture and metadata always belong together.
+  Metadata *metadata = nullptr;
 };
 
 struct DecodeResult {

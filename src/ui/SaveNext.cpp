@@ -28,6 +28,7 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   job.fileName = r.fileName;
   job.sourcePath = r.sourcePath;
   job.source = slot.source;
+  job.metadata = slot.metadata;
   job.tables = *r.tables;
   job.SetGeometry(g, r.frame->angle);
   return out;

@@ -5,6 +5,7 @@
 
 #include "color/ToneCurves.h"
 #include "imaging/Image.h"
+#include "imaging/Metadata.h"
 #include "workflow/ExportGeometry.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ struct ExportJob {
   // and the output is never written over it.
   std::filesystem::path sourcePath;
   imaging::SharedImage source; // full resolution, Rgb24; only read
+  // The source's metadata read when it was decoded; when absent it is read from sourcePath.
+  std::shared_ptr<const imaging::Metadata> metadata;
   // The red-eye layer (Argb32, source size), handed over by the window; the worker frees it.
   std::unique_ptr<imaging::Image> layer;
   color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force

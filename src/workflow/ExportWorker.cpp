@@ -322,7 +322,8 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options) {
   {
     const ExportPicture picture(job, p, options.threads);
     const ToneMap tones{job.tables, IsIdentityTables(job.tables)};
-    imaging::Metadata metadata = imaging::ReadMetadataFile(job.sourcePath);
+    imaging::Metadata metadata =
+        job.metadata ? *job.metadata : imaging::ReadMetadataFile(job.sourcePath);
     ExportTags tags;
     tags.fileWidth = p.canvasWidth;
     tags.fileHeight = p.canvasHeight;

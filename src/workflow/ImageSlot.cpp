@@ -22,7 +22,14 @@ PreviewSize PreviewScale(int width, int height, int screenHeight) {
 
 imaging::Image JpegSlotDecoder::DecodeFull(const std::filesystem::path &file,
                                            const std::atomic<bool> *cancel) {
+  return DecodeFullWithMetadata(file, cancel, nullptr);
+}
+
+imaging::Image JpegSlotDecoder::DecodeFullWithMetadata(const std::filesystem::path &file,
+                                                       const std::atomic<bool> *cancel,
+                                                       imaging::Metadata *metadata) {
   imaging::DecodeOptions options;
+  options.metadata = metadata;
   options.cancel = cancel; // full size, pixels as stored: no color profile applied
   imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
   if (decoded.status != imaging::DecodeStatus::Ok)
@@ -37,7 +44,8 @@ imaging::Image JpegSlotDecoder::ReducePreview(const imaging::Image &source, int 
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
                   SlotDecoder &decoder, int screenHeight, const std::atomic<bool> *cancel) {
   ReleaseSlot(slot);
-  imaging::Image source = decoder.DecodeFull(file, cancel);
+  auto metadata = std::make_shared<imaging::Metadata>();
+  imaging::Image source = decoder.DecodeFullWithMetadata(file, cancel, metadata.get());
   if (source.isNull() || source.width() < 1 || source.height() < 1)
     return false;
   const PreviewSize size = PreviewScale(source.width(), source.height(), screenHeight);
@@ -53,12 +61,14 @@ bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
   slot.previewFactor = size.factor;
   slot.preview = std::move(preview);
   slot.source = std::make_shared<const imaging::Image>(std::move(source));
+  slot.metadata = std::move(metadata);
   return true;
 }
 
 void ReleaseSlot(ImageSlot &slot) {
   slot.index = -1;
   slot.source.reset();
+  slot.metadata.reset();
   slot.preview = imaging::Image();
   slot.previewFactor = 1;
   slot.sourceWidth = 0;

@@ -7,6 +7,7 @@
 // called from the user-interface thread and from one staging worker at a time.
 
 #include "imaging/Image.h"
+#include "imaging/Metadata.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ struct ImageSlot {
   int index = -1; // position in the sequence; -1 = empty
   std::shared_ptr<const imaging::Image> source;
   imaging::Image preview; // Rgb24, PreviewScale of the source
+  // The file's metadata as it was when the picture was decoded (the export carries it).
+  std::shared_ptr<const imaging::Metadata> metadata;
   int previewFactor = 1;
   // IW x IH recorded at decode, so callers need not touch `source` while it is exported.
   int sourceWidth = 0;
@@ -48,6 +51,13 @@ public:
   // A null image when it does not decode (or was cancelled).
   virtual imaging::Image DecodeFull(const std::filesystem::path &file,
                                     const std::atomic<bool> *cancel) = 0;
+  // The same, also giving the metadata read from the very bytes decoded (none by default).
+  virtual imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
+                                                const std::atomic<bool> *cancel,
+                                                imaging::Metadata *metadata) {
+    (void)metadata;
+    return DecodeFull(file, cancel);
+  }
   // `source` reduced by `factor` (a power of two >= 2) with a box filter.
   virtual imaging::Image ReducePreview(const imaging::Image &source, int factor) = 0;
 };
@@ -57,6 +67,9 @@ class JpegSlotDecoder final : public SlotDecoder {
 public:
   imaging::Image DecodeFull(const std::filesystem::path &file,
                             const std::atomic<bool> *cancel) override;
+  imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
+                                        const std::atomic<bool> *cancel,
+                                        imaging::Metadata *metadata) override;
   imaging::Image ReducePreview(const imaging::Image &source, int factor) override;
 };
 

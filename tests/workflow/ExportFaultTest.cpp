@@ -273,10 +273,14 @@ TEST_F(ExportFault, SourceDeletedAfterLoadingStillExports) {
 
 // A source replaced by another photograph after it was loaded: the export writes the pixels
 // it has, and must not dress them in the newcomer's metadata (another camera, date, place).
-TEST_F(ExportFault, DISABLED_SourceReplacedAfterLoadingKeepsItsOwnMetadata) {
+TEST_F(ExportFault, SourceReplacedAfterLoadingKeepsItsOwnMetadata) {
   const FileState kept = sourceBefore_;
+  JpegSlotDecoder decoder;
+  ImageSlot slot;
+  ASSERT_TRUE(LoadIntoSlot(slot, 0, src_, decoder, 1080));
   testing::WriteFile(src_, testing::EncodeJpeg(64, 48)); // no metadata at all
-  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 0);
+  ExportJob job = JobFor(slot.source, src_, out_, "photo.jpg", 0);
+  job.metadata = slot.metadata;
   EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
   const imaging::Metadata m = imaging::ReadMetadataFile(out_ / "photo.jpg");
   const auto make = m.findExif(0x010F);
