@@ -170,6 +170,32 @@ TEST_F(EditingRedEye, StrokeIsStoredOnReleaseAndDiscardedOnAnImageChange) {
   EXPECT_FALSE(tool.hasLayer());
 }
 
+TEST_F(EditingRedEye, RightButtonTakesAStoredCorrectionBack) {
+  const framing::RedEyeTool &tool = dlg_->editing().redEye;
+  const QPoint c = Centre();
+  Stroke(c);
+  ASSERT_TRUE(tool.hasLayer());
+  const auto alphaAtCentre = [&] {
+    int strongest = 0;
+    const imaging::Image &layer = *tool.layer();
+    for (int y = kH / 2 - 2; y <= kH / 2 + 2; ++y)
+      for (int x = kW / 2 - 2; x <= kW / 2 + 2; ++x)
+        strongest = std::max(strongest, int(layer.pixel(x, y) >> 24));
+    return strongest;
+  };
+  ASSERT_EQ(alphaAtCentre(), 255);
+  // Hovering loads the stored strokes into the loupe; the right button then removes them and
+  // its release stores the reduced strengths back.
+  const auto shift = Qt::ShiftModifier;
+  Mouse(QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton, shift);
+  Mouse(QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton, shift);
+  Mouse(QEvent::MouseMove, c, Qt::NoButton, Qt::RightButton, shift);
+  Mouse(QEvent::MouseButtonRelease, c, Qt::RightButton, Qt::NoButton, shift);
+  // Capped to 255 - a of the removing dab: near nothing at its middle (the pointer's source
+  // pixel may sit a pixel or two from the disc's centre).
+  EXPECT_LT(alphaAtCentre(), 100);
+}
+
 TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   for (int i = 0; i < 3; ++i)
     dlg_->OnTimer(); // let the window settle its layout first
