@@ -865,7 +865,7 @@ bool CQuorvixDlg::PollExport() {
   }
   if (export_->Failed()) {
     timer_->stop();
-    setCursor(Qt::ArrowCursor);
+    client_->setCursor(Qt::ArrowCursor); // the pointer shapes are the client area's
     ShowError(this, SavingFailedMessage());
     timer_->start();
   }
