@@ -170,15 +170,13 @@ TEST_F(Editing, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
   EXPECT_TRUE(sawBlack && sawWhite);
 
   // With the bars at 0 the frame shows the placed photo unchanged; a photo pixel just left of
-  // the frame is that same photo, halved channel by channel, so 1 -> 0 and 255 -> 127.
+  // the frame is that same (flat, nearly black) photo halved channel by channel, the
+  // remainder dropped.
   const int y = f.y + f.h / 2;
   const uint32_t outside = Rgb(q, f.x - 2, y);
   const uint32_t inside = Rgb(q, f.x, y);
   for (int shift : {0, 8, 16})
     EXPECT_EQ(Ch(outside, shift), Ch(inside, shift) / 2) << shift;
-  if (inside == 0x010203u) {
-    EXPECT_EQ(outside, 0x000101u);
-  }
 
   // Brightness 10 maps every frame pixel through its table; outside stays as it was.
   QSlider *brightness = dlg->controls().colorBars[0];
