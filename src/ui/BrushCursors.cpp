@@ -5,7 +5,6 @@
 #include <QPixmap>
 
 #include <cmath>
-#include <map>
 
 namespace quorvix::ui {
 
@@ -28,15 +27,17 @@ QImage BrushCursorImage(int diameter) {
   return img;
 }
 
-const QCursor &BrushCursor(int diameter) {
-  static std::map<int, QCursor> cursors;
-  auto it = cursors.find(diameter);
-  if (it == cursors.end())
-    it = cursors
-             .emplace(diameter, QCursor(QPixmap::fromImage(BrushCursorImage(diameter)),
-                                        kBrushHotSpot, kBrushHotSpot))
-             .first;
-  return it->second;
+BrushCursors::BrushCursors() {
+  for (size_t i = 0; i < cursors_.size(); ++i)
+    cursors_[i] = QCursor(QPixmap::fromImage(BrushCursorImage(framing::kBrushSizes[i])),
+                          kBrushHotSpot, kBrushHotSpot);
+}
+
+const QCursor &BrushCursors::For(int diameter) const {
+  for (size_t i = 0; i < cursors_.size(); ++i)
+    if (diameter <= framing::kBrushSizes[i])
+      return cursors_[i];
+  return cursors_.back();
 }
 
 } // namespace quorvix::ui

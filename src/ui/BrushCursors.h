@@ -1,10 +1,12 @@
 #pragma once
 // The red-eye brush pointers: one circle outline per brush size on a 32 x 32 pointer with
-// the hot spot at (15, 15), the circle centred on it. Drawn in code on first use and kept
-// for the process. User-interface thread only.
+// the hot spot at (15, 15), the circle centred on it. Drawn in code when the window is made
+// and owned by it, so they go before the application does. User-interface thread only.
 
 #include <QCursor>
 #include <QImage>
+
+#include <array>
 
 namespace quorvix::ui {
 
@@ -16,8 +18,15 @@ inline constexpr int kBrushHotSpot = 15;
 // elsewhere.
 QImage BrushCursorImage(int diameter);
 
-// The pointer for one of the five brush sizes (7, 9, 13, 19, 27); other sizes get the
-// nearest drawn on demand.
-const QCursor &BrushCursor(int diameter);
+class BrushCursors {
+public:
+  BrushCursors(); // needs the application object
+  // The pointer for one of the five brush sizes (7, 9, 13, 19, 27); any other size gets the
+  // nearest larger one (the largest beyond 27).
+  const QCursor &For(int diameter) const;
+
+private:
+  std::array<QCursor, 5> cursors_;
+};
 
 } // namespace quorvix::ui

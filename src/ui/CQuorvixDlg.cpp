@@ -3,7 +3,6 @@
 #include "color/HistogramPanel.h"
 #include "framing/PlacedImage.h"
 #include "ui/Accelerators.h"
-#include "ui/BrushCursors.h"
 #include "ui/CAboutDlg.h"
 #include "ui/ClientArea.h"
 #include "ui/ColorControls.h"
@@ -904,7 +903,7 @@ void CQuorvixDlg::OnWheel(QWheelEvent *event) {
   // Some platforms report a Shift+wheel turn as horizontal.
   const QPoint d = event->angleDelta();
   editing_->redEye.WheelBrush(d.y() != 0 ? d.y() : d.x());
-  client_->setCursor(BrushCursor(editing_->redEye.brushSize()));
+  client_->setCursor(editing_->brushCursors.For(editing_->redEye.brushSize()));
 }
 
 void CQuorvixDlg::OnPointer(const PointerInput &in) {
@@ -942,7 +941,7 @@ void CQuorvixDlg::RedEyePointer(const PointerInput &in) {
   auto compose = [&] { color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0); };
   if (frame.contains(in.pos)) {
     framing::RedEyeTool &tool = editing_->redEye;
-    client_->setCursor(BrushCursor(tool.brushSize()));
+    client_->setCursor(editing_->brushCursors.For(tool.brushSize()));
     framing::RedEyeInput r;
     r.pointer = in.pos - area.topLeft();
     r.press = s.press - area.topLeft();
@@ -996,7 +995,7 @@ void CQuorvixDlg::RedEyeTimerStep() {
       color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0);
     });
     preview_->ShowPreview(&composed_);
-    client_->setCursor(BrushCursor(tool.brushSize()));
+    client_->setCursor(editing_->brushCursors.For(tool.brushSize()));
     s.timerLoupe = true;
   } else if (!shift && s.timerLoupe) {
     ComposeAndShow(false); // the loupe goes

@@ -6,6 +6,7 @@
 
 #include "color/PreviewComposition.h"
 #include "framing/RedEyeTool.h"
+#include "ui/BrushCursors.h"
 #include "ui/FrameMouse.h"
 
 namespace quorvix::ui {
@@ -13,6 +14,7 @@ namespace quorvix::ui {
 struct EditingState {
   PointerState pointer;
   framing::RedEyeTool redEye;
+  BrushCursors brushCursors;
   int exportIndex = -1; // the strip item being exported, -1 when none
   // The placed image's levels inside the frame from the last counting composition; invalid
   // whenever the placed image has been drawn since.

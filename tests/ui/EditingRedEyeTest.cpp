@@ -129,6 +129,9 @@ TEST_F(EditingRedEye, ShiftWheelCyclesTheBrushAndShowsItsPointer) {
     const QCursor cursor = dlg_->clientArea()->cursor();
     EXPECT_EQ(cursor.hotSpot(), QPoint(15, 15));
     EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    // The ring of this size: its pixel on the horizontal through the hot spot.
+    const QImage ring = cursor.pixmap().toImage();
+    EXPECT_EQ(ring.pixel(15 + (expected - 1) / 2, 15), qRgba(0, 0, 0, 255)) << expected;
   }
   Wheel(-120, Qt::ShiftModifier);
   EXPECT_EQ(tool.brushSize(), 9);
