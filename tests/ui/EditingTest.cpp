@@ -8,12 +8,15 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"
 #include "imaging/SafeFileWriter.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
 #include "ui/ClientArea.h"
 #include "ui/EditingState.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
 #include "ui/SaveNext.h"
 #include "ui/ThumbStrip.h"
+#include "workflow/OutputFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -650,6 +653,24 @@ TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
   EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
   EXPECT_TRUE(c.strip->SavedMark(0));
   EXPECT_TRUE(c.saveNext->isEnabled());
+}
+
+TEST_F(Editing, SaveNextRefusesAnOutputFolderThatIsTheInputFolder) {
+  {
+    settings::SettingsStore store(settingsFile_);
+    store.WriteProfileInt(settings::SettingsSection(), "outradio", 1);
+    store.WriteProfileString(settings::SettingsSection(), "outspec", Q(photos_.path()));
+    store.Sync();
+  }
+  auto dlg = OpenWithPhotos(2);
+  BoxAnswerer boxes;
+  Key(*dlg, Qt::Key_Return);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], workflow::kCoincideMessage);
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
+  EXPECT_FALSE(dlg->exportRunning());
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_FALSE(dlg->controls().strip->SavedMark(0));
 }
 
 } // namespace
