@@ -159,6 +159,55 @@ void InnerRun(uint32_t *out, const uint8_t *base, std::ptrdiff_t stride, int64_t
   }
 }
 
+// The same for sources whose sides and row length in pixels are below 32768, so that whole
+// positions fit 32-bit lanes: the pixel offsets iy * rowPixels + ix come from one multiply-add
+// of 16-bit (ix, iy) pairs, four at a time.
+constexpr int kPackedLimit = 32767;
+
+void InnerRunPacked(uint32_t *out, const uint8_t *base, std::ptrdiff_t stride, int64_t U, int64_t V,
+                    int64_t du, int64_t dv, int n) {
+  const __m128i mask = _mm_set1_epi32(0xFF);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i rowPixels = _mm_set1_epi32(static_cast<int>(stride / 4) << 16 | 1);
+  auto lanes = [](int64_t p, int64_t d) {
+    return _mm_set_epi32(static_cast<int32_t>(p + 3 * d), static_cast<int32_t>(p + 2 * d),
+                         static_cast<int32_t>(p + d), static_cast<int32_t>(p));
+  };
+  __m128i u4 = lanes(U, du), v4 = lanes(V, dv);
+  const __m128i du4 = _mm_set1_epi32(static_cast<int32_t>(4 * du));
+  const __m128i dv4 = _mm_set1_epi32(static_cast<int32_t>(4 * dv));
+  auto weights = [&](__m128i p) {
+    const __m128i f = _mm_and_si128(_mm_srli_epi32(p, 8), mask);
+    return _mm_or_si128(f, _mm_slli_epi32(f, 16));
+  };
+  const uint32_t *pixels = reinterpret_cast<const uint32_t *>(base);
+  alignas(16) int32_t offset[4];
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // Inner positions are non-negative, so ix and iy are the plain upper halves.
+    const __m128i pairs =
+        _mm_or_si128(_mm_srli_epi32(u4, 16), _mm_slli_epi32(_mm_srli_epi32(v4, 16), 16));
+    _mm_store_si128(reinterpret_cast<__m128i *>(offset), _mm_madd_epi16(pairs, rowPixels));
+    const __m128i fx = weights(u4), fy = weights(v4);
+    u4 = _mm_add_epi32(u4, du4);
+    v4 = _mm_add_epi32(v4, dv4);
+    const uint8_t *p0 = reinterpret_cast<const uint8_t *>(pixels + offset[0]);
+    const uint8_t *p1 = reinterpret_cast<const uint8_t *>(pixels + offset[1]);
+    const uint8_t *p2 = reinterpret_cast<const uint8_t *>(pixels + offset[2]);
+    const uint8_t *p3 = reinterpret_cast<const uint8_t *>(pixels + offset[3]);
+    const __m128i a = Vertical(p0, p0 + stride, _mm_shuffle_epi32(fy, _MM_SHUFFLE(0, 0, 0, 0)));
+    const __m128i b = Vertical(p1, p1 + stride, _mm_shuffle_epi32(fy, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128i c = Vertical(p2, p2 + stride, _mm_shuffle_epi32(fy, _MM_SHUFFLE(2, 2, 2, 2)));
+    const __m128i d = Vertical(p3, p3 + stride, _mm_shuffle_epi32(fy, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i ab = Horizontal(a, b, _mm_shuffle_epi32(fx, _MM_SHUFFLE(1, 1, 0, 0)));
+    const __m128i cd = Horizontal(c, d, _mm_shuffle_epi32(fx, _MM_SHUFFLE(3, 3, 2, 2)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                     _mm_or_si128(_mm_packus_epi16(ab, cd), alpha));
+  }
+  if (i < n)
+    InnerRun(out + i, base, stride, U + i * du, V + i * dv, du, dv, n - i);
+}
+
 #endif
 
 } // namespace
@@ -193,6 +242,7 @@ void SampleBilinearRows(Image &dst, const Image &src, const Affine &inv, int y0,
   auto inner = [&](int64_t U, int64_t V) {
     return static_cast<uint64_t>(U >> 16) < innerW && static_cast<uint64_t>(V >> 16) < innerH;
   };
+  const bool packed = sw <= kPackedLimit && sh <= kPackedLimit && stride / 4 <= kPackedLimit;
   for (int y = y0; y < y1; ++y) {
     int x0, x1;
     double u0, v0;
@@ -214,7 +264,11 @@ void SampleBilinearRows(Image &dst, const Image &src, const Affine &inv, int y0,
         out[c0 + b] = ClampedSample(src, U + b * du, V + b * dv);
         --b;
       }
-      if (a <= b)
+      if (a > b)
+        continue;
+      if (packed)
+        InnerRunPacked(out + c0 + a, base, stride, U + a * du, V + a * dv, du, dv, b - a + 1);
+      else
         InnerRun(out + c0 + a, base, stride, U + a * du, V + a * dv, du, dv, b - a + 1);
     }
   }

@@ -107,18 +107,19 @@ TEST(DrawingTest, BandedDrawEqualsSingleThread) {
 }
 
 // The vector sampler against the scalar one, untouched pixels included: turns, reductions,
-// enlargements, mirrors and sources too thin for a whole 2 x 2 neighbourhood, with the
-// outline crossing the target so the clamped edge pixels are exercised as well.
+// enlargements, mirrors, sources too thin for a whole 2 x 2 neighbourhood and one too wide
+// for 16-bit positions, with the outline crossing the target so the clamped edge pixels are
+// exercised as well.
 TEST(DrawingTest, VectorSamplerEqualsScalar) {
   struct Case {
     int sw, sh;
     double degrees, sx, sy;
   };
-  const Case cases[] = {{300, 200, 4.0, 1.17, 1.17},  {300, 200, -33.0, 0.45, 0.45},
-                        {300, 200, 90.0, 1.0, 1.0},   {300, 200, 0.0, 5.3, 5.3},
-                        {300, 200, 181.0, -1.3, 0.9}, {1, 40, 10.0, 6.0, 3.0},
-                        {40, 1, -10.0, 3.0, 6.0},     {2, 2, 30.0, 40.0, 40.0},
-                        {37, 23, 0.0, 1.0, 1.0},      {300, 200, 2.5, 0.999, 1.001}};
+  const Case cases[] = {
+      {300, 200, 4.0, 1.17, 1.17},   {300, 200, -33.0, 0.45, 0.45}, {300, 200, 90.0, 1.0, 1.0},
+      {300, 200, 0.0, 5.3, 5.3},     {300, 200, 181.0, -1.3, 0.9},  {1, 40, 10.0, 6.0, 3.0},
+      {40, 1, -10.0, 3.0, 6.0},      {2, 2, 30.0, 40.0, 40.0},      {37, 23, 0.0, 1.0, 1.0},
+      {300, 200, 2.5, 0.999, 1.001}, {33000, 3, 1.0, 0.007, 20.0}};
   std::mt19937 rng(7);
   for (const Case &c : cases) {
     Image src(c.sw, c.sh, PixelFormat::Rgb24);
