@@ -14,12 +14,17 @@
 
 namespace quorvix::imaging {
 
-// Rows [y0, y1) of `target` sampled from `source` (both Rgb24) under `inverse`
-// (target -> source). Uses the vector path where the processor has one.
-void SampleBilinearRows(Image &target, const Image &source, const Affine &inverse, int y0, int y1);
+// The ways of computing the same pixels: plain C++, 128-bit SSE2 vectors (the x86-64
+// baseline), 256-bit AVX2 vectors (where the processor has them), or the fastest of these.
+// Every path gives the same pixels bit for bit.
+enum class SamplerPath { Scalar, Sse2, Avx2, Best };
 
-// The plain scalar form of the same; the vector path must match it bit for bit.
-void SampleBilinearRowsScalar(Image &target, const Image &source, const Affine &inverse, int y0,
-                              int y1);
+// Whether `path` runs on this build and processor (Scalar and Best always do).
+bool SamplerPathAvailable(SamplerPath path);
+
+// Rows [y0, y1) of `target` sampled from `source` (both Rgb24) under `inverse`
+// (target -> source). A path that is not available falls back to Scalar.
+void SampleBilinearRows(Image &target, const Image &source, const Affine &inverse, int y0, int y1,
+                        SamplerPath path = SamplerPath::Best);
 
 } // namespace quorvix::imaging

@@ -133,19 +133,25 @@ TEST(DrawingTest, VectorSamplerEqualsScalar) {
     m.Multiply(Affine::Translation(121.3, 77.6), Affine::Order::Append);
     Affine inv = m;
     ASSERT_TRUE(inv.Invert());
-    Image fast(243, 155, PixelFormat::Rgb24), plain(243, 155, PixelFormat::Rgb24);
-    Clear(fast, 0xFF123456u);
+    Image plain(243, 155, PixelFormat::Rgb24);
     Clear(plain, 0xFF123456u);
-    SampleBilinearRows(fast, src, inv, 0, fast.height());
-    SampleBilinearRowsScalar(plain, src, inv, 0, plain.height());
+    SampleBilinearRows(plain, src, inv, 0, plain.height(), SamplerPath::Scalar);
     int drawn = 0;
-    for (int y = 0; y < fast.height(); ++y) {
-      ASSERT_EQ(0, std::memcmp(fast.row(y), plain.row(y), size_t(fast.width()) * 4))
-          << c.sw << "x" << c.sh << " turned " << c.degrees << ", row " << y;
-      for (int x = 0; x < fast.width(); ++x)
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x)
         drawn += plain.row(y)[x] != 0xFF123456u;
-    }
     EXPECT_GT(drawn, 0) << c.sw << "x" << c.sh << " turned " << c.degrees;
+    for (SamplerPath path : {SamplerPath::Sse2, SamplerPath::Avx2, SamplerPath::Best}) {
+      if (!SamplerPathAvailable(path))
+        continue;
+      Image fast(243, 155, PixelFormat::Rgb24);
+      Clear(fast, 0xFF123456u);
+      SampleBilinearRows(fast, src, inv, 0, fast.height(), path);
+      for (int y = 0; y < fast.height(); ++y)
+        ASSERT_EQ(0, std::memcmp(fast.row(y), plain.row(y), size_t(fast.width()) * 4))
+            << c.sw << "x" << c.sh << " turned " << c.degrees << ", path " << int(path) << ", row "
+            << y;
+    }
   }
 }
 
