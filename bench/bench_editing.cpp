@@ -72,7 +72,7 @@ struct Editing {
   }
 };
 
-// threads: 1, or 0 for all hardware threads.
+// threads: 1, 2 (a small laptop), or 0 for all hardware threads.
 void BM_DragStep(benchmark::State &state) {
   Editing e;
   const int threads = static_cast<int>(state.range(0));
@@ -86,7 +86,7 @@ void BM_DragStep(benchmark::State &state) {
     benchmark::DoNotOptimize(e.composed.bits());
   }
 }
-BENCHMARK(BM_DragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragStep)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ColorStep(benchmark::State &state) {
   Editing e;
@@ -111,7 +111,7 @@ void BM_DrawPlacedImage(benchmark::State &state) {
     benchmark::DoNotOptimize(e.placed.bits());
   }
 }
-BENCHMARK(BM_DrawPlacedImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawPlacedImage)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComposePreview(benchmark::State &state) {
   Editing e;

@@ -46,12 +46,15 @@ public:
     job.remaining = bands;
     std::unique_lock lock(mutex_);
     queue_.push_back(&job);
+    // Woken outside the lock, so the workers do not wake only to wait for it.
+    lock.unlock();
     const int helpers = std::min<int>(bands - 1, static_cast<int>(workers_.size()));
     if (helpers >= static_cast<int>(workers_.size()))
       wake_.notify_all();
     else
       for (int i = 0; i < helpers; ++i)
         wake_.notify_one();
+    lock.lock();
     // Take bands until none is left, then wait for the ones other threads are running.
     while (job.next < job.bands)
       RunBand(job, lock);
