@@ -121,7 +121,9 @@ RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const CropFrame &f
   return outcome;
 }
 
-std::unique_ptr<imaging::Image> RedEyeTool::TakeLayer() {
+std::unique_ptr<imaging::Image> RedEyeTool::TakeLayer(const RedEyeImage &image) {
+  if (layer_ && image.source && image.preview)
+    RedrawPreviewRegion(*image.source, nullptr, *image.preview, image.previewFactor, dirty_);
   dirty_ = QRect();
   return std::move(layer_);
 }

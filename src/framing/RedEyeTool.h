@@ -58,8 +58,9 @@ public:
 
   bool hasLayer() const { return layer_ != nullptr; }
   const imaging::Image *layer() const { return layer_.get(); }
-  // The layer for the export; the tool holds none afterwards.
-  std::unique_ptr<imaging::Image> TakeLayer();
+  // The layer for the export; the tool holds none afterwards. With an image, its preview is
+  // first put back as the picture without the layer (what a second save would write).
+  std::unique_ptr<imaging::Image> TakeLayer(const RedEyeImage &image = {});
   // On an image change: redraws the preview without the layer where it held corrections, then
   // drops the layer. `image` may name no preview (nothing is redrawn then).
   void DiscardLayer(const RedEyeImage &image);

@@ -705,12 +705,15 @@ bool ShiftHeld() {
   return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
-// The slot's preview is redrawn in place when a red-eye stroke is stored or dropped; the slot
-// set hands the slot out read-only, but the preview belongs to the window's current image.
-framing::RedEyeImage RedEyeImageOf(const workflow::ImageSlot &slot) {
+// The current image as the red-eye tool sees it: its preview is redrawn in place when a stroke
+// is stored or dropped.
+framing::RedEyeImage RedEyeImageOf(workflow::SlotSet &slotSet) {
+  const workflow::ImageSlot &slot = slotSet.current();
+  if (slot.empty())
+    return {};
   framing::RedEyeImage image;
   image.source = slot.source.get();
-  image.preview = const_cast<imaging::Image *>(&slot.preview);
+  image.preview = slotSet.currentPreview();
   image.previewFactor = slot.previewFactor;
   return image;
 }
@@ -807,8 +810,7 @@ void CQuorvixDlg::SaveAndNext() {
   if (redEye.hasLayer()) {
     // The layer goes with the job; the preview is put back as the image without it, so what
     // is shown afterwards is what a second save would write.
-    made.job.layer = std::make_unique<imaging::Image>(redEye.layer()->clone());
-    DiscardRedEyeLayer();
+    made.job.layer = redEye.TakeLayer(RedEyeImageOf(*slots_));
   }
   slots_->SetExportSource(slot.source);
   editing_->exportIndex = i;
@@ -958,7 +960,7 @@ void CQuorvixDlg::RedEyePointer(const PointerInput &in) {
     }
     if (update) {
       QImage view = composed_.view();
-      tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
+      tool.Update(r, frame_, RedEyeImageOf(*slots_), toneTables_, view, [&] {
         framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
         editing_->levels.valid = false;
         compose();
@@ -989,7 +991,7 @@ void CQuorvixDlg::RedEyeTimerStep() {
     r.commitPending = s.commitPending;
     QImage view = composed_.view();
     const workflow::ImageSlot &slot = slots_->current();
-    tool.Update(r, frame_, RedEyeImageOf(slot), toneTables_, view, [&] {
+    tool.Update(r, frame_, RedEyeImageOf(*slots_), toneTables_, view, [&] {
       framing::DrawPlacedImage(placed_, slot.preview, frame_, 0);
       editing_->levels.valid = false;
       color::ComposePreview(placed_, composed_, f, toneTables_, nullptr, 0);
@@ -1018,15 +1020,14 @@ void CQuorvixDlg::DrawLoupe() {
   r.pointer = s.current - area.topLeft();
   r.press = s.press - area.topLeft();
   QImage view = composed_.view();
-  editing_->redEye.Update(r, frame_, RedEyeImageOf(slots_->current()), toneTables_, view);
+  editing_->redEye.Update(r, frame_, RedEyeImageOf(*slots_), toneTables_, view);
 }
 
 void CQuorvixDlg::DiscardRedEyeLayer() {
   framing::RedEyeTool &tool = editing_->redEye;
   if (!tool.hasLayer())
     return;
-  const workflow::ImageSlot &slot = slots_->current();
-  tool.DiscardLayer(slot.empty() ? framing::RedEyeImage{} : RedEyeImageOf(slot));
+  tool.DiscardLayer(RedEyeImageOf(*slots_));
 }
 
 // ---- size, timer, painting -----------------------------------------------------------------

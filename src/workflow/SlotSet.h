@@ -62,6 +62,11 @@ public:
   void ReleaseFolderImages();
 
   const ImageSlot &current() const { return current_.slot; }
+  // The current image's preview, which the window redraws in place for red-eye strokes; null
+  // while no image is current.
+  imaging::Image *currentPreview() {
+    return current_.slot.empty() ? nullptr : &current_.slot.preview;
+  }
   int currentIndex() const { return current_.slot.index; }
   int stagedIndex() const { return staged_.slot.index; }
   int spareIndex() const { return spare_.slot.index; }
