@@ -4,6 +4,7 @@
 #include "ui/CQuorvixDlg.h"
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "color/ToneCurves.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"
@@ -40,10 +41,6 @@ namespace {
 using testing::App;
 using testing::BoxAnswerer;
 
-QString Q(const std::filesystem::path &p) {
-  return QDir::toNativeSeparators(QString::fromStdString(p.string()));
-}
-
 uint32_t Rgb(const imaging::Image &img, int x, int y) {
   return img.pixel(x, y) & 0xFFFFFFu;
 }
@@ -61,26 +58,8 @@ bool SamePixels(const imaging::Image &a, const imaging::Image &b) {
   return true;
 }
 
-class Editing : public ::testing::Test {
+class Editing : public testing::WindowFixture {
 protected:
-  void SetUp() override {
-    App();
-    savedCwd_ = QDir::currentPath();
-    settingsFile_ = Q(settingsDir_ / "Quorvix.ini");
-  }
-  void TearDown() override { QDir::setCurrent(savedCwd_); }
-
-  std::unique_ptr<CQuorvixDlg> Open() {
-    auto dlg = std::make_unique<CQuorvixDlg>(nullptr, settingsFile_);
-    dlg->show();
-    return dlg;
-  }
-  std::unique_ptr<CQuorvixDlg> OpenWithPhotos(int n, int w = 320, int h = 240) {
-    names_ = testing::WritePhotos(photos_, n, w, h);
-    auto dlg = Open();
-    dlg->OpenFolder(Q(photos_.path()), QStringLiteral("photos"));
-    return dlg;
-  }
   // Keys go to the focused control, as a user's would.
   void Key(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget *target = dlg.focusWidget();
@@ -130,12 +109,6 @@ protected:
   std::filesystem::path Output(const std::string &name) const {
     return photos_.path() / "quorvix" / name;
   }
-
-  testing::TempDir settingsDir_;
-  testing::TempDir photos_;
-  std::vector<std::string> names_;
-  QString settingsFile_;
-  QString savedCwd_;
 };
 
 // ---- preview and histogram -------------------------------------------------------------
@@ -149,7 +122,7 @@ TEST_F(Editing, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
   flat.subsample420 = false;
   testing::WriteJpeg(photos_ / "flat.jpg", 320, 240, flat);
   auto dlg = Open();
-  dlg->OpenFolder(Q(photos_.path()), "photos");
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   dlg->controls().sizeList->setCurrentIndex(1);
   const imaging::Image &q = Composed(*dlg);
   const framing::Rect f = dlg->cropFrame().frameRect;
@@ -535,7 +508,7 @@ TEST_F(Editing, SaveNextWritesWhatTheFrameShowsAndMovesOn) {
   opt.markers.clear();
   testing::WriteJpeg(photos_ / "b.jpg", 200, 150, opt);
   auto dlg = Open();
-  dlg->OpenFolder(Q(photos_.path()), "photos");
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   const MainControls &c = dlg->controls();
   const int first = dlg->currentIndex();
   const QString name = c.strip->ItemName(first);
@@ -659,7 +632,8 @@ TEST_F(Editing, SaveNextRefusesAnOutputFolderThatIsTheInputFolder) {
   {
     settings::SettingsStore store(settingsFile_);
     store.WriteProfileInt(settings::SettingsSection(), "outradio", 1);
-    store.WriteProfileString(settings::SettingsSection(), "outspec", Q(photos_.path()));
+    store.WriteProfileString(settings::SettingsSection(), "outspec",
+                             testing::NativePath(photos_.path()));
     store.Sync();
   }
   auto dlg = OpenWithPhotos(2);

@@ -1,6 +1,7 @@
 #include "ui/CQuorvixDlg.h"
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "settings/PresetTables.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -32,31 +33,8 @@ namespace {
 using testing::App;
 using testing::BoxAnswerer;
 
-QString Q(const std::filesystem::path &p) {
-  return QDir::toNativeSeparators(QString::fromStdString(p.string()));
-}
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public testing::WindowFixture {
 protected:
-  void SetUp() override {
-    App();
-    savedCwd_ = QDir::currentPath();
-    settingsFile_ = Q(settingsDir_ / "Quorvix.ini");
-  }
-  void TearDown() override { QDir::setCurrent(savedCwd_); }
-
-  std::unique_ptr<CQuorvixDlg> Open() {
-    auto dlg = std::make_unique<CQuorvixDlg>(nullptr, settingsFile_);
-    dlg->show();
-    return dlg;
-  }
-  // A window with `n` photos of `photos_` open.
-  std::unique_ptr<CQuorvixDlg> OpenWithPhotos(int n) {
-    names_ = testing::WritePhotos(photos_, n);
-    auto dlg = Open();
-    dlg->OpenFolder(Q(photos_.path()), QStringLiteral("photos"));
-    return dlg;
-  }
   settings::SettingsStore Store() { return settings::SettingsStore(settingsFile_); }
   int StoredInt(const char *key) {
     return Store().GetProfileInt(settings::SettingsSection(), QString::fromLatin1(key), -12345);
@@ -67,12 +45,6 @@ protected:
       target = dlg.controls().strip;
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
   }
-
-  testing::TempDir settingsDir_;
-  testing::TempDir photos_;
-  std::vector<std::string> names_;
-  QString settingsFile_;
-  QString savedCwd_;
 };
 
 TEST_F(MainWindow, FirstRunDefaults) {
@@ -125,10 +97,10 @@ TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
   EXPECT_EQ(dlg->windowTitle(), "photos - Quorvix");
   EXPECT_EQ(dlg->currentIndex(), 0);
   EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[0]);
-  const QString outputLine =
-      QString::fromUtf16(u"输出文件夹:  ") + Q(photos_.path()) + QDir::separator() + "quorvix";
+  const QString outputLine = QString::fromUtf16(u"输出文件夹:  ") +
+                             testing::NativePath(photos_.path()) + QDir::separator() + "quorvix";
   QTRY_COMPARE_WITH_TIMEOUT(dlg->controls().status2->text(), outputLine, 5000);
-  EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), Q(photos_.path()));
+  EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), testing::NativePath(photos_.path()));
 }
 
 TEST_F(MainWindow, EnabledStatesAndSpaceAlongTheStrip) {
@@ -224,7 +196,7 @@ TEST_F(MainWindow, DigitKeysChooseSizePresetsByPosition) {
                                defaults.SizeBlock().left(6 * 32));
     Store().Sync();
     auto dlg = Open();
-    dlg->OpenFolder(Q(photos_.path()), "photos");
+    dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
     QComboBox *list = dlg->controls().sizeList;
     ASSERT_EQ(list->count(), 7);
     Key(*dlg, Qt::Key_7);
@@ -323,9 +295,10 @@ TEST_F(MainWindow, ExitWritesTheSettingsWithTheSizeRules) {
 
   // The folder opened last is remembered.
   testing::WritePhotos(photos_, 1);
-  dlg->OpenFolder(Q(photos_.path()), "photos");
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   dlg->OnCommand(cmd::kExitKey);
-  EXPECT_EQ(Store().GetProfileString(settings::SettingsSection(), "inlast", {}), Q(photos_.path()));
+  EXPECT_EQ(Store().GetProfileString(settings::SettingsSection(), "inlast", {}),
+            testing::NativePath(photos_.path()));
 }
 
 TEST_F(MainWindow, ExitAndTheFolderChooserWaitForARunningExport) {
@@ -362,7 +335,7 @@ TEST_F(MainWindow, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
   testing::WriteFile(photos_ / "readme.txt", {'x'});
   auto dlg = Open();
   BoxAnswerer boxes;
-  dlg->OpenFolder(Q(photos_.path()), "empty");
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "empty");
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], QString::fromUtf16(u"\nNo JPEG\u2019s. 尝试其他文件夹.          \n\n"));
   EXPECT_EQ(boxes.icons[0], QMessageBox::Warning);
@@ -398,7 +371,7 @@ TEST_F(MainWindow, DroppingAFolderOpensItAndAFileAsksFirst) {
   auto dlg = Open();
   {
     BoxAnswerer boxes;
-    dlg->DropPaths({Q(photos_.path())});
+    dlg->DropPaths({testing::NativePath(photos_.path())});
     EXPECT_TRUE(boxes.texts.empty());
   }
   EXPECT_EQ(dlg->controls().strip->count(), 2);
@@ -407,10 +380,10 @@ TEST_F(MainWindow, DroppingAFolderOpensItAndAFileAsksFirst) {
     testing::TempDir other;
     testing::WritePhotos(other, 1);
     BoxAnswerer cancel(QMessageBox::Cancel);
-    dlg->DropPaths({Q(other / "img_0.jpg")});
+    dlg->DropPaths({testing::NativePath(other / "img_0.jpg")});
     ASSERT_EQ(cancel.texts.size(), 1u);
-    EXPECT_EQ(cancel.texts[0], DropQuestion(Q(other.path())));
-    EXPECT_TRUE(cancel.texts[0].endsWith(Q(other.path()) + "?          \n\n"));
+    EXPECT_EQ(cancel.texts[0], DropQuestion(testing::NativePath(other.path())));
+    EXPECT_TRUE(cancel.texts[0].endsWith(testing::NativePath(other.path()) + "?          \n\n"));
     EXPECT_EQ(dlg->windowTitle(), title);
     EXPECT_EQ(dlg->controls().strip->count(), 2);
   }

@@ -1,0 +1,53 @@
+#pragma once
+// The fixture of the window tests: a settings file and a folder of photos of their own, and
+// the working directory (which opening a folder changes) put back afterwards.
+
+#include "UiTestSupport.h"
+#include "ui/CQuorvixDlg.h"
+
+#include <QDir>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvix::testing {
+
+inline QString NativePath(const std::filesystem::path &p) {
+  return QDir::toNativeSeparators(QString::fromStdString(p.string()));
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    savedCwd_ = QDir::currentPath();
+    settingsFile_ = NativePath(settingsDir_ / "Quorvix.ini");
+  }
+  void TearDown() override { QDir::setCurrent(savedCwd_); }
+
+  std::unique_ptr<ui::CQuorvixDlg> Open() {
+    auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, settingsFile_);
+    dlg->show();
+    return dlg;
+  }
+  // A window with `n` photos of `photos_` open.
+  std::unique_ptr<ui::CQuorvixDlg> OpenWithPhotos(int n, int w = 320, int h = 240) {
+    names_ = WritePhotos(photos_, n, w, h);
+    auto dlg = Open();
+    dlg->OpenFolder(NativePath(photos_.path()), QStringLiteral("photos"));
+    return dlg;
+  }
+
+  TempDir settingsDir_;
+  TempDir photos_;
+  std::vector<std::string> names_;
+  QString settingsFile_;
+  QString savedCwd_;
+};
+
+} // namespace quorvix::testing
