@@ -15,6 +15,7 @@
 #include "workflow/ImageSlot.h"
 #include "workflow/PreparationPipeline.h"
 
+#include "BenchSupport.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QScreen>
 
 #include <benchmark/benchmark.h>
-#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -36,32 +36,11 @@ namespace {
 using namespace quorvix;
 constexpr int kFiles = 40;
 
-std::vector<uint8_t> ExifWithThumbnail() {
-  testing::JpegOptions small;
-  small.quality = 80;
-  const std::vector<uint8_t> thumb = testing::EncodeJpeg(160, 120, small);
-  Exiv2::ExifData exif;
-  exif["Exif.Image.Make"] = "Bench";
-  exif["Exif.Image.Orientation"] = uint16_t(1);
-  exif["Exif.Photo.PixelXDimension"] = uint32_t(6000);
-  exif["Exif.Photo.PixelYDimension"] = uint32_t(4000);
-  Exiv2::ExifThumb(exif).setJpegThumbnail(thumb.data(), static_cast<long>(thumb.size()));
-  Exiv2::Blob blob;
-  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-  std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
-  app1.insert(app1.end(), blob.begin(), blob.end());
-  return app1;
-}
-
 struct Folder {
   testing::TempDir dir;
   testing::TempDir settings;
   Folder() {
-    testing::JpegOptions opt;
-    opt.quality = 92;
-    opt.pattern = testing::Pattern::Photo;
-    opt.markers.push_back({0xE1, ExifWithThumbnail()});
-    const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
+    const std::vector<uint8_t> bytes = bench::CameraLikeJpeg();
     for (int i = 0; i < kFiles; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "DSC%04d.JPG", i);

@@ -7,10 +7,10 @@
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
+#include "BenchSupport.h"
 #include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
-#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -24,35 +24,11 @@ namespace {
 using namespace quorvix;
 constexpr int kFiles = 40;
 
-std::vector<uint8_t> ExifWithThumbnail() {
-  testing::JpegOptions small;
-  small.quality = 80;
-  const std::vector<uint8_t> thumb = testing::EncodeJpeg(160, 120, small);
-  Exiv2::ExifData exif;
-  exif["Exif.Image.Make"] = "Bench";
-  exif["Exif.Image.Model"] = "Camera 24";
-  exif["Exif.Image.Orientation"] = uint16_t(1);
-  exif["Exif.Photo.DateTimeOriginal"] = "2024:05:01 10:00:00";
-  exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125);
-  exif["Exif.Photo.PixelXDimension"] = uint32_t(6000);
-  exif["Exif.Photo.PixelYDimension"] = uint32_t(4000);
-  Exiv2::ExifThumb(exif).setJpegThumbnail(thumb.data(), static_cast<long>(thumb.size()));
-  Exiv2::Blob blob;
-  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-  std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
-  app1.insert(app1.end(), blob.begin(), blob.end());
-  return app1;
-}
-
 struct Folder {
   testing::TempDir dir;
   testing::TempDir out;
   Folder() {
-    testing::JpegOptions opt;
-    opt.quality = 92;
-    opt.pattern = testing::Pattern::Photo;
-    opt.markers.push_back({0xE1, ExifWithThumbnail()});
-    const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
+    const std::vector<uint8_t> bytes = bench::CameraLikeJpeg();
     for (int i = 0; i < kFiles; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
@@ -66,17 +42,7 @@ Folder &TheFolder() {
   return folder;
 }
 
-// Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.
-struct Timing {
-  double best = 0, sum = 0;
-  int count = 0;
-  void Add(double s) {
-    best = count == 0 ? s : std::min(best, s);
-    sum += s;
-    ++count;
-  }
-  double mean() const { return count ? sum / count : 0; }
-};
+using bench::Timing;
 Timing ours, bare, vips, vipsOneThread;
 
 void BM_PrepareFolder(benchmark::State &state) {

@@ -4,6 +4,7 @@
 
 #include "workflow/SlotSet.h"
 
+#include "BenchSupport.h"
 #include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -44,17 +45,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.
-struct Timing {
-  double best = 0, sum = 0;
-  int count = 0;
-  void Add(double s) {
-    best = count == 0 ? s : std::min(best, s);
-    sum += s;
-    ++count;
-  }
-  double mean() const { return count ? sum / count : 0; }
-};
+using bench::Timing;
 Timing ref, staged, cold;
 
 void BM_DecodeAndReduce(benchmark::State &state) {

@@ -1,0 +1,36 @@
+#pragma once
+// Pieces shared by the benchmark programs: the camera-like test photo and a wall-time tally.
+
+#include "support/Fixtures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace quorvix::bench {
+
+// A camera-like JPEG: grain and gradients, quality 92, 4:2:0, EXIF with a 160 x 120 embedded
+// thumbnail, as a 24 MP camera writes it (6000 x 4000 unless told otherwise).
+inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000) {
+  testing::JpegOptions small;
+  small.quality = 80;
+  testing::JpegOptions opt;
+  opt.quality = 92;
+  opt.pattern = testing::Pattern::Photo;
+  opt.markers.push_back({0xE1, testing::MakeExifPayload(testing::EncodeJpeg(160, 120, small))});
+  return testing::EncodeJpeg(width, height, opt);
+}
+
+// Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.
+struct Timing {
+  double best = 0, sum = 0;
+  int count = 0;
+  void Add(double s) {
+    best = count == 0 ? s : std::min(best, s);
+    sum += s;
+    ++count;
+  }
+  double mean() const { return count ? sum / count : 0; }
+};
+
+} // namespace quorvix::bench
