@@ -2,6 +2,9 @@
 
 #include "imaging/Affine.h"
 #include "imaging/Drawing.h"
+#include "imaging/Parallel.h"
+
+#include <algorithm>
 
 namespace quorvix::framing {
 
@@ -27,7 +30,11 @@ bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, cons
   if (target.isNull() || preview.isNull()) {
     return false;
   }
-  imaging::Clear(target, 0xFFFFFFFFu);
+  // White behind the image, filled in bands on the same threads as the drawing.
+  imaging::ParallelRows(target.height(), threads, [&target](int begin, int end) {
+    for (int y = begin; y < end; ++y)
+      std::fill_n(target.row(y), target.width(), 0xFFFFFFFFu);
+  });
   const PlacementCorners c = CornersForQuarterTurn(frame.rot, frame.imageRect);
   const imaging::Affine world = imaging::Affine::FromQTransform(frame.ViewTransform());
   imaging::DrawParallelogram(target, preview, world, QPointF(c.topLeft), QPointF(c.topRight),
