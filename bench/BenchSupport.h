@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace quorvix::bench {
@@ -19,6 +21,16 @@ inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000) 
   opt.pattern = testing::Pattern::Photo;
   opt.markers.push_back({0xE1, testing::MakeExifPayload(testing::EncodeJpeg(160, 120, small))});
   return testing::EncodeJpeg(width, height, opt);
+}
+
+// Writes `count` copies of a camera-like photo into `dir` as DSC0000.JPG, DSC0001.JPG, ...
+inline void WriteCameraFolder(const std::filesystem::path &dir, int count) {
+  const std::vector<uint8_t> bytes = CameraLikeJpeg();
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
+    testing::WriteFile(dir / name, bytes);
+  }
 }
 
 // Best and mean wall time of a benchmark's iterations, for the ratios printed at the end.

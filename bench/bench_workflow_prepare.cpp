@@ -27,14 +27,7 @@ constexpr int kFiles = 40;
 struct Folder {
   testing::TempDir dir;
   testing::TempDir out;
-  Folder() {
-    const std::vector<uint8_t> bytes = bench::CameraLikeJpeg();
-    for (int i = 0; i < kFiles; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "DSC%04d.JPG", i);
-      testing::WriteFile(dir / name, bytes);
-    }
-  }
+  Folder() { bench::WriteCameraFolder(dir.path(), kFiles); }
 };
 
 Folder &TheFolder() {
