@@ -168,7 +168,6 @@ void CQuorvixDlg::ConnectControls() {
   connect(client_, &ClientArea::mouseMoved, this, &CQuorvixDlg::OnMouse);
   connect(client_, &ClientArea::mouseReleased, this, &CQuorvixDlg::OnMouse);
   connect(client_, &ClientArea::wheelTurned, this, &CQuorvixDlg::OnWheel);
-  RepaintIconsWithBars(c_.colorBars, c_.colorIcons);
 }
 
 // ---- settings ------------------------------------------------------------------------------

@@ -171,6 +171,8 @@ MainControls CreateMainControls(QWidget *client) {
       break;
     }
     case K::IconLabel: {
+      // Each marker lies inside its track bar's rectangle and is created before it, so it sits
+      // under the bar: the toolkit paints both, in that order, whenever either is redrawn.
       auto *label = new QLabel(client);
       label->setAlignment(Qt::AlignCenter);
       label->setPixmap(ColorMarker(icon));
