@@ -66,7 +66,7 @@ TEST(FolderListing, PatternIgnoresCaseAndOnlyRgbFilesAreListed) {
 
   const std::vector<PreparedFile> files = PrepareAll(dir.path());
   std::vector<QString> expected;
-  for (const QString &name : candidates) // listing order kept, not sorted
+  for (const QString &name : candidates) // listing order kept
     if (name == "a.JPG" || name == "b.jpg" || name == "c.Jpg" || name == "link.jpg")
       expected.push_back(name);
   EXPECT_EQ(ListedNames(files), expected);
