@@ -110,6 +110,7 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   client_ = new ClientArea(this);
   layout->addWidget(client_, 1);
   preview_ = new PreviewWidget(client_);
+  preview_->noImageCurrent = [this] { return slots_->currentIndex() < 0; };
   c_ = CreateMainControls(client_);
   client_->onPainted = [this] {
     if (!composed_.isNull())

@@ -7,6 +7,10 @@
 
 namespace quorvix::ui {
 
+QString StartHint() {
+  return QStringLiteral(u"按 Ctrl+F 选择输入文件夹，或将文件夹拖放到此处");
+}
+
 PreviewWidget::PreviewWidget(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no erase, no flicker
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -22,6 +26,10 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
   const QColor grey(128, 128, 128);
   if (!image_ || image_->isNull()) {
     p.fillRect(event->rect(), grey);
+    if (noImageCurrent && noImageCurrent()) {
+      p.setPen(palette().color(QPalette::WindowText)); // as the captions beside it
+      p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, StartHint());
+    }
     return;
   }
   const QImage view = image_->view();

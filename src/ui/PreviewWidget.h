@@ -1,16 +1,23 @@
 #pragma once
-// The preview area: shows the composed preview image, or grey while there is none. It takes
-// no mouse input itself; pointer events reach the client area in client coordinates.
-// UI thread only; owned by its parent. The image it shows is owned by the main window, which
-// clears it here before freeing it.
+// The preview area: shows the composed preview image, or grey while there is none, with one
+// line telling how to begin while no image is current. It takes no mouse input itself;
+// pointer events reach the client area in client coordinates. UI thread only; owned by its
+// parent. The image it shows is owned by the main window, which clears it here before freeing
+// it.
 
+#include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace quorvix::imaging {
 class Image;
 }
 
 namespace quorvix::ui {
+
+// The line an empty window shows in its preview area.
+QString StartHint();
 
 class PreviewWidget : public QWidget {
   Q_OBJECT
@@ -19,6 +26,9 @@ public:
   // Shows `image` (or grey for nullptr) and repaints at once.
   void ShowPreview(const imaging::Image *image);
   const imaging::Image *image() const { return image_; }
+  // Asked at each paint without an image; true draws the start hint. A resize takes the image
+  // away for a moment while one is current, which must not flash the hint.
+  std::function<bool()> noImageCurrent;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
