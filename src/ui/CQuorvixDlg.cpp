@@ -524,11 +524,15 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
   repaint();
 
   setCursor(Qt::ArrowCursor);
+  // The strip may select an item while the dialog runs (its focus coming back selects the
+  // first one): nothing is taken until the dialog has ended and the buffers exist.
   int result;
+  preparing_ = true;
   {
     ThumbDlg prepare(c_.strip, &infoLines_, QDir::currentPath().toStdString(), this);
     result = prepare.Run();
   }
+  preparing_ = false;
   repaint();
   const bool complete = result == ctl::kPreparationComplete;
   if (complete && c_.strip->count() == 0)
@@ -536,10 +540,11 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
   c_.strip->setUpdatesEnabled(true);
   if (complete && c_.strip->count() > 0) {
     const QRect area = PreviewArea(client_->width(), client_->height());
-    if (composed_.isNull())
-      composed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+    placed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
+    composed_ = imaging::Image(area.width(), area.height(), imaging::PixelFormat::Rgb24);
     c_.strip->setFocus();
-    c_.strip->Enter(0);
+    c_.strip->EnterQuietly(0);
+    SelectImage(0);
   }
 }
 
@@ -552,7 +557,7 @@ bool CQuorvixDlg::stagingBusy() const {
 
 void CQuorvixDlg::SelectImage(int i) {
   ThumbStrip *strip = c_.strip;
-  if (i < 0 || i >= strip->count())
+  if (preparing_ || i < 0 || i >= strip->count())
     return;
   const int previous = slots_->currentIndex();
   strip->scrollToItem(strip->item(i));

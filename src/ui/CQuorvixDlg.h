@@ -163,6 +163,7 @@ private:
   QRect previousClientRect_{101, 101, 1, 1};
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
+  bool preparing_ = false; // the preparation dialog runs: the strip's selections wait
 
   std::unique_ptr<EditingState> editing_;
 };

@@ -8,6 +8,7 @@
 #include "ui/CommandIds.h"
 #include "ui/HelpWindow.h"
 #include "ui/Messages.h"
+#include "ui/PreviewWidget.h"
 #include "ui/ThumbStrip.h"
 #include "ui/Tooltips.h"
 #include "workflow/FolderListing.h"
@@ -101,6 +102,38 @@ TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
                              testing::NativePath(photos_.path()) + QDir::separator() + "quorvix";
   QTRY_COMPARE_WITH_TIMEOUT(dlg->controls().status2->text(), outputLine, 5000);
   EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), testing::NativePath(photos_.path()));
+}
+
+TEST_F(MainWindow, TheFirstImageIsTakenOnceThePreparationHasEnded) {
+  // The strip can select its first item while the preparation dialog still runs (its focus
+  // comes back, for one); the window takes the first image only after the dialog has ended.
+  testing::JpegOptions flat;
+  flat.pattern = testing::Pattern::Flat;
+  flat.flatColor = 0xFF20C040;
+  testing::WriteJpeg(photos_ / "a.jpg", 320, 240, flat);
+  testing::WriteJpeg(photos_ / "b.jpg", 320, 240, flat);
+  auto dlg = Open();
+  ThumbStrip *strip = dlg->controls().strip;
+  bool enteredWhilePreparing = false;
+  QObject::connect(strip->model(), &QAbstractItemModel::rowsInserted, strip, [&] {
+    if (strip->count() == 1 && QApplication::activeModalWidget() != nullptr) {
+      strip->Enter(0);
+      enteredWhilePreparing = true;
+    }
+  });
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
+  ASSERT_TRUE(enteredWhilePreparing);
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_EQ(strip->currentRow(), 0);
+  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[0]);
+  EXPECT_TRUE(dlg->controls().saveNext->isEnabled());
+  // The preview shows the photo inside the frame, not an empty buffer.
+  const imaging::Image *shown = dlg->preview()->image();
+  ASSERT_NE(shown, nullptr);
+  const framing::Rect &f = dlg->cropFrame().frameRect;
+  const uint32_t centre = shown->pixel(f.x + f.w / 2, f.y + f.h / 2);
+  EXPECT_GT(static_cast<int>((centre >> 8) & 0xFF), 150) << std::hex << centre;
+  EXPECT_LT(static_cast<int>((centre >> 16) & 0xFF), 80) << std::hex << centre;
 }
 
 TEST_F(MainWindow, EnabledStatesAndSpaceAlongTheStrip) {
