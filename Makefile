@@ -1,9 +1,10 @@
-# Quorvix: `make run` starts the program, `make test` runs every test. Both set up first.
+# Quorvix: `make run` starts the program, `make test` runs every test, `make package` builds the
+# Debian package. Each sets up first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench format format-check clean
+.PHONY: all setup configure build run test bench package format format-check clean
 
 all: build
 
@@ -24,6 +25,9 @@ test: build
 
 bench: build
 	@scripts/setup bench && scripts/bench $(BUILD)
+
+package: build
+	@scripts/setup package && cd $(BUILD) && cpack -G DEB
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
