@@ -15,8 +15,9 @@
 namespace quorvix::ui {
 
 ThumbDlg::ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
-                   QWidget *parent)
-    : QDialog(parent), strip_(strip), infoLines_(infoLines), folder_(std::move(folder)) {
+                   QWidget *parent, workflow::PrepareFn prepare)
+    : QDialog(parent), strip_(strip), infoLines_(infoLines), folder_(std::move(folder)),
+      prepare_(std::move(prepare)) {
   setWindowTitle(QStringLiteral("Quorvix"));
   setModal(true);
   setFont(DialogFont());
@@ -54,13 +55,14 @@ int ThumbDlg::Run() {
   progress_->setRange(0, static_cast<int>(total_));
   progress_->setValue(0);
   counter_->setText(QStringLiteral("0/%1").arg(total_));
-  const uint32_t background = palette().color(QPalette::Button).rgb() | 0xFF000000u;
-  pipeline_ = std::make_unique<workflow::PreparationPipeline>(
-      folder_, names_,
-      [background](const std::filesystem::path &file, const QString &name,
-                   const std::atomic<bool> &cancel) {
-        return workflow::PrepareFile(file, name, cancel, background);
-      });
+  if (!prepare_) {
+    const uint32_t background = palette().color(QPalette::Button).rgb() | 0xFF000000u;
+    prepare_ = [background](const std::filesystem::path &file, const QString &name,
+                            const std::atomic<bool> &cancel) {
+      return workflow::PrepareFile(file, name, cancel, background);
+    };
+  }
+  pipeline_ = std::make_unique<workflow::PreparationPipeline>(folder_, names_, prepare_);
   timer_->start();
   const int result = exec();
   timer_->stop();

@@ -4,6 +4,8 @@
 // strip and its information line to the window's list, and shows the counter, the progress
 // and the tile being made. Modal; UI thread only. The strip and the list are the caller's.
 
+#include "workflow/PreparationPipeline.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -17,10 +19,6 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-namespace quorvix::workflow {
-class PreparationPipeline;
-}
-
 namespace quorvix::ui {
 
 class ThumbStrip;
@@ -28,8 +26,10 @@ class ThumbStrip;
 class ThumbDlg : public QDialog {
   Q_OBJECT
 public:
-  ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
-           QWidget *parent);
+  // `prepare` is the work for one file on the pipeline's workers; empty: PrepareFile with the
+  // dialog's button face behind small pictures. Tests pass their own to hold files back.
+  ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder, QWidget *parent,
+           workflow::PrepareFn prepare = {});
   ~ThumbDlg() override;
 
   // Lists the folder. ctl::kPreparationComplete once every file is handled (at once, never
@@ -51,6 +51,7 @@ private:
   ThumbStrip *strip_;
   QStringList *infoLines_;
   std::filesystem::path folder_;
+  workflow::PrepareFn prepare_;
   std::vector<QString> names_;
   std::unique_ptr<workflow::PreparationPipeline> pipeline_;
   unsigned done_ = 0;
