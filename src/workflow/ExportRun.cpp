@@ -6,12 +6,12 @@ namespace quorvix::workflow {
 
 ExportRun::ExportRun(ExportJob job) : job_(std::move(job)) {}
 
-std::unique_ptr<ExportRun> ExportRun::Start(ExportJob job) {
+std::unique_ptr<ExportRun> ExportRun::Start(ExportJob job, ExportStepHook reached) {
   std::unique_ptr<ExportRun> run(new ExportRun(std::move(job)));
   try {
-    run->thread_ = std::thread([r = run.get()] {
+    run->thread_ = std::thread([r = run.get(), reached = std::move(reached)] {
       LowerThreadPriority();
-      r->status_ = ExportWorker(r->job_);
+      r->status_ = ExportWorker(r->job_, {}, reached);
       r->done_.store(true, std::memory_order_release);
     });
   } catch (const std::system_error &) {

@@ -17,7 +17,8 @@ class ExportRun {
 public:
   // Starts ExportWorker on `job` in a thread of its own at below-normal priority. Null when
   // the thread could not be started; the job (and its layer) is then dropped, nothing written.
-  static std::unique_ptr<ExportRun> Start(ExportJob job);
+  // `reached` goes to ExportWorker.
+  static std::unique_ptr<ExportRun> Start(ExportJob job, ExportStepHook reached = {});
 
   ExportRun(const ExportRun &) = delete;
   ExportRun &operator=(const ExportRun &) = delete;

@@ -309,13 +309,16 @@ Image RenderExportPicture(const ExportJob &job, const ExportOptions &options) {
   return canvas;
 }
 
-ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options) {
+ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
+                          const ExportStepHook &reached) {
   if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1)
     return Fail(job, ExportStatus::NoSource);
   const std::filesystem::path target = job.TargetPath();
   // Refused before any work; the writer checks again when it opens the file.
   if (SameFile(target, job.sourcePath))
     return Fail(job, ExportStatus::SameAsSource);
+  if (reached)
+    reached(ExportStep::Started);
 
   const ExportPlacement p = PlaceExport(job);
   std::vector<uint8_t> bytes;
@@ -351,7 +354,15 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options) {
                            : ExportStatus::WriteFailed);
   }
   job.layer.reset();
-  const imaging::WriteStatus written = imaging::WriteFileAtomically(target, bytes, job.sourcePath);
+  imaging::SafeFileWriter writer;
+  imaging::WriteStatus written = writer.open(target, job.sourcePath);
+  if (written == imaging::WriteStatus::Ok) {
+    if (reached)
+      reached(ExportStep::TemporaryFileOpen);
+    written = writer.write(bytes.data(), bytes.size());
+  }
+  if (written == imaging::WriteStatus::Ok)
+    written = writer.commit();
   if (written == imaging::WriteStatus::ProtectedTarget)
     return Fail(job, ExportStatus::SameAsSource);
   if (written != imaging::WriteStatus::Ok)

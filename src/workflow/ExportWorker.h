@@ -18,6 +18,7 @@
 #include <QPointF>
 
 #include <array>
+#include <functional>
 
 namespace quorvix::workflow {
 
@@ -33,6 +34,15 @@ struct ExportOptions {
   int threads = 0;   // 0: every core
   int stripRows = 0; // rows drawn and encoded at a time; 0: chosen for the thread count
 };
+
+// Points of an export at which its step hook is called, on the export thread.
+enum class ExportStep {
+  Started,           // the job was accepted; nothing drawn or written yet
+  TemporaryFileOpen, // the file is encoded and its temporary file exists beside the target
+};
+// Empty in the program. Tests hold the export at a step (on a gate) to change the file system
+// under it.
+using ExportStepHook = std::function<void(ExportStep)>;
 
 // Placement of the source on the canvas, in canvas pixels (a pixel covers [x, x + 1)).
 struct ExportPlacement {
@@ -88,7 +98,8 @@ imaging::Image RenderExportPicture(const ExportJob &job, const ExportOptions &op
 
 // Save/Next's worker: renders, tags and writes job.TargetPath(). Always returns; on any
 // failure job.fileName is emptied. The layer is freed.
-ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options = {});
+ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options = {},
+                          const ExportStepHook &reached = {});
 
 // Lowers the calling thread below normal priority (nice +10 on Linux).
 void LowerThreadPriority();

@@ -67,6 +67,7 @@ std::optional<PreparedFile> PreparationPipeline::TakeNext() {
 
 void PreparationPipeline::Cancel() {
   cancel_.store(true);
+  cancel_.notify_all();
   ready_.notify_all();
   for (std::thread &w : workers_)
     if (w.joinable())

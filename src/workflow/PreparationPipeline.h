@@ -24,7 +24,7 @@
 namespace quorvix::workflow {
 
 // The work for one file. Called on worker threads, concurrently for different files; must
-// return promptly once `cancel` is set.
+// return promptly once `cancel` is set. Cancel also wakes a `cancel.wait(false)`.
 using PrepareFn = std::function<PreparedFile(const std::filesystem::path &file, const QString &name,
                                              const std::atomic<bool> &cancel)>;
 
