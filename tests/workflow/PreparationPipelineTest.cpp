@@ -1,14 +1,16 @@
 #include "workflow/PreparationPipeline.h"
 
+#include "support/Gates.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <future>
 
 namespace quorvix::workflow {
 namespace {
 
-using namespace std::chrono_literals;
+using Gates = testing::Gates<int>;
 
 std::vector<QString> Names(int n) {
   std::vector<QString> names;
@@ -17,64 +19,104 @@ std::vector<QString> Names(int n) {
   return names;
 }
 
-// Later files finish first (shorter waits), names ending in 3 or 7 are "grayscale".
-PreparedFile FakePrepare(const std::filesystem::path &, const QString &name,
-                         const std::atomic<bool> &) {
-  const int i = name.mid(1, name.indexOf('.') - 1).toInt();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2 * (20 - i)));
-  PreparedFile f;
-  f.listed = !(name.endsWith("3.jpg") || name.endsWith("7.jpg"));
-  f.infoLine = name;
-  return f;
+// Each file waits at the gate of its index; names ending in 3 or 7 are "grayscale".
+PrepareFn Held(Gates &gates) {
+  return [&gates](const std::filesystem::path &, const QString &name, const std::atomic<bool> &) {
+    gates.Pass(name.mid(1, name.indexOf('.') - 1).toInt());
+    PreparedFile f;
+    f.listed = !(name.endsWith("3.jpg") || name.endsWith("7.jpg"));
+    f.infoLine = name;
+    return f;
+  };
+}
+
+void WaitUntilAtLeast(std::atomic<int> &count, int n) {
+  for (int seen = count.load(); seen < n; seen = count.load())
+    count.wait(seen);
 }
 
 TEST(PreparationPipeline, HandsFilesOutInListingOrderAndCountsLikeTheDialog) {
-  PreparationPipeline pipeline("/nowhere", Names(20), FakePrepare, 8);
+  Gates gates;
+  PreparationPipeline pipeline("/nowhere", Names(20), Held(gates), 8);
+  const auto opened = gates.OpenAllOnExit();
   PreparationCounter counter{0, static_cast<unsigned>(pipeline.candidateCount())};
   std::vector<QString> order;
   std::vector<unsigned> totals;
-  while (!pipeline.allTaken()) {
-    for (PreparedFile &f : pipeline.TakeFinished()) {
-      order.push_back(f.name);
-      counter.Count(f);
-      totals.push_back(counter.total);
-    }
-    std::this_thread::sleep_for(1ms); // the dialog's timer
-  }
+  const auto take = [&](const PreparedFile &f) {
+    order.push_back(f.name);
+    counter.Count(f);
+    totals.push_back(counter.total);
+  };
+
+  // Eight workers on f0..f7; all but the first finish. A worker stores its file before it
+  // claims the next, so the arrivals at f8..f14 say that f1..f7 are in.
+  gates.WaitForArrivals(8);
+  for (int i = 7; i >= 1; --i)
+    gates.Open(i);
+  gates.WaitForArrivals(15);
+  EXPECT_TRUE(pipeline.TakeFinished().empty()); // f0 is still being prepared
+  gates.Open(0);
+  gates.WaitForArrivals(16);
+  for (const PreparedFile &f : pipeline.TakeFinished())
+    take(f);
+  EXPECT_EQ(order, Names(8));
+
+  gates.OpenAll();
+  while (auto f = pipeline.TakeNext())
+    take(*f);
+  EXPECT_TRUE(pipeline.allTaken());
   EXPECT_EQ(order, Names(20));
   EXPECT_EQ(counter.text(), "16/16");
   // The total shrinks exactly when a skipped file is met: at f3, f7, f13, f17.
+  ASSERT_EQ(totals.size(), 20u);
   EXPECT_EQ(totals[2], 20u);
   EXPECT_EQ(totals[3], 19u);
   EXPECT_EQ(totals[7], 18u);
   EXPECT_EQ(totals[19], 16u);
 }
 
+// Files that would never end on their own: Cancel and the destructor return only because
+// the workers stop after the file each is on (a fault here shows as a hang).
 TEST(PreparationPipeline, CancelStopsPromptlyAndDestructionJoins) {
   std::atomic<int> started{0};
-  auto slow = [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &c) {
+  auto untilCancelled = [&](const std::filesystem::path &, const QString &,
+                            const std::atomic<bool> &cancel) {
     ++started;
-    for (int i = 0; i < 200 && !c.load(); ++i)
-      std::this_thread::sleep_for(1ms);
+    started.notify_all();
+    cancel.wait(false);
     return PreparedFile{};
   };
-  const auto start = std::chrono::steady_clock::now();
   {
-    PreparationPipeline pipeline("/nowhere", Names(1000), slow, 4);
-    std::this_thread::sleep_for(10ms);
+    PreparationPipeline pipeline("/nowhere", Names(1000), untilCancelled, 4);
+    WaitUntilAtLeast(started, 4);
     pipeline.Cancel();
+    EXPECT_EQ(started.load(), 4); // no file was claimed after the cancel
     EXPECT_TRUE(pipeline.TakeFinished().empty());
     EXPECT_FALSE(pipeline.TakeNext().has_value());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms); // the work would take 50 s
-  EXPECT_LE(started.load(), 8);
-
-  { PreparationPipeline dropped("/nowhere", Names(1000), slow, 4); } // destructor cancels
+  started = 0;
+  {
+    PreparationPipeline dropped("/nowhere", Names(1000), untilCancelled, 4);
+    WaitUntilAtLeast(started, 4);
+  } // the destructor cancels
+  EXPECT_EQ(started.load(), 4);
 }
 
 TEST(PreparationPipeline, TakeNextBlocksForTheNextFileInOrder) {
-  PreparationPipeline pipeline("/nowhere", Names(20), FakePrepare, 3);
-  int n = 0;
+  Gates gates;
+  PreparationPipeline pipeline("/nowhere", Names(20), Held(gates), 3);
+  const auto opened = gates.OpenAllOnExit();
+  // Everything but f0 goes through: the other two workers prepare f1..f19.
+  for (int i = 1; i < 20; ++i)
+    gates.Open(i);
+  gates.WaitForArrivals(20);
+  auto first = std::async(std::launch::async, [&] { return pipeline.TakeNext(); });
+  EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  gates.Open(0);
+  const std::optional<PreparedFile> f0 = first.get();
+  ASSERT_TRUE(f0.has_value());
+  EXPECT_EQ(f0->name, "f0.jpg");
+  int n = 1;
   while (auto f = pipeline.TakeNext())
     EXPECT_EQ(f->name, Names(20)[n++]);
   EXPECT_EQ(n, 20);
