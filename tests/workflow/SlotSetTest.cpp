@@ -1,5 +1,7 @@
 #include "workflow/SlotSet.h"
 
+#include "support/Gates.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,18 +15,22 @@ namespace quorvix::workflow {
 namespace {
 
 // Decodes "img<N>.jpg" into a small image; names in `missing` fail. Counts decodes by name.
+// A decode of a name in `held` waits at its gate, whatever its cancel flag says, until the
+// test opens the gate.
 class FakeDecoder : public SlotDecoder {
 public:
   imaging::Image DecodeFull(const std::filesystem::path &file,
                             const std::atomic<bool> *cancel) override {
     const std::string name = file.filename().string();
+    bool hold = false;
     {
       std::lock_guard lock(mutex);
       ++decodes[name];
+      cancels[name] = cancel;
+      hold = held.count(name) > 0;
     }
-    for (auto waited = std::chrono::milliseconds(0); waited < delay && !(cancel && cancel->load());
-         waited += std::chrono::milliseconds(1))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (hold)
+      gates.Pass(name);
     std::lock_guard lock(mutex);
     if (missing.count(name) || (cancel && cancel->load()))
       return {};
@@ -46,10 +52,18 @@ public:
     return n;
   }
 
+  // The cancel flag the last decode of `name` was given; alive while that decode runs.
+  const std::atomic<bool> *CancelOf(const std::string &name) {
+    std::lock_guard lock(mutex);
+    return cancels[name];
+  }
+
   std::mutex mutex;
   std::map<std::string, int> decodes;
+  std::map<std::string, const std::atomic<bool> *> cancels;
   std::set<std::string> missing;
-  std::chrono::milliseconds delay{0};
+  std::set<std::string> held;
+  testing::Gates<std::string> gates;
 };
 
 QString NameOf(int i) {
@@ -57,6 +71,9 @@ QString NameOf(int i) {
 }
 
 struct Fixture {
+  // The slot set waits for its decodes when it goes: none may still be held by then.
+  ~Fixture() { decoder.gates.OpenAll(); }
+
   FakeDecoder decoder;
   std::vector<QString> status;
   SlotSet set{decoder, 1024, NameOf,
@@ -138,10 +155,14 @@ TEST(SlotSet, LastImageStagesNothing) {
 
 TEST(SlotSet, MakeCurrentWaitsForAStagingDecode) {
   Fixture f;
-  f.decoder.delay = std::chrono::milliseconds(50);
+  f.decoder.held = {"img1.jpg"};
   f.Select(0);
+  f.decoder.gates.WaitForArrival("img1.jpg");
   ASSERT_TRUE(f.set.stagingBusy());
+  // The staging decode is let go from another thread while MakeCurrent waits for it.
+  std::thread opener([&] { f.decoder.gates.Open("img1.jpg"); });
   EXPECT_TRUE(f.set.MakeCurrent(1).ok);
+  opener.join();
   EXPECT_EQ(f.set.currentIndex(), 1);
   ASSERT_NE(f.set.current().source, nullptr);
   EXPECT_EQ(f.set.current().sourceWidth, 40);
@@ -184,15 +205,20 @@ TEST(SlotSet, ReleaseKeepsTheExportSourceAlive) {
   EXPECT_TRUE(exported.expired());
 }
 
+// The staging decode is held (and does not look at its cancel flag): ReleaseFolderImages
+// returns all the same, having told it to stop; the slot set waits for it only when it goes.
 TEST(SlotSet, ReleasingAStagingDecodeDoesNotWaitForIt) {
   Fixture f;
   f.set.MakeCurrent(0);
-  f.decoder.delay = std::chrono::milliseconds(5000);
+  f.decoder.held = {"img1.jpg"};
   f.set.StageNext(10);
-  const auto start = std::chrono::steady_clock::now();
+  f.decoder.gates.WaitForArrival("img1.jpg");
   f.set.ReleaseFolderImages();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_EQ(f.set.stagedIndex(), -1);
+  EXPECT_FALSE(f.set.stagingBusy());
+  const std::atomic<bool> *cancel = f.decoder.CancelOf("img1.jpg");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_TRUE(cancel->load());
 }
 
 TEST(PreviewScale, PowersOfTwoAgainstTheScreenHeight) {
