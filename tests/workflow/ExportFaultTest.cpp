@@ -12,6 +12,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/SafeFileWriter.h"
 #include "support/Fixtures.h"
+#include "support/Gates.h"
 #include "support/MetadataFixtures.h"
 
 #include <QFile>
@@ -24,9 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 namespace quorvix::workflow {
 namespace {
@@ -180,27 +179,28 @@ TEST_F(ExportFault, RealFileSizeLimitLeavesNothing) {
   EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
 }
 
-// The folder goes away under the running worker: before its file is opened, and while the
-// temporary file is being written (caught by watching the folder). Nothing is recreated.
+// The folder goes away under the worker, held on a gate: before anything is drawn, and
+// while its temporary file is open. Nothing is recreated.
 TEST_F(ExportFault, OutputFolderRemovedWhileTheWorkerRuns) {
-  for (bool waitForTemporary : {false, true}) {
-    SCOPED_TRACE(waitForTemporary ? "while writing" : "at the start");
+  for (const ExportStep step : {ExportStep::Started, ExportStep::TemporaryFileOpen}) {
+    const bool writing = step == ExportStep::TemporaryFileOpen;
+    SCOPED_TRACE(writing ? "while writing" : "at the start");
     fs::create_directories(out_);
     testing::WriteFile(out_ / "old.jpg", oldBytes_);
-    // A turned, fine-rotated export: long enough to watch.
-    ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 1);
-    job.angle = 1.5f;
-    std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job));
+    testing::Gates<ExportStep> gates;
+    gates.Open(writing ? ExportStep::Started : ExportStep::TemporaryFileOpen);
+    std::unique_ptr<ExportRun> run = ExportRun::Start(JobFor(source_, src_, out_, "photo.jpg", 1),
+                                                      [&gates](ExportStep at) { gates.Pass(at); });
     ASSERT_TRUE(run);
-    bool sawTemporary = false;
-    if (waitForTemporary) {
-      while (!run->Finished() && !sawTemporary)
-        sawTemporary = Entries(out_).size() > 1; // old.jpg and the temporary file
+    const auto opened = gates.OpenAllOnExit();
+    gates.WaitForArrival(step);
+    EXPECT_FALSE(run->Finished());
+    if (writing) {
+      EXPECT_EQ(Entries(out_).size(), 2u); // old.jpg and the temporary file
     }
     fs::remove_all(out_);
+    gates.Open(step);
     run->Wait();
-    if (waitForTemporary && !sawTemporary)
-      GTEST_SKIP() << "the export ended before its temporary file was seen";
     EXPECT_TRUE(run->Failed());
     EXPECT_EQ(run->status(), ExportStatus::WriteFailed);
     EXPECT_FALSE(fs::exists(out_));
