@@ -3,14 +3,18 @@
 #include "UiTestSupport.h"
 #include "ui/CommandIds.h"
 #include "ui/ThumbStrip.h"
+#include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
+#include <QAbstractItemModel>
 #include <QDialog>
 #include <QIcon>
 #include <QPixmap>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
 
 namespace quorvix::ui {
 namespace {
@@ -59,13 +63,34 @@ TEST(ThumbDlg, NothingToListEndsAtOnceAndCancelEmptiesEverything) {
     EXPECT_EQ(prepare.Run(), ctl::kPreparationComplete);
     EXPECT_FALSE(prepare.isVisible());
   }
+  // The first three files of the listing are prepared, the others wait until cancelled: the
+  // cancel comes while the dialog is preparing, after it has listed some files.
   testing::TempDir dir;
-  testing::WritePhotos(dir, 30, 640, 480);
+  testing::WritePhotos(dir, 8, 120, 90);
+  const std::vector<QString> names = workflow::ListJpegCandidates(dir.path());
+  ASSERT_EQ(names.size(), 8u);
+  const std::set<QString> firstThree(names.begin(), names.begin() + 3);
+  auto firstThreeOnly = [&firstThree](const std::filesystem::path &file, const QString &name,
+                                      const std::atomic<bool> &cancel) {
+    if (!firstThree.count(name)) {
+      cancel.wait(false);
+      return workflow::PreparedFile{};
+    }
+    return workflow::PrepareFile(file, name, cancel);
+  };
   strip.AppendItem("old.jpg", QImage(100, 100, QImage::Format_RGB32));
   lines << "old";
-  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr);
-  QTimer::singleShot(15, &prepare, [&prepare] { prepare.reject(); });
+  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr, firstThreeOnly);
+  // The user's cancel, from the dialog's event loop once the three tiles are in.
+  QObject::connect(
+      strip.model(), &QAbstractItemModel::rowsInserted, &prepare,
+      [&] {
+        if (strip.count() == 4)
+          prepare.reject();
+      },
+      Qt::QueuedConnection);
   EXPECT_EQ(prepare.Run(), QDialog::Rejected);
+  EXPECT_EQ(prepare.counterText(), "3/8");
   EXPECT_EQ(strip.count(), 0);
   EXPECT_TRUE(lines.isEmpty());
 }
