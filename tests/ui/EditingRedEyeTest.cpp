@@ -5,6 +5,7 @@
 #include "ui/CQuorvixDlg.h"
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "imaging/JpegDecoder.h"
 #include "ui/BrushCursors.h"
 #include "ui/ClientArea.h"
@@ -62,6 +63,7 @@ protected:
     dlg_ = std::make_unique<CQuorvixDlg>(
         nullptr, QString::fromStdString((settingsDir_ / "Quorvix.ini").string()));
     dlg_->show();
+    testing::SettleLayout(*dlg_);
     dlg_->OpenFolder(QString::fromStdString(photos_.path().string()), "photos");
     ThumbStrip *strip = dlg_->controls().strip;
     ASSERT_EQ(strip->count(), 2);

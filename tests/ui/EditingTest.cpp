@@ -432,6 +432,15 @@ TEST_F(Editing, DragsMoveScaleAndTurnThroughTheSetters) {
   EXPECT_EQ(frame.panX, panX);
   Release(*dlg, k + QPoint(-6, 0));
 
+  // Back to the middle: at the pan limit no turn fits (the frame's corners would leave the
+  // photo), and whether one pixel's rounding leaves room depends on the window's size.
+  const QPoint middle = k - QPoint(static_cast<int>(panX), 0);
+  Move(*dlg, k);
+  Press(*dlg, k);
+  Move(*dlg, middle, Qt::LeftButton);
+  Release(*dlg, middle);
+  EXPECT_EQ(frame.panX, 0.0f);
+
   // The same in the turn zone turns.
   const QPoint out(f.right() + 8, k.y());
   Move(*dlg, out);

@@ -4,8 +4,11 @@
 
 #include "UiTestSupport.h"
 #include "ui/CQuorvixDlg.h"
+#include "ui/ClientArea.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,22 @@ inline QString NativePath(const std::filesystem::path &p) {
   return QDir::toNativeSeparators(QString::fromStdString(p.string()));
 }
 
+// Steps the window's timer until its size and layout are settled, as they are a few ticks
+// after it is shown: the first tick fits the outer size to the frame, the layout follows once
+// the size has stayed the same for a tick. Settled before a folder opens, no tick during the
+// preparation (or later) can change the client area under a test.
+inline void SettleLayout(ui::CQuorvixDlg &dlg) {
+  QSize last;
+  for (int unchanged = 0, steps = 0; unchanged < 3 && steps < 100; ++steps) {
+    QCoreApplication::processEvents();
+    dlg.OnTimer();
+    QCoreApplication::processEvents();
+    const QSize size = dlg.clientArea()->size();
+    unchanged = size == last ? unchanged + 1 : 0;
+    last = size;
+  }
+}
+
 class WindowFixture : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -33,6 +52,7 @@ protected:
   std::unique_ptr<ui::CQuorvixDlg> Open() {
     auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, settingsFile_);
     dlg->show();
+    SettleLayout(*dlg);
     return dlg;
   }
   // A window with `n` photos of `photos_` open.
