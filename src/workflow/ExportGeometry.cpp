@@ -48,6 +48,18 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
     g.W = Trunc(ih * aspect / zoom);
     g.H = Trunc(ih / zoom);
   }
+  // The frame covers at least one source pixel across: a one-pixel strip keeps its column
+  // where the single-precision aspect puts ih x aspect a hair below 1, or a zoom below one
+  // pixel. The scale then follows the other side, which the frame still spans.
+  bool widthGivesScale = narrow;
+  if (request.sourceWidth >= 1 && request.sourceHeight >= 1) {
+    if (g.H < 1)
+      widthGivesScale = true;
+    else if (g.W < 1)
+      widthGivesScale = false;
+    g.W = std::max(g.W, 1);
+    g.H = std::max(g.H, 1);
+  }
 
   std::optional<double> dpiP;
   if (request.dpi && *request.dpi >= 1.0f)
@@ -76,7 +88,10 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
     setSize(Trunc(a * *dpiP * kInchPerCm), Trunc(b * *dpiP * kInchPerCm));
   }
 
-  g.scale = narrow ? static_cast<float>(g.W / iw * zoom) : static_cast<float>(g.H / ih * zoom);
+  if (kind != 0)
+    widthGivesScale = narrow;
+  g.scale =
+      widthGivesScale ? static_cast<float>(g.W / iw * zoom) : static_cast<float>(g.H / ih * zoom);
 
   const double frameLong = portrait ? g.H : g.W;
   if (dpiP) {

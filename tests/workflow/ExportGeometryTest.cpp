@@ -310,3 +310,33 @@ TEST(ExportGeometry, FromFrameAndPresets) {
 }
 
 } // namespace
+
+namespace {
+
+// One-pixel strips under "自动" are written whole: the frame never shrinks below one source
+// pixel across, zoomed or not.
+TEST(ExportGeometry, OnePixelStripsAreWrittenWhole) {
+  struct Case {
+    int iw, ih;
+    float zoom;
+    int w, h;
+  } cases[] = {
+      {1, 20000, 1.0f, 1, 20000}, {20000, 1, 1.0f, 20000, 1}, {1, 3, 1.0f, 1, 3},
+      {1, 20000, 4.0f, 1, 5000},  {20000, 1, 4.0f, 5000, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.iw << "x" << c.ih << " zoom " << c.zoom);
+    quorvix::framing::CropFrame frame;
+    frame.ComputeAspect(std::nullopt, c.iw, c.ih);
+    frame.FitFrame(800, 600, c.iw, c.ih);
+    frame.zoom = c.zoom;
+    const ExportGeometry g =
+        ComputeExportGeometry(MakeExportRequest(frame, c.iw, c.ih, 72, 72, nullptr, nullptr));
+    EXPECT_EQ(g.status, GeometryStatus::Ok);
+    EXPECT_EQ(g.W, c.w);
+    EXPECT_EQ(g.H, c.h);
+    EXPECT_EQ(g.scale, 1.0f); // the strip's pixels one to one
+  }
+}
+
+} // namespace

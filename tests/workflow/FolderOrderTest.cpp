@@ -61,8 +61,8 @@ TEST(FolderOrder, WithoutAUserLocaleDigitsStillCompareByValue) {
 
 TEST(FolderOrder, ScrambledFolderIsPreparedInNameOrder) {
   testing::TempDir dir;
-  const std::vector<QString> sorted = {"DSC_9.jpg",   "DSC_10.jpg",   "dsc_11.JPG",
-                                       "DSC_100.jpg", "IMG_0000.jpg", "IMG_0001.jpg",
+  const std::vector<QString> sorted = {"DSC_9.jpg",    "DSC_10.jpg",   "dsc_11.JPG",
+                                       "DSC_100.jpg",  "IMG_0000.jpg", "IMG_0001.jpg",
                                        "IMG_0002.jpg", "IMG_0010.jpg"};
   for (const int k : {5, 1, 7, 0, 3, 6, 2, 4})
     testing::WriteJpeg(dir / sorted[k].toStdString(), 16, 12);
