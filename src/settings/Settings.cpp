@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "settings/FolderNames.h"
 #include "settings/SettingsKeys.h"
 
 #include <string_view>
@@ -75,7 +76,7 @@ Settings LoadSettings(const SettingsStore &store) {
   const int32_t winhe = keys.Int("winhe");
   s.inlast = keys.String("inlast");
   s.inspec = keys.String("inspec");
-  s.outrel = keys.String("outrel");
+  s.outrel = CleanRelativeFolderName(keys.String("outrel"));
   s.outspec = keys.String("outspec");
 
   // The color keys belong to the policy they were written under; under reset they are stale.

@@ -62,7 +62,8 @@ struct Settings {
 // Reads every key once. Missing keys give their defaults. Values only an edit from outside
 // can produce are brought into range so that every reader can trust them: "sarsel" / "ressel"
 // beyond their lists, "unitsel" and "rot" outside 0...3 read as 0; "utilcol" other than 0 and
-// 1 reads as Store; a window size that is not positive reads as 720 x 600.
+// 1 reads as Store; a window size that is not positive reads as 720 x 600; "outrel" is
+// cleaned as the settings dialog cleans what it writes (CleanRelativeFolderName).
 Settings LoadSettings(const SettingsStore &store);
 
 // Writes every key once: the blocks of both tables, the selections and options, the color

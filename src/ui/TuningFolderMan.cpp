@@ -1,5 +1,6 @@
 #include "ui/TuningFolderMan.h"
 
+#include "settings/FolderNames.h"
 #include "ui/TuningRules.h"
 
 #include <QButtonGroup>
@@ -185,7 +186,7 @@ void TuningFolderMan::WriteBack() {
   out_->inradio = inLast_->isChecked() ? 0 : 1;
   out_->outradio = outRel_->isChecked() ? 0 : 1;
   out_->inspec = inSpecEdit_->text().left(kMaxFolderText);
-  out_->outrel = CleanRelativeFolderName(outRelEdit_->text());
+  out_->outrel = settings::CleanRelativeFolderName(outRelEdit_->text());
   out_->outspec = outSpecEdit_->text().left(kMaxFolderText);
 }
 

@@ -124,7 +124,8 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   int nearest = kW + kH;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
-      const QPoint d = framing::RedEyeTool::SourcePixel({x, y}, frame, kW, kH) - QPoint(kEyeX, kEyeY);
+      const QPoint d =
+          framing::RedEyeTool::SourcePixel({x, y}, frame, kW, kH) - QPoint(kEyeX, kEyeY);
       if (d.manhattanLength() < nearest) {
         nearest = d.manhattanLength();
         press = {x, y};
@@ -139,8 +140,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   const color::ToneTables tables = color::IdentityToneTables();
   QImage composed(800, 600, QImage::Format_RGB32);
   for (int dx = -3; dx <= 3; ++dx)
-    tool.Update({press + QPoint(dx, 0), press, true, false, false}, frame, image, tables,
-                composed);
+    tool.Update({press + QPoint(dx, 0), press, true, false, false}, frame, image, tables, composed);
   tool.Update({press, press, false, false, true}, frame, image, tables, composed);
   ASSERT_TRUE(tool.hasLayer());
   std::unique_ptr<Image> layer = tool.TakeLayer();
@@ -169,7 +169,8 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   ASSERT_EQ(got.height(), 400);
   // Turned clockwise: source (x, y) is file (H - 1 - y, x), a quarter of the size.
   const QPoint eye((kH - 1 - kEyeY) / 4, kEyeX / 4);
-  EXPECT_LT(Channel(got.pixel(eye.x(), eye.y()), 2), Channel(before.pixel(eye.x(), eye.y()), 2) - 30);
+  EXPECT_LT(Channel(got.pixel(eye.x(), eye.y()), 2),
+            Channel(before.pixel(eye.x(), eye.y()), 2) - 30);
   int worst = 0, corrected = 0;
   for (int y = 0; y < got.height(); ++y)
     for (int x = 0; x < got.width(); ++x) {
