@@ -8,10 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizeGrip>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -25,10 +28,10 @@ constexpr bool L = false; // measured from the left / top edge
 
 // clang-format off
 constexpr std::array<ControlSpec, kControlCount> kControls = {{
-    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 12, true},
-    {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true},
+    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 12},
+    {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true, 10, 7},
     {0,                    K::Label,      u"分辨率",     {-127, R, 28, L, 49, L, 12}, true},
-    {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24, true},
+    {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24},
     {ctl::kRotateSource,   K::IconButton, nullptr,       {-97, R, 69, L, 51, L, 20}, true},
     {ctl::kRotateCw,       K::IconButton, nullptr,       {-36, R, 69, L, 20, L, 50}, true},
     {ctl::kRotateCcw,      K::IconButton, nullptr,       {-127, R, 69, L, 20, L, 50}, true},
@@ -46,9 +49,9 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
     {ctl::kBlue,           K::TrackBar,   nullptr,       {-135, R, -255, R, 127, L, 30}, true},
     {ctl::kMonochrome,     K::CheckBox,   u"单色",       {-126, R, -214, R, 80, L, 13}, true},
     {ctl::kToggleCorrection, K::PushButton, u"一致切换", {-127, R, -188, R, 111, L, 25}, true},
-    {ctl::kPolicyReset,    K::RadioFirst, u"重置",       {-127, R, -150, R, 35, L, 12}, true, 6},
-    {ctl::kPolicyHold,     K::Radio,      u"保持",       {-85, R, -150, R, 35, L, 12}, true, 7},
-    {ctl::kPolicyStore,    K::RadioPush,  u"保存",       {-41, R, -153, R, 25, L, 19}, true},
+    {ctl::kPolicyReset,    K::RadioFirst, u"重置",       {-127, R, -150, R, 35, L, 12}, true, 0, 6},
+    {ctl::kPolicyHold,     K::Radio,      u"保持",       {-85, R, -150, R, 35, L, 12}, true, 0, 7},
+    {ctl::kPolicyStore,    K::RadioPush,  u"保存",       {-41, R, -153, R, 25, L, 19}, true, 0, 8},
     {ctl::kNext,           K::PushButton, u"下一个",     {-127, R, -111, R, 111, L, 25}, true},
     {ctl::kSaveNext,       K::PushButton, u"保存/下一步", {-127, R, -76, R, 111, L, 40}, true},
     {ctl::kStrip,          K::Strip,      nullptr,       {3, L, -163, R, -149, R, 141}, false},
@@ -76,6 +79,71 @@ QAbstractButton *MakeButton(QWidget *client, const ControlSpec &row) {
     return button;
   }
   }
+}
+
+// In the fallback font the slash of "大小/AR" runs into the CJK stroke before it; a pixel
+// before the slash reads right and, unlike spacing every letter, leaves the size list room.
+class SlashSpacedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(text()) + kGap, QLabel::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override {
+    const QString caption = text();
+    const qsizetype slash = caption.indexOf(u'/');
+    if (slash <= 0) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    QRect r = contentsRect();
+    for (const QString &part : {caption.left(slash), caption.mid(slash)}) {
+      style()->drawItemText(&p, r, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), part,
+                            foregroundRole());
+      r.setLeft(r.left() + fontMetrics().horizontalAdvance(part) + kGap);
+    }
+  }
+
+private:
+  static constexpr int kGap = 1;
+};
+
+// The width a drop-down list needs to show its longest entry whole in its field: the field
+// draws its text one pixel in from each side.
+int ListWidthForEntries(const QComboBox &list) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(&list);
+  opt.rect = QRect(0, 0, 200, list.height());
+  opt.editable = list.isEditable();
+  opt.frame = list.hasFrame();
+  const QRect field =
+      list.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &list);
+  int longest = 0;
+  for (int i = 0; i < list.count(); ++i)
+    longest = std::max(longest, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+  return longest + 2 + (opt.rect.width() - field.width());
+}
+
+// The width a push button needs for its caption with the style's margin and frame around it
+// (styles may ask for much more, e.g. 80 pixels for any caption, which the pane cannot give).
+int ButtonWidthForCaption(const QPushButton &button) {
+  const QStyle *style = button.style();
+  return button.fontMetrics().horizontalAdvance(button.text()) +
+         style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+         2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
+
+int NeededWidth(const QWidget &w) {
+  if (const auto *list = qobject_cast<const QComboBox *>(&w))
+    return ListWidthForEntries(*list);
+  const auto *button = qobject_cast<const QPushButton *>(&w);
+  if (button && !button->text().isEmpty())
+    return ButtonWidthForCaption(*button);
+  return w.sizeHint().width();
 }
 
 } // namespace
@@ -113,12 +181,11 @@ QRect HistogramFrame(int a, int b) {
 }
 
 QRect FitCaption(const ControlSpec &row, const QRect &tableRect, int hintWidth) {
-  const int extra = std::clamp(hintWidth - tableRect.width(), 0, row.room);
+  const int extra = std::clamp(hintWidth - tableRect.width(), 0, row.roomLeft + row.roomRight);
+  const int right = std::min(extra, row.roomRight);
   QRect r = tableRect;
-  if (row.growLeft)
-    r.setLeft(r.left() - extra);
-  else
-    r.setWidth(r.width() + extra);
+  r.setRight(r.right() + right);
+  r.setLeft(r.left() - (extra - right));
   return r;
 }
 
@@ -140,14 +207,8 @@ MainControls CreateMainControls(QWidget *client) {
     QWidget *w = nullptr;
     switch (row.kind) {
     case K::Label: {
-      auto *label = new QLabel(Caption(row), client);
-      if (!c.sizeLabel) {
-        // In the fallback font the slash runs into the CJK stroke before it; a pixel apart
-        // reads as "大小/AR".
-        QFont spaced = client->font();
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-        label->setFont(spaced);
-      }
+      QLabel *label = c.sizeLabel ? new QLabel(Caption(row), client)
+                                  : new SlashSpacedLabel(Caption(row), client);
       (c.sizeLabel ? c.resolutionLabel : c.sizeLabel) = label;
       w = label;
       break;
@@ -252,7 +313,11 @@ void LayoutMainControls(const MainControls &controls, int clientWidth, int clien
     const ControlSpec &row = kControls[i];
     QWidget *w = controls.all[i];
     const QRect r = row.geometry.Resolve(clientWidth, clientHeight);
-    w->setGeometry(row.room ? FitCaption(row, r, w->sizeHint().width()) : r);
+    const bool fits = row.roomLeft == 0 && row.roomRight == 0;
+    w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
+    // The size list's caption keeps its distance when the list widens to the left.
+    if (w == controls.sizeList && w->x() < r.x())
+      controls.sizeLabel->move(controls.sizeLabel->x() - (r.x() - w->x()), controls.sizeLabel->y());
   }
 }
 

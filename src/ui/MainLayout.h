@@ -57,15 +57,15 @@ struct ControlSpec {
   const char16_t *caption;
   ControlGeometry geometry;
   bool createdDisabled;
-  // Free pixels beside the control into which it may widen when its caption needs more than
-  // the table's width (the CJK fallback font runs wider than the original one); to the left
-  // when `growLeft`, keeping the right edge.
-  int room = 0;
-  bool growLeft = false;
+  // Free pixels beside the control into which it may widen when its caption or its entries
+  // need more than the table's width (the CJK fallback font runs wider than the original
+  // one): first to the right, then to the left.
+  int roomLeft = 0;
+  int roomRight = 0;
 };
 
 // The control's rectangle for a caption that needs `hintWidth`: the table's rectangle,
-// widened by at most `room`.
+// widened to the right by at most `roomRight`, then to the left by at most `roomLeft`.
 QRect FitCaption(const ControlSpec &row, const QRect &tableRect, int hintWidth);
 
 inline constexpr int kControlCount = 30;

@@ -1,7 +1,11 @@
 #include "ui/ThumbStrip.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QStandardItemModel>
+
+#include <algorithm>
 
 namespace quorvix::ui {
 
@@ -12,7 +16,7 @@ ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
   setMovement(QListView::Static);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setIconSize(QSize(100, 100));
-  setGridSize(QSize(112, 118));
+  FitGrid();
   setTextElideMode(Qt::ElideMiddle);
   setUniformItemSizes(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -27,6 +31,25 @@ ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
           &ThumbStrip::OnSelectionChanged);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &ThumbStrip::OnCurrentChanged);
+}
+
+void ThumbStrip::FitGrid() {
+  // As wide as the style lays out a check box beside a tile, so every tile shows whole, its
+  // raised edge included; names longer than that are elided.
+  QStandardItemModel probe;
+  auto *item = new QStandardItem(QIcon(QPixmap(iconSize())), QString());
+  item->setCheckable(true);
+  probe.appendRow(item);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int width = itemDelegate()->sizeHint(option, probe.index(0, 0)).width();
+  setGridSize(QSize(std::max(112, width + kTileGap), 118));
+}
+
+void ThumbStrip::changeEvent(QEvent *event) {
+  QListWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    FitGrid();
 }
 
 void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {

@@ -29,7 +29,12 @@ public:
 signals:
   void itemEntered(int row);
 
+protected:
+  void changeEvent(QEvent *event) override;
+
 private:
+  static constexpr int kTileGap = 4; // between one tile and the next item's check box
+  void FitGrid();
   void OnSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
   void OnCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
 
