@@ -17,16 +17,24 @@ struct NameCase {
 
 // The stored name stays inside the input folder, whoever wrote it.
 const NameCase kNames[] = {
-    {"out2", "out2"}, {"a/b", "ab"},     {"..", ""},           {".", ""},
-    {"../..", ""},    {" .. ", ""},      {"..a", "..a"},       {"../x", "..x"},
-    {"C:\\x", "Cx"},  {"tab\there", "tabhere"}, {"a\x7f" "b", "ab"}, {"", ""},
+    {"out2", "out2"},
+    {"a/b", "ab"},
+    {"..", ""},
+    {".", ""},
+    {"../..", ""},
+    {" .. ", ""},
+    {"..a", "..a"},
+    {"../x", "..x"},
+    {"C:\\x", "Cx"},
+    {"tab\there", "tabhere"},
+    {"a\177b", "ab"},
+    {"", ""},
     {"照片 输出", "照片 输出"},
 };
 
 TEST(FolderNames, CleaningKeepsTheNameInsideTheInputFolder) {
   for (const NameCase &c : kNames)
-    EXPECT_EQ(CleanRelativeFolderName(QString::fromUtf8(c.text)).toStdString(), c.stored)
-        << c.text;
+    EXPECT_EQ(CleanRelativeFolderName(QString::fromUtf8(c.text)).toStdString(), c.stored) << c.text;
   EXPECT_EQ(CleanRelativeFolderName(QString(300, QLatin1Char('a'))).size(), kMaxFolderText);
   // The cut comes first: a forbidden character beyond it does not pull one more in.
   const QString cut = QString(kMaxFolderText - 1, QLatin1Char('a')) + "/bc";
