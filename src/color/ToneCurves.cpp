@@ -88,7 +88,8 @@ inline double ExpNonPositive(double t) {
 // exactly those of std::pow, at a fraction of its cost.
 constexpr double kRoundingGuard = 1e-9;
 
-void FillTable(const Line &line, float aEnd, float bEnd, ToneTable &table) {
+// withPow: every entry from std::pow, the reference the fast evaluation must equal.
+void FillTable(const Line &line, float aEnd, float bEnd, bool withPow, ToneTable &table) {
   const std::array<double, 256> &ln = LogTable();
   const double a = aEnd;
   const double b = bEnd;
@@ -105,7 +106,7 @@ void FillTable(const Line &line, float aEnd, float bEnd, ToneTable &table) {
   };
   // The ratios are at least 1/255, so t = q * ln(ratio) >= -5.55 q stays in the range of
   // ExpNonPositive while q <= 100 (over the control range q stays below 10).
-  const bool fast = qLow <= 100.0 && qHigh <= 100.0;
+  const bool fast = !withPow && qLow <= 100.0 && qHigh <= 100.0;
 
   double y[256];
   if (fast) {
@@ -138,9 +139,7 @@ void FillTable(const Line &line, float aEnd, float bEnd, ToneTable &table) {
   }
 }
 
-} // namespace
-
-void ComputeToneTables(const ColorSettings &settings, ToneTables &tables) {
+void Compute(const ColorSettings &settings, bool withPow, ToneTables &tables) {
   // The controls never leave -50...50; values from elsewhere are held to that range, outside
   // of which the curves are not defined.
   const auto limit = [](int32_t v) { return std::clamp(v, kColorMin, kColorMax); };
@@ -198,8 +197,18 @@ void ComputeToneTables(const ColorSettings &settings, ToneTables &tables) {
     if (bigH > 255.0) {
       b = mH + (b - mH) * (255.0 - mH) / (bigH - mH);
     }
-    FillTable(lines[c], static_cast<float>(a), static_cast<float>(b), *out[c]);
+    FillTable(lines[c], static_cast<float>(a), static_cast<float>(b), withPow, *out[c]);
   }
+}
+
+} // namespace
+
+void ComputeToneTables(const ColorSettings &settings, ToneTables &tables) {
+  Compute(settings, false, tables);
+}
+
+void ComputeToneTablesWithPow(const ColorSettings &settings, ToneTables &tables) {
+  Compute(settings, true, tables);
 }
 
 ToneTables IdentityToneTables() {

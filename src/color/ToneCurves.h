@@ -29,6 +29,10 @@ struct ToneTables {
 // the nearest end of the range.
 void ComputeToneTables(const ColorSettings &settings, ToneTables &tables);
 
+// The same tables with every entry evaluated by std::pow: the reference that
+// ComputeToneTables, which evaluates the powers faster, equals entry for entry. Slow.
+void ComputeToneTablesWithPow(const ColorSettings &settings, ToneTables &tables);
+
 inline ToneTables ComputeToneTables(const ColorSettings &settings) {
   ToneTables tables;
   ComputeToneTables(settings, tables);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,17 +114,19 @@ TEST(ToneCurves, ValuesBeyondTheRangeCountAsItsEnds) {
             ComputeToneTables({-50, 50, 0, 0, -50}));
 }
 
-// Over a grid of the whole control range: the curve construction must never need clamping
-// (every level ends inside 0...255 without wrapping), never fold back, and treat equal
-// color controls as no color cast.
+// A grid of the whole control range, 11 values per control.
+constexpr int kGrid[] = {-50, -37, -20, -7, -1, 0, 1, 7, 20, 37, 50};
+
+// Over the grid: the curve construction must never need clamping (every level ends inside
+// 0...255 without wrapping), never fold back, and treat equal color controls as no color
+// cast.
 TEST(ToneCurves, PropertiesHoldOverTheControlRange) {
-  const int values[] = {-50, -37, -20, -7, -1, 0, 1, 7, 20, 37, 50};
   int checked = 0;
-  for (int dnst : values) {
-    for (int cntr : values) {
-      for (int rd : values) {
-        for (int gr : values) {
-          for (int bl : values) {
+  for (int dnst : kGrid) {
+    for (int cntr : kGrid) {
+      for (int rd : kGrid) {
+        for (int gr : kGrid) {
+          for (int bl : kGrid) {
             const ColorSettings s{dnst, cntr, rd, gr, bl};
             const ToneTables t = ComputeToneTables(s);
             for (const ToneTable *table : {&t.lutRed, &t.lutGreen, &t.lutBlue}) {
@@ -150,6 +154,44 @@ TEST(ToneCurves, PropertiesHoldOverTheControlRange) {
     }
   }
   EXPECT_EQ(checked, 11 * 11 * 11 * 11 * 11);
+}
+
+// Over the grid, every entry of the fast evaluation equals the table made with std::pow.
+// One thread per brightness value; each reports its first difference.
+TEST(ToneCurves, FastTablesEqualPowTablesOverTheControlRange) {
+  constexpr int kValues = static_cast<int>(std::size(kGrid));
+  std::vector<std::string> firstDifference(kValues);
+  std::vector<int> compared(kValues, 0);
+  std::vector<std::thread> threads;
+  for (int d = 0; d < kValues; ++d)
+    threads.emplace_back([&, d] {
+      for (int cntr : kGrid)
+        for (int rd : kGrid)
+          for (int gr : kGrid)
+            for (int bl : kGrid) {
+              const ColorSettings s{kGrid[d], cntr, rd, gr, bl};
+              ToneTables fast, pow;
+              ComputeToneTables(s, fast);
+              ComputeToneTablesWithPow(s, pow);
+              ++compared[d];
+              const ToneTable *f[] = {&fast.lutRed, &fast.lutGreen, &fast.lutBlue};
+              const ToneTable *p[] = {&pow.lutRed, &pow.lutGreen, &pow.lutBlue};
+              for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 256; ++i)
+                  if ((*f[c])[i] != (*p[c])[i]) {
+                    firstDifference[d] = Name(s) + " channel " + std::to_string(c) + " entry " +
+                                         std::to_string(i) + ": " + std::to_string((*f[c])[i]) +
+                                         " instead of " + std::to_string((*p[c])[i]);
+                    return;
+                  }
+            }
+    });
+  for (std::thread &t : threads)
+    t.join();
+  for (int d = 0; d < kValues; ++d) {
+    EXPECT_EQ(firstDifference[d], "");
+    EXPECT_EQ(compared[d], 11 * 11 * 11 * 11);
+  }
 }
 
 } // namespace
