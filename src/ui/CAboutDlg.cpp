@@ -3,11 +3,9 @@
 #include "ui/DialogFont.h"
 #include "ui/Icons.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 
 namespace quorvix::ui {
 
@@ -33,7 +31,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
   const QRect link = LinkRect();
   auto *address = new QLabel(this);
   address->setTextFormat(Qt::RichText);
-  address->setText(QStringLiteral("<a href=\"%1\">quorvix.example.org</a>").arg(kHomePage));
+  address->setText(QStringLiteral(u"<a href=\"help\">Quorvix 帮助</a>"));
   address->setGeometry(link.x(), link.y() - 1, link.width(), link.height() + 2);
   // The box itself handles the pointer and the click inside the link's rectangle.
   address->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,7 +52,7 @@ void CAboutDlg::mouseMoveEvent(QMouseEvent *event) {
 
 void CAboutDlg::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && LinkRect().contains(event->position().toPoint())) {
-    QDesktopServices::openUrl(QUrl(kHomePage));
+    done(kHomePageChosen);
     return;
   }
   QDialog::mousePressEvent(event);

@@ -489,7 +489,8 @@ void CQuorvixDlg::ShowHelp(const QString &topic) {
 void CQuorvixDlg::OnAbout() {
   setCursor(Qt::ArrowCursor);
   CAboutDlg about(this);
-  about.exec();
+  if (about.exec() == CAboutDlg::kHomePageChosen)
+    ShowHelp(kHelpContentsTopic);
 }
 
 void CQuorvixDlg::OnUndoExplanation() {

@@ -1,10 +1,18 @@
 #include "ui/CAboutDlg.h"
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
+#include "ui/CommandIds.h"
+#include "ui/HelpWindow.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -45,5 +53,65 @@ TEST(AboutDlg, TextsAndTheHandOverTheLink) {
   }
 }
 
+// Records any address handed to the desktop's browser instead of opening it.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  UrlCatcher() {
+    for (const char *scheme : {"http", "https", "file"})
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+  }
+  ~UrlCatcher() override {
+    for (const char *scheme : {"http", "https", "file"})
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+  QStringList opened;
+
+public slots:
+  void Open(const QUrl &url) { opened << url.toString(); }
+};
+
+TEST(AboutDlg, TheLinkChoosesTheHomePageAndOpensNoAddress) {
+  testing::App();
+  UrlCatcher urls;
+  CAboutDlg about(nullptr);
+  about.show();
+  for (const QLabel *label : about.findChildren<QLabel *>())
+    EXPECT_FALSE(label->text().contains("example")) << label->text().toStdString();
+  // Beside the link nothing happens; on it the box ends, telling the caller.
+  QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(180, 118));
+  EXPECT_TRUE(about.isVisible());
+  QTest::mouseClick(&about, Qt::LeftButton, {}, CAboutDlg::LinkRect().center());
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.result(), CAboutDlg::kHomePageChosen);
+  EXPECT_TRUE(urls.opened.isEmpty()) << urls.opened.join(' ').toStdString();
+}
+
+class AboutFromTheWindow : public testing::WindowFixture {};
+
+TEST_F(AboutFromTheWindow, HomePageLinkOpensTheHelpAtItsStartPage) {
+  UrlCatcher urls;
+  auto dlg = Open();
+  // Clicks the link of the About box once it is up.
+  QTimer clicker;
+  clicker.setInterval(5);
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *about = qobject_cast<CAboutDlg *>(w); about && about->isVisible()) {
+        QTest::mouseClick(about, Qt::LeftButton, {}, CAboutDlg::LinkRect().center());
+        return;
+      }
+  });
+  clicker.start();
+  dlg->OnCommand(cmd::kAbout); // returns once the box has ended
+  clicker.stop();
+  ASSERT_NE(dlg->helpWindow(), nullptr);
+  EXPECT_TRUE(dlg->helpWindow()->isVisible());
+  EXPECT_EQ(dlg->helpWindow()->browser()->source().toString(), "qrc:/help/" + kHelpContentsTopic);
+  EXPECT_TRUE(urls.opened.isEmpty()) << urls.opened.join(' ').toStdString();
+}
+
 } // namespace
 } // namespace quorvix::ui
+
+#include "AboutDlgTest.moc"

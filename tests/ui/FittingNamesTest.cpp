@@ -57,8 +57,8 @@ TEST_F(FittingNames, EveryDefaultEntryShowsWholeAndTheCaptionsStayClear) {
     EXPECT_LE(list->geometry().right(), R - 8) << "inside the pane";
   }
   // Each caption keeps clear of its list and of the frames left of the pane.
-  for (const auto &[label, list] : {std::pair{c.sizeLabel, c.sizeList},
-                                    std::pair{c.resolutionLabel, c.resolutionList}}) {
+  for (const auto &[label, list] :
+       {std::pair{c.sizeLabel, c.sizeList}, std::pair{c.resolutionLabel, c.resolutionList}}) {
     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     EXPECT_LT(label->geometry().right(), list->x()) << label->text().toStdString();
     EXPECT_GT(label->x(), R - 144) << label->text().toStdString();
