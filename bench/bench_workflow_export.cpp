@@ -116,8 +116,8 @@ int RunExport(const fs::path &source, const fs::path &folder, int w, int h) {
   r.framing.aspect = static_cast<float>(w) / static_cast<float>(h);
   r.framing.angle = static_cast<float>(kAngle);
   r.framing.zoom = kZoom;
-  r.framing.Wd = 1000;
-  r.framing.Hd = 667;
+  r.framing.imageRect.w = 1000;
+  r.framing.imageRect.h = 667;
   r.size = workflow::ExportSize{1, static_cast<float>(w), static_cast<float>(h)};
   const workflow::ExportGeometry g = workflow::ComputeExportGeometry(r);
   if (g.status != workflow::GeometryStatus::Ok)

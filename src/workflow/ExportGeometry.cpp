@@ -32,91 +32,96 @@ bool UsableSide(float v) {
 
 ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
   const ExportFraming &f = request.framing;
-  const double iw = request.sourceWidth;
-  const double ih = request.sourceHeight;
+  const double sourceWidth = request.sourceWidth;
+  const double sourceHeight = request.sourceHeight;
   const double aspect = f.aspect;
   const double zoom = f.zoom;
 
   ExportGeometry g;
   g.rot = f.rot;
 
-  const bool narrow = Trunc(ih * aspect) > request.sourceWidth;
-  if (narrow) {
-    g.W = Trunc(iw / zoom);
-    g.H = Trunc(iw / aspect / zoom);
+  // The frame in source pixels: the full width when the frame is wider than the source,
+  // otherwise the full height, divided by the zoom.
+  const bool widerThanSource = Trunc(sourceHeight * aspect) > request.sourceWidth;
+  if (widerThanSource) {
+    g.width = Trunc(sourceWidth / zoom);
+    g.height = Trunc(sourceWidth / aspect / zoom);
   } else {
-    g.W = Trunc(ih * aspect / zoom);
-    g.H = Trunc(ih / zoom);
+    g.width = Trunc(sourceHeight * aspect / zoom);
+    g.height = Trunc(sourceHeight / zoom);
   }
   // The frame covers at least one source pixel across: a one-pixel strip keeps its column
-  // where the single-precision aspect puts ih x aspect a hair below 1, or a zoom below one
+  // where the single-precision aspect puts height x aspect a hair below 1, or a zoom below one
   // pixel. The scale then follows the other side, which the frame still spans.
-  bool widthGivesScale = narrow;
+  bool widthGivesScale = widerThanSource;
   if (request.sourceWidth >= 1 && request.sourceHeight >= 1) {
-    if (g.H < 1)
+    if (g.height < 1)
       widthGivesScale = true;
-    else if (g.W < 1)
+    else if (g.width < 1)
       widthGivesScale = false;
-    g.W = std::max(g.W, 1);
-    g.H = std::max(g.H, 1);
+    g.width = std::max(g.width, 1);
+    g.height = std::max(g.height, 1);
   }
 
-  std::optional<double> dpiP;
+  std::optional<double> chosenDpi;
   if (request.dpi && *request.dpi >= 1.0f)
-    dpiP = *request.dpi;
+    chosenDpi = *request.dpi;
 
   int kind = 0; // 0: the frame's own source pixels
-  double a = 0.0, b = 0.0;
+  double presetLong = 0.0, presetShort = 0.0;
   if (request.size && request.size->kind >= 1 && request.size->kind <= 3 &&
       UsableSide(request.size->longSide) && UsableSide(request.size->shortSide)) {
     kind = request.size->kind;
-    a = request.size->longSide;
-    b = request.size->shortSide;
+    presetLong = request.size->longSide;
+    presetShort = request.size->shortSide;
   }
   const bool portrait = request.sourceWidth < request.sourceHeight;
 
   // The preset's long side goes where the frame's long side is.
-  auto setSize = [&](int32_t longPx, int32_t shortPx) {
-    g.W = portrait ? shortPx : longPx;
-    g.H = portrait ? longPx : shortPx;
+  auto setSize = [&](int32_t longPixels, int32_t shortPixels) {
+    g.width = portrait ? shortPixels : longPixels;
+    g.height = portrait ? longPixels : shortPixels;
   };
   if (kind == 1) {
-    setSize(Trunc(a), Trunc(b));
-  } else if (kind == 2 && dpiP) {
-    setSize(Trunc(a * *dpiP), Trunc(b * *dpiP));
-  } else if (kind == 3 && dpiP) {
-    setSize(Trunc(a * *dpiP * kInchPerCm), Trunc(b * *dpiP * kInchPerCm));
+    setSize(Trunc(presetLong), Trunc(presetShort));
+  } else if (kind == 2 && chosenDpi) {
+    setSize(Trunc(presetLong * *chosenDpi), Trunc(presetShort * *chosenDpi));
+  } else if (kind == 3 && chosenDpi) {
+    setSize(Trunc(presetLong * *chosenDpi * kInchPerCm),
+            Trunc(presetShort * *chosenDpi * kInchPerCm));
   }
 
   if (kind != 0)
-    widthGivesScale = narrow;
-  g.scale =
-      widthGivesScale ? static_cast<float>(g.W / iw * zoom) : static_cast<float>(g.H / ih * zoom);
+    widthGivesScale = widerThanSource;
+  g.scale = widthGivesScale ? static_cast<float>(g.width / sourceWidth * zoom)
+                            : static_cast<float>(g.height / sourceHeight * zoom);
 
-  const double frameLong = portrait ? g.H : g.W;
-  if (dpiP) {
-    g.dpi = static_cast<float>(*dpiP);
+  const double outputLong = portrait ? g.height : g.width;
+  if (chosenDpi) {
+    g.dpi = static_cast<float>(*chosenDpi);
   } else if (kind == 2) {
-    g.dpi = static_cast<float>(frameLong / a);
+    g.dpi = static_cast<float>(outputLong / presetLong);
   } else if (kind == 3) {
-    g.dpi = static_cast<float>(frameLong / a * kCmPerInch);
+    g.dpi = static_cast<float>(outputLong / presetLong * kCmPerInch);
   } else {
     g.dpi = std::max(request.sourceDpiX, request.sourceDpiY);
   }
 
+  // The pan in preview pixels, measured against the shown image, becomes source pixels of the
+  // turned image, then output pixels.
   const bool turned = f.rot == 1 || f.rot == 2;
-  const double ax = turned ? ih : iw;
-  const double ay = turned ? iw : ih;
+  const double turnedWidth = turned ? sourceHeight : sourceWidth;
+  const double turnedHeight = turned ? sourceWidth : sourceHeight;
   const double scale = g.scale;
-  g.offsetX = static_cast<float>(ax / f.Wd / zoom * f.panX * scale);
-  g.offsetY = static_cast<float>(ay / f.Hd / zoom * f.panY * scale);
+  g.offsetX = static_cast<float>(turnedWidth / f.imageRect.w / zoom * f.panX * scale);
+  g.offsetY = static_cast<float>(turnedHeight / f.imageRect.h / zoom * f.panY * scale);
   if (f.panX == 0.0f)
-    g.offsetX = 0.0f; // also when Wd is 0: no pan, no offset
+    g.offsetX = 0.0f; // also when the shown image is empty: no pan, no offset
   if (f.panY == 0.0f)
     g.offsetY = 0.0f;
 
-  g.pixels = static_cast<int64_t>(g.W) * static_cast<int64_t>(g.H);
-  if (g.W < 1 || g.H < 1)
+  g.pixels = static_cast<int64_t>(g.width) * static_cast<int64_t>(g.height);
+  if (g.width < 1 || g.height < 1)
     g.status = GeometryStatus::Empty;
   else if (g.pixels > kMaxExportPixels)
     g.status = GeometryStatus::TooLarge;
@@ -138,10 +143,7 @@ ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceW
   r.framing.zoom = frame.zoom;
   r.framing.panX = frame.panX;
   r.framing.panY = frame.panY;
-  r.framing.X = frame.imageRect.x;
-  r.framing.Y = frame.imageRect.y;
-  r.framing.Wd = frame.imageRect.w;
-  r.framing.Hd = frame.imageRect.h;
+  r.framing.imageRect = frame.imageRect;
   if (size)
     r.size = ExportSize{size->kind, size->longSide, size->shortSide};
   if (resolution)

@@ -23,25 +23,26 @@ struct ExportFraming {
   float zoom = 1.0f;
   float panX = 0.0f; // preview pixels
   float panY = 0.0f;
-  // imageRect: where the quarter-turned image is shown at zoom 1 (preview pixels).
-  int32_t X = 0, Y = 0, Wd = 0, Hd = 0;
+  // Where the quarter-turned image is shown at zoom 1 (preview pixels): the pan is measured
+  // against its size.
+  framing::Rect imageRect;
 };
 
 // A size/aspect-ratio preset as selected (kind 0 ratio, 1 pixels, 2 inches, 3 cm).
 struct ExportSize {
   int32_t kind = 0;
-  float longSide = 0.0f;  // a
-  float shortSide = 0.0f; // b
+  float longSide = 0.0f; // in the kind's unit; for a ratio only the proportion counts
+  float shortSide = 0.0f;
 };
 
 struct ExportRequest {
-  int32_t sourceWidth = 0;  // IW
-  int32_t sourceHeight = 0; // IH
+  int32_t sourceWidth = 0; // the decoded source, in pixels
+  int32_t sourceHeight = 0;
   float sourceDpiX = 96.0f;
   float sourceDpiY = 96.0f;
   ExportFraming framing;
   std::optional<ExportSize> size; // none: "自动"
-  std::optional<float> dpi;       // dpiP of the resolution preset; none: "自动"
+  std::optional<float> dpi;       // the resolution preset's dots per inch; none: "自动"
 };
 
 inline constexpr int64_t kMaxExportPixels = 20'000'000;
@@ -55,22 +56,22 @@ enum class GeometryStatus {
 struct ExportGeometry {
   GeometryStatus status = GeometryStatus::Ok;
   // Output size in the source orientation (saturated to the int range when absurd).
-  int32_t W = 0, H = 0;
-  int64_t pixels = 0;                   // W x H without overflow
+  int32_t width = 0, height = 0;
+  int64_t pixels = 0;                   // width x height without overflow
   float scale = 1.0f;                   // output pixels per source pixel
   float dpi = 96.0f;                    // written into the file
   float offsetX = 0.0f, offsetY = 0.0f; // the pan in output pixels
   int32_t rot = 0;
 
-  // The written file's size: H x W for rot 1 and 2.
-  int32_t fileWidth() const { return rot == 1 || rot == 2 ? H : W; }
-  int32_t fileHeight() const { return rot == 1 || rot == 2 ? W : H; }
+  // The written file's size: turned by a quarter for rot 1 and 2.
+  int32_t fileWidth() const { return rot == 1 || rot == 2 ? height : width; }
+  int32_t fileHeight() const { return rot == 1 || rot == 2 ? width : height; }
 };
 
 // Sizes follow the frame's orientation: for a source taller than wide, a pixel, inch or
-// centimetre preset gives a portrait file (W from the short side, H from the long side) and
-// the automatic resolution divides the frame's long side (H) by the long side a. A landscape
-// or square source gets the preset as it stands.
+// centimetre preset gives a portrait file (width from the short side, height from the long
+// side) and the automatic resolution divides the output's long side (its height) by the
+// preset's long side. A landscape or square source gets the preset as it stands.
 //
 // Stored presets are read defensively: a kind outside 1...3 counts as a ratio, sides that are
 // not finite and positive frame like "自动", a resolution below 1 counts as "自动".

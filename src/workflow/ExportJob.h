@@ -46,8 +46,8 @@ struct ExportJob {
     offsetY = g.offsetY;
     scale = g.scale;
     dpi = g.dpi;
-    W = g.W;
-    H = g.H;
+    W = g.width;
+    H = g.height;
   }
 
   // folder + native separator + fileName.

@@ -32,8 +32,8 @@ struct ThumbnailSize {
   bool operator==(const ThumbnailSize &) const = default;
 };
 
-// Integer arithmetic as the strip has always used: pictures up to 98 x 98 keep their size,
-// larger ones fit 98 x 98 keeping their proportions (truncated).
+// Pictures up to 98 x 98 keep their size; larger ones fit 98 x 98 keeping their proportions,
+// in integer arithmetic (sides truncated).
 ThumbnailSize FitThumbnail(int width, int height);
 
 struct TilePlacement {

@@ -101,8 +101,8 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   r.framing.angle = 2.5f;
   r.framing.aspect = 400.0f / 300.0f;
   r.framing.zoom = 1.1f;
-  r.framing.Wd = 413;
-  r.framing.Hd = 552;
+  r.framing.imageRect.w = 413;
+  r.framing.imageRect.h = 552;
   r.size = ExportSize{1, 400.0f, 300.0f};
   r.dpi = 300.0f;
   const ExportGeometry g = ComputeExportGeometry(r);

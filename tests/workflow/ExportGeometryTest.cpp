@@ -30,10 +30,7 @@ ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0
   f.zoom = zoom;
   f.panX = panX;
   f.panY = panY;
-  f.X = 24;
-  f.Y = 49;
-  f.Wd = 752;
-  f.Hd = 501;
+  f.imageRect = {24, 49, 752, 501};
   return f;
 }
 
@@ -169,7 +166,8 @@ const GeometryCase kCases[] = {
      800,
      0.2f,
      300.0f},
-    // zoom 2 halves the frame in source pixels; the pan moves by Ax / Wd x W / IW.
+    // zoom 2 halves the frame in source pixels; the pan moves by the turned source width per
+    // shown width, times the output width per source width.
     {"zoom and pan",
      3000,
      2000,
@@ -261,8 +259,8 @@ TEST(ExportGeometry, Table) {
     r.dpi = c.dpi;
     const ExportGeometry g = ComputeExportGeometry(r);
     EXPECT_EQ(g.status, c.status);
-    EXPECT_EQ(g.W, c.w);
-    EXPECT_EQ(g.H, c.h);
+    EXPECT_EQ(g.width, c.w);
+    EXPECT_EQ(g.height, c.h);
     EXPECT_EQ(g.fileWidth(), c.fileW);
     EXPECT_EQ(g.fileHeight(), c.fileH);
     EXPECT_EQ(g.pixels, static_cast<int64_t>(c.w) * c.h);
@@ -300,12 +298,12 @@ TEST(ExportGeometry, FromFrameAndPresets) {
   const auto res = quorvix::settings::ResolutionPreset::Make(300);
   ExportGeometry g =
       ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, &size, &res));
-  EXPECT_EQ(g.W, 1800);
-  EXPECT_EQ(g.H, 1200);
+  EXPECT_EQ(g.width, 1800);
+  EXPECT_EQ(g.height, 1200);
   EXPECT_EQ(g.dpi, 300.0f);
   g = ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, nullptr, nullptr));
-  EXPECT_EQ(g.W, 4000); // the frame's own source pixels
-  EXPECT_EQ(g.H, 2666);
+  EXPECT_EQ(g.width, 4000); // the frame's own source pixels
+  EXPECT_EQ(g.height, 2666);
   EXPECT_EQ(g.dpi, 72.0f);
 }
 
@@ -333,8 +331,8 @@ TEST(ExportGeometry, OnePixelStripsAreWrittenWhole) {
     const ExportGeometry g =
         ComputeExportGeometry(MakeExportRequest(frame, c.iw, c.ih, 72, 72, nullptr, nullptr));
     EXPECT_EQ(g.status, GeometryStatus::Ok);
-    EXPECT_EQ(g.W, c.w);
-    EXPECT_EQ(g.H, c.h);
+    EXPECT_EQ(g.width, c.w);
+    EXPECT_EQ(g.height, c.h);
     EXPECT_EQ(g.scale, 1.0f); // the strip's pixels one to one
   }
 }
