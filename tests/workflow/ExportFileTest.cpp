@@ -10,6 +10,7 @@
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -222,7 +223,8 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
   EXPECT_EQ(names, (std::vector<std::string>{"link.jpg", "old.jpg"}));
 }
 
-// Leaving (destroying the run) while it works waits for a complete file.
+// Leaving (destroying the run) while it works waits for a complete file. The worker is held
+// at its start until the run is about to be destroyed, so it is still working then.
 TEST_F(ExportFile, DestroyingARunWaitsForTheFile) {
   TempDir dir;
   const fs::path src = dir / "photo.jpg";
@@ -232,7 +234,16 @@ TEST_F(ExportFile, DestroyingARunWaitsForTheFile) {
   job.W = 800;
   job.H = 600;
   job.dpi = 72.0f;
-  ExportRun::Start(std::move(job)).reset();
+  std::atomic<bool> leaving{false};
+  std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job), [&leaving](ExportStep step) {
+    if (step == ExportStep::Started)
+      leaving.wait(false);
+  });
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->Finished());
+  leaving = true;
+  leaving.notify_all();
+  run.reset();
   const imaging::DecodeResult d = imaging::DecodeJpegFile(dir / "out" / "photo.jpg");
   EXPECT_EQ(d.status, imaging::DecodeStatus::Ok);
   EXPECT_EQ(d.image.width(), 800);
