@@ -76,6 +76,8 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
     presetShort = request.size->shortSide;
   }
   const bool portrait = request.sourceWidth < request.sourceHeight;
+  if (kind == 2 || kind == 3)
+    g.printLongSideInches = std::max(presetLong, presetShort) * (kind == 3 ? kInchPerCm : 1.0);
 
   // The preset's long side goes where the frame's long side is.
   auto setSize = [&](int32_t longPixels, int32_t shortPixels) {

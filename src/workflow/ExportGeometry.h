@@ -62,6 +62,8 @@ struct ExportGeometry {
   float dpi = 96.0f;                    // written into the file
   float offsetX = 0.0f, offsetY = 0.0f; // the pan in output pixels
   int32_t rot = 0;
+  // For a print size (inches, cm) as read: the print's long side in inches; otherwise 0.
+  double printLongSideInches = 0.0;
 
   // The written file's size: turned by a quarter for rot 1 and 2.
   int32_t fileWidth() const { return rot == 1 || rot == 2 ? height : width; }

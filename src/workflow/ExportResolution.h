@@ -1,0 +1,46 @@
+#pragma once
+// How much of the source the frame puts into the written file: the resolution guard shown
+// while framing. A pure function of plain values built on ComputeExportGeometry, so it always
+// agrees with what Save/Next writes. Any thread.
+
+#include "framing/CropFrame.h"
+#include "settings/PresetRecords.h"
+#include "workflow/ExportGeometry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvix::workflow {
+
+// Above this enlargement the written file is soft enough to warn about.
+inline constexpr double kEnlargementWarning = 1.1;
+
+struct ExportResolution {
+  GeometryStatus status = GeometryStatus::Empty; // of the export Save/Next would start
+  int32_t sourceLongSide = 0; // source pixels the frame covers along its long side
+  int32_t outputLongSide = 0; // pixels of the written file along its long side
+  double enlargement = 1.0;   // outputLongSide / sourceLongSide
+  // Print sizes (inches, cm): sourceLongSide per inch of the print's long side.
+  std::optional<double> effectiveDpi;
+  // The caption for the information line: "有效 182 dpi" for print sizes; "放大 1.6×" for
+  // other sizes whose file is enlarged by at least 1.05 (what shows as 1.1 or more); empty
+  // otherwise, so an image written at or below its own pixels adds nothing to the line.
+  QString label;
+  // Drawn in the warning color: a print size whose effective resolution, as shown, is below
+  // the chosen resolution; any other size enlarged by more than kEnlargementWarning.
+  bool warning = false;
+};
+
+// From the framing values, the source size and dpi and the selected presets (as in an
+// ExportRequest). A request without a source gives the default: no label, no warning.
+ExportResolution ComputeExportResolution(const ExportRequest &request);
+
+// The same from the window's values: the current frame, the upright source's size and the
+// selected records (null for "自动").
+ExportResolution ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth,
+                                         int32_t sourceHeight, const settings::SizePreset *size,
+                                         const settings::ResolutionPreset *resolution);
+
+} // namespace quorvix::workflow

@@ -1,0 +1,163 @@
+#include "workflow/ExportResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace quorvix::workflow {
+namespace {
+
+struct Preset {
+  int32_t kind;
+  float longSide, shortSide;
+};
+
+struct ResolutionCase {
+  const char *name;
+  int sourceWidth, sourceHeight;
+  std::optional<Preset> size; // none: "自动"
+  std::optional<int> dpi;     // none: "自动"
+  float zoom;
+  int rot;
+  int sourceLong, outputLong;
+  const char16_t *label;
+  bool warning;
+  GeometryStatus status = GeometryStatus::Ok; // Save/Next refuses anything else
+};
+
+constexpr Preset k8x10in{settings::kKindInches, 10.0f, 8.0f};
+constexpr Preset k9x13cm{settings::kKindCentimetres, 12.7f, 8.9f};
+
+// An 8 x 10" frame on 6000 x 4000 covers 5000 x 4000 source pixels at zoom 1.
+const ResolutionCase kCases[] = {
+    // 24 MP under "自动" is over the pixel limit: the guard still reports, Save/Next refuses.
+    {"auto", 6000, 4000, {}, {}, 1.0f, 0, 6000, 6000, u"", false, GeometryStatus::TooLarge},
+    {"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, 0, 1500, 1500, u"", false},
+    {"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, 0, 3000, 3000, u"", false},
+    {"pixels below the frame",
+     6000,
+     4000,
+     Preset{1, 1600, 1200},
+     {},
+     1.0f,
+     0,
+     5333,
+     1600,
+     u"",
+     false},
+    {"pixels twice the zoomed frame",
+     6000,
+     4000,
+     Preset{1, 5000, 4000},
+     {},
+     2.0f,
+     0,
+     2500,
+     5000,
+     u"放大 2.0×",
+     true},
+    {"pixels 1.04 over", 1000, 800, Preset{1, 1040, 832}, {}, 1.0f, 0, 1000, 1040, u"", false},
+    {"pixels 1.08 over",
+     1000,
+     800,
+     Preset{1, 1080, 864},
+     {},
+     1.0f,
+     0,
+     1000,
+     1080,
+     u"放大 1.1×",
+     false},
+    {"pixels 1.12 over",
+     1000,
+     800,
+     Preset{1, 1120, 896},
+     {},
+     1.0f,
+     0,
+     1000,
+     1120,
+     u"放大 1.1×",
+     true},
+    {"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, 0, 5000, 3000, u"有效 500 dpi", false},
+    {"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, 0, 3333, 3000, u"有效 333 dpi", false},
+    {"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, 0, 2857, 3000, u"有效 286 dpi",
+     true},
+    {"the same turned", 6000, 4000, k8x10in, 300, 1.75f, 1, 2857, 3000, u"有效 286 dpi", true},
+    {"8 x 10 in, automatic dpi",
+     6000,
+     4000,
+     k8x10in,
+     {},
+     4.0f,
+     0,
+     1250,
+     1250,
+     u"有效 125 dpi",
+     false},
+    // 4000 / 0.8f is 4999.9999: the frame loses a row, as the export does.
+    {"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, 0, 4999, 3000, u"有效 500 dpi", false},
+    {"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, 0, 4000, 1499, u"有效 800 dpi", false},
+    {"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, 0, 4000, 4999, u"有效 800 dpi",
+     true},
+};
+
+TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
+  for (const ResolutionCase &c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<settings::SizePreset> size;
+    if (c.size)
+      size = settings::SizePreset::Make(u"x", c.size->kind, c.size->longSide, c.size->shortSide);
+    std::optional<settings::ResolutionPreset> dpi;
+    if (c.dpi)
+      dpi = settings::ResolutionPreset::Make(*c.dpi);
+
+    framing::CropFrame frame;
+    frame.rot = c.rot;
+    frame.ComputeAspect(size ? std::optional(framing::SizeRatio{size->longSide, size->shortSide})
+                             : std::nullopt,
+                        c.sourceWidth, c.sourceHeight);
+    frame.FitFrame(1200, 800, c.sourceWidth, c.sourceHeight);
+    if (c.zoom != 1.0f) {
+      ASSERT_TRUE(frame.SetZoom(c.zoom));
+    }
+
+    const ExportResolution r = ComputeExportResolution(
+        frame, c.sourceWidth, c.sourceHeight, size ? &*size : nullptr, dpi ? &*dpi : nullptr);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.sourceLongSide, c.sourceLong);
+    EXPECT_EQ(r.outputLongSide, c.outputLong);
+    EXPECT_DOUBLE_EQ(r.enlargement, double(c.outputLong) / c.sourceLong);
+    EXPECT_EQ(r.label.toStdU16String(), std::u16string(c.label));
+    EXPECT_EQ(r.warning, c.warning);
+    EXPECT_EQ(r.effectiveDpi.has_value(), c.size && c.size->kind >= settings::kKindInches);
+  }
+}
+
+// The written side is the one Save/Next writes, whatever the guard says.
+TEST(ExportResolution, AgreesWithTheExportGeometry) {
+  framing::CropFrame frame;
+  const auto size = settings::SizePreset::Make(u"8 x 10\"", settings::kKindInches, 10.0f, 8.0f);
+  const auto dpi = settings::ResolutionPreset::Make(300);
+  frame.ComputeAspect(framing::SizeRatio{10.0f, 8.0f}, 6000, 4000);
+  frame.FitFrame(1200, 800, 6000, 4000);
+  ASSERT_TRUE(frame.SetZoom(1.75f));
+  const ExportGeometry g =
+      ComputeExportGeometry(MakeExportRequest(frame, 6000, 4000, 72, 72, &size, &dpi));
+  const ExportResolution r = ComputeExportResolution(frame, 6000, 4000, &size, &dpi);
+  EXPECT_EQ(r.outputLongSide, std::max(g.fileWidth(), g.fileHeight()));
+  ASSERT_TRUE(r.effectiveDpi);
+  EXPECT_NEAR(*r.effectiveDpi, 2857.0 / 10.0, 1e-9);
+  EXPECT_LT(*r.effectiveDpi * 10.0, g.fileWidth()); // fewer source pixels than written ones
+}
+
+TEST(ExportResolution, NoSourceSaysNothing) {
+  const ExportResolution r = ComputeExportResolution(ExportRequest{});
+  EXPECT_EQ(r.status, GeometryStatus::Empty);
+  EXPECT_TRUE(r.label.isEmpty());
+  EXPECT_FALSE(r.warning);
+  EXPECT_FALSE(r.effectiveDpi);
+}
+
+} // namespace
+} // namespace quorvix::workflow
