@@ -60,7 +60,8 @@ bool JpegSegmentWalker::load(uint64_t offset) {
   chunkSize_ = 0;
   if (offset >= size_)
     return false;
-  const long long got = ReadAt(fd_, chunk_.get(), std::min<uint64_t>(kChunk, size_ - offset), offset);
+  const long long got =
+      ReadAt(fd_, chunk_.get(), std::min<uint64_t>(kChunk, size_ - offset), offset);
   if (got < 0) {
     readError_ = true;
     return false;
