@@ -1,11 +1,12 @@
 #include "imaging/Metadata.h"
 
+#include "imaging/JpegSegments.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -45,41 +46,6 @@ constexpr std::size_t kIccIdSize = sizeof(kIccId);
 
 bool StartsWith(const uint8_t *p, std::size_t n, const void *id, std::size_t idSize) {
   return n >= idSize && std::memcmp(p, id, idSize) == 0;
-}
-
-struct Segment {
-  int code;
-  const uint8_t *payload;
-  std::size_t size;
-};
-
-// The segments between SOI and the first SOS (or EOI, or where the data ends or breaks).
-std::vector<Segment> HeadSegments(const uint8_t *p, std::size_t n) {
-  std::vector<Segment> out;
-  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
-    return out;
-  std::size_t i = 2;
-  while (i + 1 < n) {
-    if (p[i] != 0xFF)
-      break; // not a marker where one must be: the rest is not trusted
-    while (i < n && p[i] == 0xFF)
-      ++i; // fill bytes
-    if (i >= n)
-      break;
-    const int code = p[i++];
-    if (code == 0xD8 || code == 0x01 || (code >= 0xD0 && code <= 0xD7))
-      continue; // markers without a length
-    if (code == 0xDA || code == 0xD9)
-      break;
-    if (i + 2 > n)
-      break;
-    const std::size_t length = (std::size_t(p[i]) << 8) | p[i + 1];
-    if (length < 2 || i + length > n)
-      break;
-    out.push_back({code, p + i + 2, length - 2});
-    i += length;
-  }
-  return out;
 }
 
 struct IccChunk {
@@ -383,27 +349,39 @@ void Metadata::clearIptc() {
 
 // --- Reading -----------------------------------------------------------------------------------
 
-Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
+// The blocks of the segments up to the first SOS, walked as the decoder reads them.
+class MetadataReader {
+public:
+  static Metadata Read(JpegSegmentWalker &walker);
+};
+
+Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
   // Normally done at start-up already; the guard makes a late first call safe as well.
   InitializeMetadata();
   Metadata md;
-  if (!bytes)
-    return md;
   bool haveExif = false, haveXmp = false;
   std::vector<uint8_t> resources;
   bool haveResources = false;
   std::map<int, IccChunk> icc;
   bool iccBroken = false;
-  for (const Segment &s : HeadSegments(bytes, size)) {
-    if (s.code == 0xE1 && !haveExif && StartsWith(s.payload, s.size, kExifId, sizeof kExifId) &&
-        s.size >= 6) {
+  JpegSegment s;
+  std::vector<uint8_t> scratch;
+  while (walker.next(s)) {
+    if (s.code == jpeg::kSos || s.code == jpeg::kEoi)
+      break;
+    if (s.code != jpeg::kApp1 && s.code != jpeg::kApp2 && s.code != jpeg::kApp13)
+      continue;
+    const uint8_t *p = walker.payload(s, scratch);
+    if (!p)
+      break;
+    const std::size_t n = std::size_t(s.size);
+    if (s.code == jpeg::kApp1 && !haveExif && StartsWith(p, n, kExifId, sizeof kExifId) && n >= 6) {
       haveExif = true;
-      if (!ReadExif(s.payload + 6, s.size - 6, md.data()))
+      if (!ReadExif(p + 6, n - 6, md.data()))
         md.unreadable_ |= kBlockExif;
-    } else if (s.code == 0xE1 && !haveXmp && StartsWith(s.payload, s.size, kXmpId, kXmpIdSize)) {
+    } else if (s.code == jpeg::kApp1 && !haveXmp && StartsWith(p, n, kXmpId, kXmpIdSize)) {
       haveXmp = true;
-      std::string packet(reinterpret_cast<const char *>(s.payload) + kXmpIdSize,
-                         s.size - kXmpIdSize);
+      std::string packet(reinterpret_cast<const char *>(p) + kXmpIdSize, n - kXmpIdSize);
       // Writers often pad the packet with zero bytes after its end.
       while (!packet.empty() && packet.back() == '\0')
         packet.pop_back();
@@ -411,20 +389,20 @@ Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
         md.xmpPacket_ = std::move(packet);
       else
         md.unreadable_ |= kBlockXmp;
-    } else if (s.code == 0xED && StartsWith(s.payload, s.size, kPhotoshopId, kPhotoshopIdSize)) {
+    } else if (s.code == jpeg::kApp13 && StartsWith(p, n, kPhotoshopId, kPhotoshopIdSize)) {
       haveResources = true;
-      resources.insert(resources.end(), s.payload + kPhotoshopIdSize, s.payload + s.size);
-    } else if (s.code == 0xE2 && StartsWith(s.payload, s.size, kIccId, kIccIdSize)) {
-      if (s.size < kIccIdSize + 2) {
+      resources.insert(resources.end(), p + kPhotoshopIdSize, p + n);
+    } else if (s.code == jpeg::kApp2 && StartsWith(p, n, kIccId, kIccIdSize)) {
+      if (n < kIccIdSize + 2) {
         iccBroken = true;
         continue;
       }
-      const int seq = s.payload[kIccIdSize], count = s.payload[kIccIdSize + 1];
+      const int seq = p[kIccIdSize], count = p[kIccIdSize + 1];
       if (seq < 1 || seq > count || icc.count(seq)) {
         iccBroken = true;
         continue;
       }
-      icc[seq] = {count, std::vector<uint8_t>(s.payload + kIccIdSize + 2, s.payload + s.size)};
+      icc[seq] = {count, std::vector<uint8_t>(p + kIccIdSize + 2, p + n)};
     }
   }
   if (haveResources && !ReadIptc(resources, md.data()))
@@ -439,35 +417,14 @@ Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
   return md;
 }
 
+Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
+  JpegSegmentWalker walker(bytes, size, SegmentDamage::Tolerate);
+  return MetadataReader::Read(walker);
+}
+
 Metadata ReadMetadataFile(const std::filesystem::path &path) {
-  // Only the head is read: segment by segment up to the first SOS.
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return Metadata();
-  std::vector<uint8_t> head(2);
-  if (!in.read(reinterpret_cast<char *>(head.data()), 2) || head[0] != 0xFF || head[1] != 0xD8)
-    return Metadata();
-  for (;;) {
-    uint8_t m[4];
-    if (!in.read(reinterpret_cast<char *>(m), 2) || m[0] != 0xFF)
-      break;
-    if (m[1] == 0xDA || m[1] == 0xD9 || m[1] == 0xFF)
-      break;
-    if (!in.read(reinterpret_cast<char *>(m + 2), 2))
-      break;
-    const std::size_t length = (std::size_t(m[2]) << 8) | m[3];
-    if (length < 2)
-      break;
-    const std::size_t at = head.size();
-    head.resize(at + 2 + length);
-    std::memcpy(head.data() + at, m, 4);
-    if (!in.read(reinterpret_cast<char *>(head.data() + at + 4),
-                 static_cast<std::streamsize>(length - 2))) {
-      head.resize(at);
-      break;
-    }
-  }
-  return ReadMetadata(head.data(), head.size());
+  JpegSegmentWalker walker(path, SegmentDamage::Tolerate);
+  return MetadataReader::Read(walker);
 }
 
 // --- Writing -----------------------------------------------------------------------------------

@@ -128,7 +128,7 @@ public:
   struct Data; // the library's containers; defined in Metadata.cpp
 
 private:
-  friend Metadata ReadMetadata(const uint8_t *bytes, std::size_t size);
+  friend class MetadataReader; // fills a value from a file's segments
   friend MetadataMarkers BuildMarkers(const Metadata &metadata);
 
   Data &data();             // created on first use (a moved-from value has none)
