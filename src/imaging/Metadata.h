@@ -125,7 +125,7 @@ public:
   const std::vector<uint8_t> &iccProfile() const { return iccProfile_; }
   void setIccProfile(std::vector<uint8_t> profile) { iccProfile_ = std::move(profile); }
 
-  struct Data; // the library's containers; defined in Metadata.cpp
+  struct Data; // the library's containers; defined in MetadataStore.h
 
 private:
   friend class MetadataReader; // fills a value from a file's segments
