@@ -13,7 +13,6 @@ using namespace metadata_blocks;
 
 namespace {
 
-
 // The XMP toolkit registers namespaces in global tables while it parses; every call into it
 // goes through this lock (also handed to the toolkit itself, which re-enters it).
 std::recursive_mutex &XmpMutex() {
@@ -128,7 +127,6 @@ bool InitializeMetadata() {
   }();
   return ok;
 }
-
 
 // The blocks of the segments up to the first SOS, walked as the decoder reads them.
 class MetadataReader {
