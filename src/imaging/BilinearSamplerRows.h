@@ -43,7 +43,7 @@ inline uint32_t ClampedSample(const Image &src, int64_t U, int64_t V) {
 // The target pixels [x0, x1] of row y whose centres map inside the source, and the source
 // position of the centre x + 0.5 = 0. False when there are none.
 inline bool RowSpan(const Affine &inv, int sw, int sh, int dw, int y, int &x0, int &x1, double &u0,
-             double &v0) {
+                    double &v0) {
   const double cy = y + 0.5;
   u0 = inv.m21 * cy + inv.dx;
   v0 = inv.m22 * cy + inv.dy;

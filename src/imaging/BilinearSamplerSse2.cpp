@@ -131,7 +131,6 @@ void InnerRunPacked(uint32_t *out, const uint8_t *base, std::ptrdiff_t stride, i
     InnerRun(out + i, base, stride, U + i * du, V + i * dv, du, dv, n - i);
 }
 
-
 void SampleVector(Image &dst, const Image &src, const Affine &inv, int y0, int y1, bool avx2) {
   const int sw = src.width(), sh = src.height(), dw = dst.width();
   const int64_t du = std::llround(inv.m11 * kOne), dv = std::llround(inv.m12 * kOne);

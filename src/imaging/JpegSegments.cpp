@@ -32,10 +32,31 @@ long long ReadAt(int fd, uint8_t *out, std::size_t n, uint64_t offset) {
   return static_cast<long long>(got);
 }
 
+// Entropy-coded data in [p, end): a 0xFF in it is followed by a stuffed 0x00 or a restart
+// marker (after any fill bytes); anything else is the next marker. Gives the 0xFF before the
+// marker's code (found), or where to go on once more bytes are held: `end`, or the last
+// 0xFF of a run that reaches `end`.
+const uint8_t *ScanEntropyData(const uint8_t *p, const uint8_t *end, bool &found) {
+  found = false;
+  while ((p = static_cast<const uint8_t *>(std::memchr(p, 0xFF, std::size_t(end - p))))) {
+    const uint8_t *q = p + 1;
+    while (q < end && *q == 0xFF)
+      ++q;
+    if (q == end)
+      return end - 1;
+    if (*q != 0x00 && (*q < jpeg::kRst0 || *q > jpeg::kRst7)) {
+      found = true;
+      return q - 1;
+    }
+    p = q + 1;
+  }
+  return end;
+}
+
 } // namespace
 
 JpegSegmentWalker::JpegSegmentWalker(const uint8_t *data, std::size_t size, SegmentDamage damage)
-    : data_(data), size_(data ? size : 0), damage_(damage) {}
+    : win_(data), winSize_(data ? size : 0), size_(winSize_), damage_(damage) {}
 
 JpegSegmentWalker::JpegSegmentWalker(const std::filesystem::path &path, SegmentDamage damage)
     : damage_(damage) {
@@ -44,10 +65,12 @@ JpegSegmentWalker::JpegSegmentWalker(const std::filesystem::path &path, SegmentD
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     end_ = WalkEnd::ReadError;
+    step_ = Step::Done;
     return;
   }
   size_ = uint64_t(st.st_size);
   chunk_.reset(new uint8_t[kChunk]);
+  win_ = chunk_.get();
 }
 
 JpegSegmentWalker::~JpegSegmentWalker() {
@@ -56,9 +79,9 @@ JpegSegmentWalker::~JpegSegmentWalker() {
 }
 
 bool JpegSegmentWalker::load(uint64_t offset) {
-  chunkStart_ = offset;
-  chunkSize_ = 0;
-  if (offset >= size_)
+  winStart_ = offset;
+  winSize_ = 0;
+  if (fd_ < 0 || !chunk_ || readError_ || offset >= size_)
     return false;
   const long long got =
       ReadAt(fd_, chunk_.get(), std::min<uint64_t>(kChunk, size_ - offset), offset);
@@ -66,37 +89,29 @@ bool JpegSegmentWalker::load(uint64_t offset) {
     readError_ = true;
     return false;
   }
-  chunkSize_ = uint64_t(got);
+  winSize_ = uint64_t(got);
   return got > 0;
 }
 
 std::size_t JpegSegmentWalker::view(uint64_t offset, const uint8_t *&p) {
-  if (fd_ < 0) {
-    if (offset >= size_)
-      return 0;
-    p = data_ + offset;
-    return std::size_t(size_ - offset);
-  }
-  if (offset < chunkStart_ || offset >= chunkStart_ + chunkSize_) {
-    if (readError_ || !load(offset))
+  if (offset - winStart_ >= winSize_) {
+    if (fd_ < 0 || !load(offset))
       return 0;
   }
-  p = chunk_.get() + (offset - chunkStart_);
-  return std::size_t(chunkStart_ + chunkSize_ - offset);
+  p = win_ + (offset - winStart_);
+  return std::size_t(winStart_ + winSize_ - offset);
 }
 
-const uint8_t *JpegSegmentWalker::bytes(uint64_t offset, std::size_t n) {
-  if (fd_ < 0)
-    return offset <= size_ && n <= size_ - offset ? data_ + offset : nullptr;
-  if (n > kChunk)
-    return nullptr;
+int JpegSegmentWalker::byteAtSlow(uint64_t offset) {
   const uint8_t *p = nullptr;
-  if (view(offset, p) >= n && p)
-    return p;
-  // The range starts in the chunk held but runs past it: read a chunk from its start.
-  if (readError_ || !load(offset) || chunkSize_ < n)
+  return view(offset, p) > 0 ? *p : -1;
+}
+
+const uint8_t *JpegSegmentWalker::bytesSlow(uint64_t offset, std::size_t n) {
+  // Not in the bytes held: in memory past the end; from a file, read a chunk from `offset`.
+  if (fd_ < 0 || n > kChunk || !load(offset) || winSize_ < n)
     return nullptr;
-  return chunk_.get();
+  return win_;
 }
 
 const uint8_t *JpegSegmentWalker::payload(const JpegSegment &segment,
@@ -113,84 +128,82 @@ const uint8_t *JpegSegmentWalker::payload(const JpegSegment &segment,
   return got == static_cast<long long>(scratch.size()) ? scratch.data() : nullptr;
 }
 
-int JpegSegmentWalker::byteAt(uint64_t offset) {
-  const uint8_t *p = nullptr;
-  return view(offset, p) > 0 ? *p : -1;
-}
-
 bool JpegSegmentWalker::findByte(uint64_t &offset, uint8_t value) {
   for (;;) {
-    const uint8_t *p = nullptr;
-    const std::size_t n = view(offset, p);
-    if (n == 0)
-      return false;
-    if (const void *hit = std::memchr(p, value, n)) {
-      offset += uint64_t(static_cast<const uint8_t *>(hit) - p);
-      return true;
+    const uint64_t i = offset - winStart_;
+    if (i < winSize_) {
+      if (const void *hit = std::memchr(win_ + i, value, std::size_t(winSize_ - i))) {
+        offset = winStart_ + uint64_t(static_cast<const uint8_t *>(hit) - win_);
+        return true;
+      }
+      offset = winStart_ + winSize_;
     }
-    offset += n;
+    if (fd_ < 0 || !load(offset))
+      return false;
   }
 }
 
 bool JpegSegmentWalker::stop(WalkEnd why) {
   end_ = readError_ ? WalkEnd::ReadError : why;
+  step_ = Step::Done;
   return false;
 }
 
-// Entropy-coded data: a 0xFF in it is followed by a stuffed 0x00 or a restart marker (after
-// any fill bytes); anything else is the next marker, where the walk goes on.
 bool JpegSegmentWalker::skipEntropyData() {
   for (;;) {
-    if (!findByte(pos_, 0xFF))
+    const uint8_t *w = nullptr;
+    const std::size_t n = view(pos_, w);
+    if (n == 0)
       return false;
-    uint64_t q = pos_ + 1;
-    int c;
-    while ((c = byteAt(q)) == 0xFF)
-      ++q;
-    if (c < 0)
-      return false;
-    if (c == 0x00 || (c >= jpeg::kRst0 && c <= jpeg::kRst7)) {
-      pos_ = q + 1;
-      continue;
+    bool found;
+    const uint64_t at = pos_ + uint64_t(ScanEntropyData(w, w + n, found) - w);
+    if (found) {
+      pos_ = at;
+      return true;
     }
-    pos_ = q - 1;
-    return true;
+    if (pos_ + n >= size_ || !load(at))
+      return false;
+    pos_ = at;
   }
 }
 
-bool JpegSegmentWalker::next(JpegSegment &segment) {
-  if (end_ != WalkEnd::Walking)
+bool JpegSegmentWalker::nextSlow(JpegSegment &segment) {
+  switch (step_) {
+  case Step::Done:
+    if (end_ == WalkEnd::Walking)
+      return stop(WalkEnd::Eoi);
     return false;
-  if (sawEoi_)
-    return stop(WalkEnd::Eoi);
-  if (!started_) {
-    started_ = true;
+  case Step::Soi: {
     const uint8_t *soi = bytes(0, 2);
     if (!soi || soi[0] != 0xFF || soi[1] != jpeg::kSoi)
       return stop(WalkEnd::NotJpeg);
     segment = {jpeg::kSoi, 0, 2, 0};
     pos_ = 2;
+    step_ = Step::Marker;
     return true;
   }
-  if (inScan_) {
-    inScan_ = false;
+  case Step::Scan:
+    step_ = Step::Marker;
     if (!skipEntropyData())
       return stop(WalkEnd::EndOfData);
+    return next(segment); // at a marker now
+
+  case Step::Marker:
+    break;
   }
 
   // The marker: 0xFF, any fill bytes, a code other than 0x00 (0xFF 0x00 is stuffed data).
   uint8_t code = 0;
   uint64_t start = 0;
   for (;;) {
-    if (damage_ == SegmentDamage::Tolerate) {
-      if (!findByte(pos_, 0xFF))
-        return stop(WalkEnd::EndOfData);
-    } else {
-      const int b = byteAt(pos_);
+    const int b = byteAt(pos_);
+    if (b != 0xFF) {
       if (b < 0)
         return stop(WalkEnd::EndOfData);
-      if (b != 0xFF)
+      if (damage_ == SegmentDamage::Refuse)
         return stop(WalkEnd::Damaged);
+      if (!findByte(pos_, 0xFF))
+        return stop(WalkEnd::EndOfData);
     }
     uint64_t q = pos_ + 1;
     int c;
@@ -210,13 +223,14 @@ bool JpegSegmentWalker::next(JpegSegment &segment) {
 
   if (HasNoLength(code)) {
     segment = {code, start, start + 2, 0};
-    sawEoi_ = code == jpeg::kEoi;
+    if (code == jpeg::kEoi)
+      step_ = Step::Done;
     return true;
   }
-  const uint8_t *len = bytes(start + 2, 2);
-  if (!len)
+  const int hi = byteAt(start + 2), lo = byteAt(start + 3);
+  if (hi < 0 || lo < 0)
     return stop(WalkEnd::EndOfData);
-  const uint64_t length = uint64_t(len[0]) << 8 | len[1];
+  const uint64_t length = uint64_t(hi) << 8 | uint64_t(lo);
   if (length < 2 && damage_ == SegmentDamage::Refuse)
     return stop(WalkEnd::Damaged);
   const uint64_t size = length < 2 ? 0 : length - 2;
@@ -224,7 +238,8 @@ bool JpegSegmentWalker::next(JpegSegment &segment) {
     return stop(WalkEnd::EndOfData);
   segment = {code, start, start + 4, size};
   pos_ = segment.end();
-  inScan_ = code == jpeg::kSos;
+  if (code == jpeg::kSos)
+    step_ = Step::Scan;
   return true;
 }
 

@@ -70,12 +70,37 @@ public:
   JpegSegmentWalker &operator=(const JpegSegmentWalker &) = delete;
 
   // The next segment, SOI first. False once the walk has ended; end() says why.
-  bool next(JpegSegment &segment);
+  bool next(JpegSegment &segment) {
+    // The common case inline: a marker right where the last segment ended, with a length
+    // field, all in the bytes held. Everything else goes the general way.
+    if (step_ == Step::Marker) {
+      const uint64_t i = pos_ - winStart_;
+      if (i < winSize_ && winSize_ - i >= 4) {
+        const uint8_t *p = win_ + i;
+        const uint8_t code = p[1];
+        const uint64_t length = uint64_t(p[2]) << 8 | p[3];
+        if (p[0] == 0xFF && code > 0x01 && (code < jpeg::kRst0 || code > jpeg::kEoi) &&
+            code != 0xFF && length >= 2 && length <= size_ - pos_ - 2) {
+          segment = {code, pos_, pos_ + 4, length - 2};
+          pos_ += 2 + length;
+          if (code == jpeg::kSos)
+            step_ = Step::Scan;
+          return true;
+        }
+      }
+    }
+    return nextSlow(segment);
+  }
   WalkEnd end() const { return end_; }
 
   // `n` bytes at `offset`, or null past the end or on a read error. In memory any `n`, valid
   // as long as the data; from a file at most kChunk, valid until the next call.
-  const uint8_t *bytes(uint64_t offset, std::size_t n);
+  const uint8_t *bytes(uint64_t offset, std::size_t n) {
+    const uint64_t i = offset - winStart_;
+    if (i <= winSize_ && n <= winSize_ - i)
+      return win_ + i;
+    return bytesSlow(offset, n);
+  }
   // The whole payload of a segment this walker gave: in memory a pointer into the data; from
   // a file read into `scratch` when it does not lie in the chunk held. Null on a read error.
   const uint8_t *payload(const JpegSegment &segment, std::vector<uint8_t> &scratch);
@@ -83,26 +108,39 @@ public:
   static constexpr std::size_t kChunk = 16384;
 
 private:
+  enum class Step : uint8_t {
+    Soi,    // nothing read yet
+    Marker, // a marker comes next
+    Scan,   // entropy-coded data, then a marker
+    Done,   // ended (end_ says why), or the EOI was given and the walk ends at the next call
+  };
+  bool nextSlow(JpegSegment &segment);
+  const uint8_t *bytesSlow(uint64_t offset, std::size_t n);
+
+  // The bytes held: all of them in memory, one chunk of a file. Offsets outside go the slow
+  // way, which reads the chunk there.
+  int byteAt(uint64_t offset) {
+    const uint64_t i = offset - winStart_; // wraps to a large value below the window
+    return i < winSize_ ? win_[i] : byteAtSlow(offset);
+  }
+  int byteAtSlow(uint64_t offset);
   std::size_t view(uint64_t offset, const uint8_t *&p);
   bool load(uint64_t offset);
-  int byteAt(uint64_t offset);
   bool findByte(uint64_t &offset, uint8_t value);
   bool skipEntropyData();
   bool stop(WalkEnd why);
 
-  const uint8_t *data_ = nullptr;
-  uint64_t size_ = 0;
-  int fd_ = -1; // the file form; -1 in memory
+  const uint8_t *win_ = nullptr;
+  uint64_t winStart_ = 0;
+  uint64_t winSize_ = 0;
+  uint64_t size_ = 0; // of the whole data or file
+  int fd_ = -1;       // the file form; -1 in memory
   std::unique_ptr<uint8_t[]> chunk_;
-  uint64_t chunkStart_ = 0;
-  uint64_t chunkSize_ = 0;
   bool readError_ = false;
 
   SegmentDamage damage_;
   WalkEnd end_ = WalkEnd::Walking;
-  bool started_ = false;
-  bool inScan_ = false; // the last segment was an SOS: entropy-coded data comes next
-  bool sawEoi_ = false;
+  Step step_ = Step::Soi;
   uint64_t pos_ = 0; // where the search for the next marker starts
 };
 

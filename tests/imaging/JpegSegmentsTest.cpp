@@ -141,5 +141,44 @@ TEST(JpegSegments, PayloadsComeWholeFromMemoryAndFile) {
   EXPECT_EQ(WalkAll(missing).end, WalkEnd::ReadError);
 }
 
+// A scan longer than the chunk a file walk holds (the first chunk is read from offset 0), with
+// the first boundary falling inside a stuffed 0xFF, between a marker's 0xFF and its code, or
+// inside its fill bytes: the file walk finds what the memory walk finds.
+TEST(JpegSegments, ScansAreSkippedAcrossChunkBoundaries) {
+  constexpr std::size_t kChunk = JpegSegmentWalker::kChunk;
+  struct Case {
+    const char *name;
+    Bytes atBoundary; // written from kChunk - 2 on
+    uint64_t app1;    // where the APP1 after the scan starts
+  } cases[] = {
+      {"stuffed", {0x11, 0xFF, 0x00, 0x11, 0xFF, 0xE1}, kChunk + 2},
+      {"marker", {0x11, 0xFF, 0xE1}, kChunk - 1},
+      {"fill", {0xFF, 0xFF, 0xE1}, kChunk - 1},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = Cat({kSoi, Seg(0xDA, {1, 1, 0, 0, 0x3F, 0})});
+    bytes.resize(kChunk - 2, 0x11);
+    bytes.insert(bytes.end(), c.atBoundary.begin(), c.atBoundary.end());
+    bytes.insert(bytes.end(), {0x00, 0x04, 0x42, 0x43}); // the APP1's length and payload
+    bytes.insert(bytes.end(), kEoi.begin(), kEoi.end());
+    testing::WriteFile(dir / "scan.jpg", bytes);
+    JpegSegmentWalker memory(bytes.data(), bytes.size(), SegmentDamage::Refuse);
+    JpegSegmentWalker file(dir / "scan.jpg", SegmentDamage::Refuse);
+    for (JpegSegmentWalker *w : {&memory, &file}) {
+      JpegSegment s;
+      std::vector<uint8_t> codes;
+      while (w->next(s)) {
+        codes.push_back(s.code);
+        if (s.code == 0xE1) {
+          EXPECT_EQ(s.start, c.app1);
+        }
+      }
+      EXPECT_EQ(codes, (Bytes{0xD8, 0xDA, 0xE1, 0xD9}));
+    }
+  }
+}
+
 } // namespace
 } // namespace quorvix::imaging
