@@ -1,6 +1,8 @@
 #include "imaging/JpegProbe.h"
 #include "imaging/JpegDecoder.h"
+#include "imaging/Metadata.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,41 @@ TEST(JpegProbe, NonFilesAreReadErrors) {
   for (const char *name : {"missing.jpg", "fifo.jpg", "folder.jpg"}) {
     EXPECT_EQ(ProbeJpegFile(dir / name).status, ProbeStatus::ReadError) << name;
     EXPECT_EQ(DecodeJpegFile(dir / name).status, DecodeStatus::ReadError) << name;
+  }
+}
+
+// A segment whose length field is below 2 covers only that field, as the decoder reads it:
+// the probe takes the file the decoder shows, and the metadata after it is found.
+TEST(JpegProbe, ShortLengthFieldIsReadAsTheDecoderReadsIt) {
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> segment; // put between the JFIF header and the EXIF block
+  } cases[] = {
+      {"length 0", {0xFF, 0xFE, 0x00, 0x00}},
+      {"length 0, stray bytes after it", {0xFF, 0xE1, 0x00, 0x00, 'a', 'b', 0xFF, 0x00, 'c'}},
+      {"length 1", {0xFF, 0xEC, 0x00, 0x01}},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes =
+        testing::JpegWithRawMarkers({{0xE1, testing::MakeExifApp1({})}}, 48, 32);
+    ASSERT_EQ(bytes[20], 0xFF); // SOI and an 18-byte JFIF header come first
+    bytes.insert(bytes.begin() + 20, c.segment.begin(), c.segment.end());
+    testing::WriteFile(dir / "short.jpg", bytes);
+
+    for (const ProbeResult &p :
+         {ProbeJpeg(bytes.data(), bytes.size()), ProbeJpegFile(dir / "short.jpg")}) {
+      ASSERT_EQ(p.status, ProbeStatus::Ok);
+      EXPECT_EQ(p.info.width, 48);
+    }
+    for (const DecodeResult &d :
+         {DecodeJpeg(bytes.data(), bytes.size()), DecodeJpegFile(dir / "short.jpg")}) {
+      EXPECT_EQ(d.status, DecodeStatus::Ok) << DecodeStatusName(d.status);
+      EXPECT_EQ(d.image.width(), 48);
+    }
+    EXPECT_TRUE(ReadMetadata(bytes).findExif(271));
+    EXPECT_TRUE(ReadMetadataFile(dir / "short.jpg").findExif(271));
   }
 }
 
