@@ -414,8 +414,11 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
     }
   }
 
-  result.dpiX = Dpi(cinfo, cinfo.X_density);
-  result.dpiY = Dpi(cinfo, cinfo.Y_density);
+  if (probe.status != ProbeStatus::Ok) {
+    // A header our probe found odd but libjpeg read: its JFIF density is all there is.
+    result.dpiX = Dpi(cinfo, cinfo.X_density);
+    result.dpiY = Dpi(cinfo, cinfo.Y_density);
+  }
   if (result.dpiX > 0 && result.dpiY > 0)
     result.image.setDpi(result.dpiX, result.dpiY);
   if (options.applyIccProfile && !result.iccProfile.empty())

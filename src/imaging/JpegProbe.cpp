@@ -2,6 +2,7 @@
 
 #include "imaging/JpegSegments.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvix::imaging {
@@ -21,6 +22,78 @@ bool IsSupportedSof(int m) {
   return m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA;
 }
 
+// What the first directory (IFD0) of an APP1 "Exif\0\0" block says about the resolution.
+struct ExifHead {
+  float dpiX = 0;
+  float dpiY = 0;
+};
+
+constexpr float kMaxDpi = 65535; // what a JFIF density can carry, and what the encoder writes
+
+// An EXIF resolution in dots per inch; 0 when it is not one.
+float ExifDpi(uint32_t num, uint32_t den, int unit) {
+  if (num == 0 || den == 0 || (unit != 2 && unit != 3))
+    return 0;
+  const double dpi = double(num) / double(den) * (unit == 3 ? 2.54 : 1.0);
+  return dpi >= 1 && dpi <= kMaxDpi ? float(dpi) : 0;
+}
+
+// Reads the fields of IFD0 it needs, each through a small read (the entries first, then the
+// values they point to), so neither the rest of the block nor its thumbnail is read.
+ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
+  ExifHead head;
+  constexpr uint64_t kId = 6; // "Exif\0\0"
+  if (s.size < kId + 8)
+    return head;
+  const uint64_t base = s.payload + kId, size = s.size - kId;
+  const uint8_t *h = in.bytes(base, 8);
+  if (!h || !(h[0] == h[1] && (h[0] == 'I' || h[0] == 'M')))
+    return head;
+  const bool big = h[0] == 'M';
+  const auto u16 = [big](const uint8_t *p) -> uint32_t {
+    return big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+  };
+  const auto u32 = [big](const uint8_t *p) -> uint32_t {
+    return big ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+               : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  };
+  if (u16(h + 2) != 42)
+    return head;
+  const uint64_t ifd = u32(h + 4);
+  const uint8_t *c = ifd + 2 <= size ? in.bytes(base + ifd, 2) : nullptr;
+  if (!c)
+    return head;
+  const uint64_t count = std::min<uint64_t>(u16(c), (size - ifd - 2) / 12);
+  constexpr uint32_t kShort = 3, kRational = 5;
+  uint64_t xAt = 0, yAt = 0; // where the rationals lie, 0: none
+  int unit = 2;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t *e = in.bytes(base + ifd + 2 + 12 * i, 12);
+    if (!e)
+      return head;
+    const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
+    if (n == 0)
+      continue;
+    if ((tag == 282 || tag == 283) && type == kRational) {
+      const uint64_t at = u32(e + 8);
+      if (at + 8 <= size)
+        (tag == 282 ? xAt : yAt) = base + at;
+    } else if (tag == 296) {
+      unit = type == kShort ? int(u16(e + 8)) : 0;
+    }
+  }
+  const auto dpi = [&](uint64_t at) {
+    const uint8_t *r = at ? in.bytes(at, 8) : nullptr;
+    return r ? ExifDpi(u32(r), u32(r + 4), unit) : 0.0f;
+  };
+  head.dpiX = dpi(xAt);
+  if (head.dpiX > 0) {
+    const float y = dpi(yAt);
+    head.dpiY = y > 0 ? y : head.dpiX;
+  }
+  return head;
+}
+
 // Segments as the decoder reads them, up to the frame header.
 ProbeResult Parse(JpegSegmentWalker &in) {
   ProbeResult result;
@@ -30,7 +103,8 @@ ProbeResult Parse(JpegSegmentWalker &in) {
     return result;
   }
   result.status = ProbeStatus::Corrupt;
-  bool haveJfif = false;
+  bool haveJfif = false, haveExif = false;
+  ExifHead exif;
   while (in.next(s)) {
     if (s.code == jpeg::kSoi || s.code == jpeg::kEoi || s.code == jpeg::kSos)
       break; // SOI again, EOI or SOS before a frame header
@@ -44,8 +118,16 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         const float x = float(Be16(j + 8));
         const float y = float(Be16(j + 10));
         const float factor = units == 1 ? 1.0f : units == 2 ? 2.54f : 0.0f;
-        result.info.dpiX = x * factor;
-        result.info.dpiY = y * factor;
+        if (x > 0 && y > 0) {
+          result.info.dpiX = x * factor;
+          result.info.dpiY = y * factor;
+        }
+      }
+    } else if (s.code == jpeg::kApp1 && !haveExif && s.size >= 6) {
+      const uint8_t *id = in.bytes(s.payload, 6);
+      if (id && std::memcmp(id, "Exif\0", 5) == 0) {
+        haveExif = true;
+        exif = ReadExifHead(in, s);
       }
     } else if (IsSof(s.code)) {
       const uint8_t *f = s.size >= 6 ? in.bytes(s.payload, 6) : nullptr;
@@ -72,6 +154,10 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         info.colorClass = JpegColorClass::Cmyk;
       else
         info.colorClass = JpegColorClass::Other;
+      if (result.info.dpiX <= 0) {
+        info.dpiX = exif.dpiX;
+        info.dpiY = exif.dpiY;
+      }
       result.status = ProbeStatus::Ok;
       return result;
     }
