@@ -1,17 +1,14 @@
 #pragma once
-// The main window: a modal dialog that owns all editing state for its lifetime (the
-// sequence, the slots, the colour settings, the presets and the in-memory settings). Its
-// handlers are thin: each calls the module function for the job and refreshes the controls.
+// The main window: a modal dialog that wires the controls to the edit session below it, the
+// slots of the folder's images, the red-eye pointer and Save/Next beside it, and keeps the
+// in-memory settings for the run. Every menu item, key and button runs one command of one
+// table; UpdateActions derives every enabled state from the session and the export.
 // UI thread only.
 
-#include "color/ColorPolicy.h"
-#include "color/ColorSettings.h"
-#include "color/PreviewComposition.h"
-#include "color/ToneCurves.h"
-#include "framing/CropFrame.h"
-#include "imaging/Image.h"
+#include "editing/EditSession.h"
 #include "settings/Settings.h"
 #include "ui/MainLayout.h"
+#include "ui/WindowSizing.h"
 
 #include <QDialog>
 #include <QRect>
@@ -19,12 +16,9 @@
 
 #include <memory>
 
-class QMouseEvent;
 class QTimer;
-class QWheelEvent;
 
 namespace quorvix::workflow {
-class ExportRun;
 class JpegSlotDecoder;
 class SlotSet;
 } // namespace quorvix::workflow
@@ -34,9 +28,10 @@ namespace quorvix::ui {
 class AcceleratorFilter;
 class ClientArea;
 class HelpWindow;
+class PreviewPresenter;
 class PreviewWidget;
-struct EditingState;
-struct PointerInput;
+class RedEyeController;
+class SaveNext;
 
 class CQuorvixDlg : public QDialog {
   Q_OBJECT
@@ -48,20 +43,19 @@ public:
   // Every menu item, key and button ends here.
   void OnCommand(int command);
 
-  // Makes `path` the input folder and lists it (title, working directory, output folder,
-  // preparation, then the first image).
+  // Makes `path` the input folder and lists it: title, working directory, output folder,
+  // preparation; once the preparation dialog has ended, the first image.
   void OpenFolder(const QString &path, const QString &displayName);
   // Item i of the strip became current.
   void SelectImage(int i);
-  // The item after the current one.
-  void NextImage();
-  void EnableEditing(bool editing, bool saving);
   // The exit routine: refused while an export runs; otherwise releases the images, writes
   // the settings and ends the dialog.
   void OnExit();
   // Handles a drop of these local paths as if dropped on the window.
   void DropPaths(const QStringList &localPaths);
   void ApplyTooltips(bool on);
+  // Runs the timer's steps once (the timer does this every 40 ms).
+  void OnTimer();
 
   // Read-only views for the program's own checks and tests.
   const MainControls &controls() const { return c_; }
@@ -71,15 +65,14 @@ public:
   ClientArea *clientArea() const { return client_; }
   PreviewWidget *preview() const { return preview_; }
   HelpWindow *helpWindow() const { return help_; }
+  const editing::EditSession &session() const { return session_; }
+  const RedEyeController &redEye() const { return *redEye_; }
   int currentIndex() const;
   bool exportRunning() const;
   bool stagingBusy() const; // the next image is still being decoded ahead
-  const color::ColorSettings &currentColor() const { return colorState_.current; }
-  const framing::CropFrame &cropFrame() const { return frame_; }
-  const EditingState &editing() const { return *editing_; }
-  const imaging::Image &histogramPanel() const { return histogram_; }
-  // Runs the timer's steps once (the timer does this every 40 ms).
-  void OnTimer();
+  const color::ColorSettings &currentColor() const { return session_.color().current; }
+  const framing::CropFrame &cropFrame() const { return session_.frame(); }
+  const imaging::Image &histogramPanel() const { return session_.histogramPanel(); }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -92,43 +85,29 @@ private:
   void CreateMenu();
   void ConnectControls();
   void LoadAndApplySettings();
-  void CollectSettings();
-  void PlaceWindow();
   void Relayout();
   void ReleaseFolderImages();
   void ShowOutputFolder();
-  // The redraw chain: place the preview under the frame (unless only colours changed),
-  // compose, update the histogram panel, show.
-  void ComposeAndShow(bool place = true);
-  void FitCurrentImage();
-  void ShowColorBars();
-  bool HistogramOn() const;
-  bool PollExport();
+  void UpdateActions();
+  void Redraw(bool place = true);
+  void ShowColors();
+  void ShowQuarterTurn();
+  editing::StartRules StartRules() const;
 
   // Commands.
   void OnChooseFolder();
   void OnSettings();
   void ShowHelp(const QString &topic);
   void OnAbout();
-  void OnUndoExplanation();
+  void NextImage();
+  void SaveAndNext();
   void SelectSizePreset(int n);
-  // Editing: each calls the framing or colour function for the job, then redraws.
-  void OnSizePresetChanged(int entry);
+  void OnSizePresetChanged();
   void OnColorScroll();
-  void StepColorControl(int bar, int direction);
+  void StepColorControl(color::ColorControl control, int direction);
   void ToggleCorrection();
   void StoreColorSettings();
   void SetQuarterTurn(int r);
-  void OnFrameKey(int command);
-  void SaveAndNext();
-  // Pointer input over the preview and the red-eye tool.
-  void OnMouse(QMouseEvent *event);
-  void OnWheel(QWheelEvent *event);
-  void OnPointer(const PointerInput &in);
-  void RedEyePointer(const PointerInput &in);
-  void RedEyeTimerStep();
-  void DrawLoupe();
-  void DiscardRedEyeLayer();
 
   ClientArea *client_ = nullptr;
   PreviewWidget *preview_ = nullptr;
@@ -144,28 +123,18 @@ private:
   QString outputFolder_;
   QStringList infoLines_;
 
-  color::ColorState colorState_;
-  color::ToneTables toneTables_ = color::IdentityToneTables();
-  framing::CropFrame frame_;
-
+  editing::EditSession session_;
   std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
   std::unique_ptr<workflow::SlotSet> slots_;
-  std::unique_ptr<workflow::ExportRun> export_; // the running export, if any
-  imaging::Image placed_;                       // the placed-image buffer, preview-area size
-  imaging::Image composed_;                     // the composed preview, preview-area size
-  imaging::Image histogram_;                    // the 109 x 109 histogram panel
-  color::Histograms histograms_;
+  std::unique_ptr<RedEyeController> redEye_;
+  std::unique_ptr<SaveNext> saveNext_;
 
-  // Timer state.
-  bool blitPending_ = false;
-  bool blitArmed_ = false;
-  bool relayoutPending_ = false;
-  QRect previousClientRect_{101, 101, 1, 1};
+  std::unique_ptr<PreviewPresenter> presenter_;
+
+  SizeSettler sizeSettler_;
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
   bool preparing_ = false; // the preparation dialog runs: the strip's selections wait
-
-  std::unique_ptr<EditingState> editing_;
 };
 
 } // namespace quorvix::ui

@@ -77,4 +77,10 @@ void ClientArea::paintEvent(QPaintEvent *) {
     onPainted();
 }
 
+void ClientArea::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (onResized)
+    onResized();
+}
+
 } // namespace quorvix::ui

@@ -23,6 +23,8 @@ public:
   void SetHistogram(const imaging::Image *histogram, bool optionOn, bool imageLoaded);
   // Called after every paint of the frames' pass; the window arms its deferred blit there.
   std::function<void()> onPainted;
+  // Called after every change of size.
+  std::function<void()> onResized;
 
 signals:
   void mousePressed(QMouseEvent *event);
@@ -32,6 +34,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override { emit mousePressed(event); }
   void mouseMoveEvent(QMouseEvent *event) override { emit mouseMoved(event); }
   void mouseReleaseEvent(QMouseEvent *event) override { emit mouseReleased(event); }

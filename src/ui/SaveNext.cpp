@@ -1,37 +1,77 @@
 #include "ui/SaveNext.h"
 
-#include "workflow/ExportGeometry.h"
+#include "ui/Messages.h"
+#include "workflow/ExportRun.h"
+#include "workflow/OutputFolder.h"
+#include "workflow/SlotSet.h"
+
+#include <QTimer>
+#include <QWidget>
 
 namespace quorvix::ui {
 
-QString OversizeMessage() {
-  return QStringLiteral("\nSize of output image exceeds 20 megapixels. Decrease size and/or "
-                        "resolution.          \n\n");
+SaveNext::SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer,
+                   workflow::SlotSet &slotSet)
+    : window_(window), pointerOwner_(pointerOwner), timer_(timer), slots_(slotSet) {}
+
+SaveNext::~SaveNext() = default;
+
+std::optional<workflow::ExportJob> SaveNext::Prepare(const workflow::SaveJobRequest &request,
+                                                     const QString &inputFolder) {
+  switch (workflow::PrepareOutputFolder(inputFolder, request.folder)) {
+  case workflow::PrepareOutcome::Coincide:
+    ShowError(window_, workflow::kCoincideMessage);
+    return std::nullopt;
+  case workflow::PrepareOutcome::Failed:
+    return std::nullopt;
+  case workflow::PrepareOutcome::Ready:
+    break;
+  }
+  workflow::SaveJob made = workflow::MakeSaveJob(request);
+  if (made.status != workflow::GeometryStatus::Ok) {
+    ShowError(window_, workflow::OversizeMessage());
+    return std::nullopt;
+  }
+  return std::move(made.job);
 }
 
-SaveJob MakeSaveJob(const SaveJobRequest &r) {
-  const workflow::ImageSlot &slot = *r.slot;
-  const std::optional<settings::SizePreset> size = r.presets->EffectiveSize(r.sizeEntry);
-  const std::optional<settings::ResolutionPreset> res =
-      r.presets->EffectiveResolution(r.resolutionEntry);
-  const workflow::ExportRequest request = workflow::MakeExportRequest(
-      *r.frame, slot.sourceWidth, slot.sourceHeight, slot.source->dpiX(), slot.source->dpiY(),
-      size ? &*size : nullptr, res ? &*res : nullptr);
-  const workflow::ExportGeometry g = workflow::ComputeExportGeometry(request);
+void SaveNext::Hold(const workflow::ExportJob &job, int index) {
+  slots_.SetExportSource(job.source);
+  index_ = index;
+}
 
-  SaveJob out;
-  out.status = g.status;
-  if (g.status != workflow::GeometryStatus::Ok)
-    return out;
-  workflow::ExportJob &job = out.job;
-  job.folder = r.folder;
-  job.fileName = r.fileName;
-  job.sourcePath = r.sourcePath;
-  job.source = slot.source;
-  job.metadata = slot.metadata;
-  job.tables = *r.tables;
-  job.SetGeometry(g, r.frame->angle);
-  return out;
+bool SaveNext::Start(workflow::ExportJob job) {
+  run_ = workflow::ExportRun::Start(std::move(job));
+  if (run_)
+    return true;
+  // No thread: say so rather than leave Save/Next dead.
+  Release();
+  ShowError(window_, SavingFailedMessage());
+  return false;
+}
+
+void SaveNext::Release() {
+  run_.reset();
+  index_ = -1;
+  slots_.ClearExportSource();
+}
+
+SaveNext::Poll SaveNext::PollExport() {
+  if (!run_)
+    return Poll::Idle;
+  if (!run_->Finished()) {
+    const bool held =
+        index_ >= 0 && (slots_.currentIndex() == index_ || slots_.stagedIndex() == index_);
+    return held ? Poll::Holding : Poll::Running;
+  }
+  if (run_->Failed()) {
+    timer_->stop();
+    pointerOwner_->setCursor(Qt::ArrowCursor); // the pointer shapes are the client area's
+    ShowError(window_, SavingFailedMessage());
+    timer_->start();
+  }
+  Release();
+  return Poll::Ended;
 }
 
 } // namespace quorvix::ui

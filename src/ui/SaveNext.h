@@ -1,40 +1,62 @@
 #pragma once
-// Save/Next's job: the export geometry from the crop frame and the two preset selections,
-// and the job filled from it. The window checks the output folder first, hands the job to
-// ExportRun and moves on. UI thread; the job then belongs to the worker.
+// Save/Next beside the main window: the checks before an export (the output folder, the
+// output size), the export run of one image on its worker, and the timer's poll that notices
+// its end. The window moves on to the next image itself.
+//
+// Owned by the main window; user-interface thread only.
 
-#include "color/ToneCurves.h"
-#include "framing/CropFrame.h"
-#include "settings/PresetTables.h"
 #include "workflow/ExportJob.h"
-#include "workflow/ImageSlot.h"
+#include "workflow/SaveJob.h"
 
-#include <QString>
+#include <memory>
+#include <optional>
 
-#include <filesystem>
+class QTimer;
+class QWidget;
+
+namespace quorvix::workflow {
+class ExportRun;
+class SlotSet;
+} // namespace quorvix::workflow
 
 namespace quorvix::ui {
 
-// Refusal of an output of more than 20 megapixels (error icon, OK only).
-QString OversizeMessage();
+class SaveNext {
+public:
+  // Boxes open over `window`; while the failure box shows, `timer` stops and `pointerOwner`
+  // shows the arrow.
+  SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer, workflow::SlotSet &slotSet);
+  ~SaveNext();
 
-struct SaveJobRequest {
-  const framing::CropFrame *frame = nullptr;
-  const workflow::ImageSlot *slot = nullptr;
-  const settings::PresetTables *presets = nullptr;
-  int sizeEntry = 0;       // 0: "自动"
-  int resolutionEntry = 0; // 0: "自动"
-  QString folder;
-  QString fileName;
-  std::filesystem::path sourcePath; // absolute, so a later change of folder cannot move it
-  const color::ToneTables *tables = nullptr;
+  // The job for the current image, or none when the output folder cannot be used or the
+  // output would be too large (the box has been shown; nothing has changed).
+  std::optional<workflow::ExportJob> Prepare(const workflow::SaveJobRequest &request,
+                                             const QString &inputFolder);
+  // The job's image (strip item `index`) is held for the export; Start runs it.
+  void Hold(const workflow::ExportJob &job, int index);
+  // Starts the held job. False when no thread could be started: nothing is written, the box
+  // has been shown and nothing is held.
+  bool Start(workflow::ExportJob job);
+
+  enum class Poll {
+    Idle,    // no export
+    Holding, // running on the current or the staged image: the timer waits with the rest
+    Running, // running
+    Ended,   // just ended (the failure box has been shown)
+  };
+  Poll PollExport();
+
+  bool running() const { return run_ != nullptr; }
+
+private:
+  void Release();
+
+  QWidget *window_;
+  QWidget *pointerOwner_;
+  QTimer *timer_;
+  workflow::SlotSet &slots_;
+  std::unique_ptr<workflow::ExportRun> run_;
+  int index_ = -1; // the strip item being exported, -1 when none
 };
-
-struct SaveJob {
-  workflow::GeometryStatus status = workflow::GeometryStatus::Ok;
-  workflow::ExportJob job; // filled when status is Ok; the layer is the caller's to add
-};
-
-SaveJob MakeSaveJob(const SaveJobRequest &request);
 
 } // namespace quorvix::ui

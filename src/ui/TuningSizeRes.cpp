@@ -197,40 +197,21 @@ TuningSizeRes::TuningSizeRes(const std::vector<SizePreset> &sizes,
     if (!quiet_)
       OnResolutionSelected();
   });
-  const auto wire = [this](QPushButton *b, QLineEdit *field, std::function<void()> action) {
-    connect(b, &QPushButton::clicked, this, [this, b, field, action] { Press(b, field, action); });
-  };
-  wire(sizeAdd_, nameEdit_, [this] { OnSizeAdd(); });
-  wire(sizeMod_, nameEdit_, [this] { OnSizeModify(); });
-  wire(sizeDel_, nameEdit_, [this] { OnSizeDelete(); });
-  wire(sizeUp_, nameEdit_, [this] { OnSizeMove(-1); });
-  wire(sizeDown_, nameEdit_, [this] { OnSizeMove(1); });
-  wire(resAdd_, resEdit_, [this] { OnResolutionAdd(); });
-  wire(resMod_, resEdit_, [this] { OnResolutionModify(); });
-  wire(resDel_, resEdit_, [this] { OnResolutionDelete(); });
-  wire(resUp_, resEdit_, [this] { OnResolutionMove(-1); });
-  wire(resDown_, resEdit_, [this] { OnResolutionMove(1); });
-}
-
-// A focused button that its action disables hands the focus on to the next control in the tab
-// order, the other group's field with its text selected, where the next keys would land. The
-// group's own field takes it instead, its text selected for typing over, unless a prompt has
-// just sent the focus to the field it names.
-void TuningSizeRes::Press(QPushButton *button, QLineEdit *field,
-                          const std::function<void()> &action) {
-  const bool focused = button->hasFocus();
-  const int prompts = prompts_;
-  action();
-  if (focused && !button->isEnabled() && prompts_ == prompts) {
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-  }
+  connect(sizeAdd_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeAdd);
+  connect(sizeMod_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeModify);
+  connect(sizeDel_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeDelete);
+  connect(sizeUp_, &QPushButton::clicked, this, [this] { OnSizeMove(-1); });
+  connect(sizeDown_, &QPushButton::clicked, this, [this] { OnSizeMove(1); });
+  connect(resAdd_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionAdd);
+  connect(resMod_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionModify);
+  connect(resDel_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionDelete);
+  connect(resUp_, &QPushButton::clicked, this, [this] { OnResolutionMove(-1); });
+  connect(resDown_, &QPushButton::clicked, this, [this] { OnResolutionMove(1); });
 }
 
 bool TuningSizeRes::ReadFields() {
   const auto fail = [this](QLineEdit *field, const QString &prompt) {
     Warn(prompt);
-    ++prompts_;
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     return false;

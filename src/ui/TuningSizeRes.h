@@ -6,7 +6,6 @@
 #include "settings/PresetRecords.h"
 #include "ui/TuningPage.h"
 
-#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -57,8 +56,6 @@ private:
   void OnResolutionDelete();
   void OnResolutionMove(int step);
   void Select(QListWidget *list, int row);
-  // Runs the action of a pressed button; see the definition for where the focus goes.
-  void Press(QPushButton *button, QLineEdit *field, const std::function<void()> &action);
 
   std::vector<settings::SizePreset> *outSizes_;
   std::vector<settings::ResolutionPreset> *outRes_;
@@ -74,7 +71,6 @@ private:
   float long_ = 0;
   float short_ = 0;
   bool quiet_ = false; // set while the page itself changes fields, lists and the unit
-  int prompts_ = 0;    // prompts shown by ReadFields so far
 
   QLineEdit *widthEdit_;  // 1028
   QLineEdit *heightEdit_; // 1029

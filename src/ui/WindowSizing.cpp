@@ -33,4 +33,16 @@ Placement PlacementFromStore(int storedWidth, int storedHeight) {
   return {QSize(storedWidth, storedHeight), false};
 }
 
+bool SizeSettler::Tick(const QRect &clientRect) {
+  bool settled = false;
+  if (clientRect != previous_ && clientRect.height() > 100) {
+    pending_ = true;
+  } else if (pending_) {
+    pending_ = false;
+    settled = true;
+  }
+  previous_ = clientRect;
+  return settled;
+}
+
 } // namespace quorvix::ui

@@ -28,4 +28,17 @@ struct Placement {
 // A stored width of 0 means the window was maximised: 720 x 600, then maximised.
 Placement PlacementFromStore(int storedWidth, int storedHeight);
 
+// The layout follows the client area's size once it has stayed the same for one tick of the
+// window's timer, so a drag does not lay the controls out at every step. A size of 100 pixels
+// high or less (a window being minimised) is never noted as a new one.
+class SizeSettler {
+public:
+  // One tick with the client rectangle now: true when the layout should follow it.
+  bool Tick(const QRect &clientRect);
+
+private:
+  QRect previous_{101, 101, 1, 1};
+  bool pending_ = false;
+};
+
 } // namespace quorvix::ui

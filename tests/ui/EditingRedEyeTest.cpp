@@ -9,8 +9,8 @@
 #include "imaging/JpegDecoder.h"
 #include "ui/BrushCursors.h"
 #include "ui/ClientArea.h"
-#include "ui/EditingState.h"
 #include "ui/PreviewWidget.h"
+#include "ui/RedEyeController.h"
 #include "ui/ThumbStrip.h"
 
 #include <QDir>
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(EditingRedEye, ShiftWheelCyclesTheBrushAndShowsItsPointer) {
-  const framing::RedEyeTool &tool = dlg_->editing().redEye;
+  const framing::RedEyeTool &tool = dlg_->redEye().tool();
   EXPECT_EQ(tool.brushSize(), 13);
   Wheel(120, Qt::NoModifier); // without Shift: nothing
   EXPECT_EQ(tool.brushSize(), 13);
@@ -152,7 +152,7 @@ TEST_F(EditingRedEye, BrushPointersAreRingsAroundTheHotSpot) {
 }
 
 TEST_F(EditingRedEye, StrokeIsStoredOnReleaseAndDiscardedOnAnImageChange) {
-  const framing::RedEyeTool &tool = dlg_->editing().redEye;
+  const framing::RedEyeTool &tool = dlg_->redEye().tool();
   const QPoint c = Centre();
   Mouse(QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
   EXPECT_FALSE(tool.hasLayer()); // hovering creates nothing
@@ -176,7 +176,7 @@ TEST_F(EditingRedEye, StrokeIsStoredOnReleaseAndDiscardedOnAnImageChange) {
 }
 
 TEST_F(EditingRedEye, RightButtonTakesAStoredCorrectionBack) {
-  const framing::RedEyeTool &tool = dlg_->editing().redEye;
+  const framing::RedEyeTool &tool = dlg_->redEye().tool();
   const QPoint c = Centre();
   Stroke(c);
   ASSERT_TRUE(tool.hasLayer());
@@ -211,9 +211,9 @@ TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
     GTEST_SKIP() << "this platform does not report the held Shift key";
   dlg_->OnTimer();
-  EXPECT_TRUE(dlg_->editing().pointer.timerLoupe);
+  EXPECT_TRUE(dlg_->redEye().pointer().timerLoupe);
   EXPECT_EQ(dlg_->clientArea()->cursor().hotSpot(), QPoint(15, 15));
-  EXPECT_FALSE(dlg_->editing().redEye.hasLayer());
+  EXPECT_FALSE(dlg_->redEye().tool().hasLayer());
   const imaging::Image &shown = *dlg_->preview()->image();
   // The loupe shows the disc at 1:1, larger than the fitted preview: the picture changed
   // inside the 128 x 128 square about the pointer only.
@@ -227,7 +227,7 @@ TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   EXPECT_EQ(changedOutside, 0);
   QTest::keyRelease(dlg_->controls().strip, Qt::Key_Shift);
   dlg_->OnTimer();
-  EXPECT_FALSE(dlg_->editing().pointer.timerLoupe);
+  EXPECT_FALSE(dlg_->redEye().pointer().timerLoupe);
   EXPECT_EQ(dlg_->clientArea()->cursor().shape(), Qt::SizeAllCursor);
   // The loupe is gone again: the composed picture is as before.
   const imaging::Image &after = *dlg_->preview()->image();
@@ -256,9 +256,9 @@ TEST_F(EditingRedEye, PaintedCorrectionReachesTheExportedFileWhereItWasPainted) 
       ASSERT_GT(dlg_->cropFrame().zoom, 1.05f);
     }
     Stroke(Centre());
-    ASSERT_TRUE(dlg_->editing().redEye.hasLayer());
+    ASSERT_TRUE(dlg_->redEye().tool().hasLayer());
     const imaging::Image out = ExportAndRead();
-    EXPECT_FALSE(dlg_->editing().redEye.hasLayer()); // handed over with the job
+    EXPECT_FALSE(dlg_->redEye().tool().hasLayer()); // handed over with the job
     // The pan is zero, so the source centre, where the disc is, lands at the output centre.
     const int cx = out.width() / 2, cy = out.height() / 2;
     EXPECT_LT(Redness(out.pixel(cx, cy)), 25);

@@ -12,7 +12,6 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "ui/ClientArea.h"
-#include "ui/EditingState.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
 #include "ui/SaveNext.h"
@@ -113,63 +112,21 @@ protected:
 
 // ---- preview and histogram -------------------------------------------------------------
 
-TEST_F(Editing, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
-  // A 5 : 4 frame on a flat 4 : 3 photo: the photo reaches beyond the frame left and right.
-  testing::JpegOptions flat;
-  flat.pattern = testing::Pattern::Flat;
-  flat.flatColor = 0xFF010203;
-  flat.quality = 100;
-  flat.subsample420 = false;
-  testing::WriteJpeg(photos_ / "flat.jpg", 320, 240, flat);
-  auto dlg = Open();
-  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
-  dlg->controls().sizeList->setCurrentIndex(1);
+TEST_F(Editing, ABarMovedRecomposesTheShownPreviewAndBackRestoresIt) {
+  // The composition itself is the edit session's; here the bar reaches it and the preview
+  // widget shows the result.
+  auto dlg = OpenWithPhotos(1);
   const imaging::Image &q = Composed(*dlg);
-  const framing::Rect f = dlg->cropFrame().frameRect;
-  const framing::Rect img = dlg->cropFrame().imageRect;
-  ASSERT_LT(img.x, f.x - 4);
   const imaging::Image neutral = q.clone();
-
-  // Outside the photo the white background shows at half: (127, 127, 127).
-  EXPECT_EQ(Rgb(q, 0, 0), 0x7F7F7Fu);
-  // The ring is exactly one pixel outside the frame, corners included; only black and white.
-  for (const QPoint p : {QPoint(f.x - 1, f.y - 1), QPoint(f.x + f.w, f.y - 1),
-                         QPoint(f.x - 1, f.y + f.h), QPoint(f.x + f.w, f.y + f.h),
-                         QPoint(f.x + f.w / 2, f.y - 1), QPoint(f.x - 1, f.y + f.h / 2)}) {
-    const uint32_t v = Rgb(q, p.x(), p.y());
-    EXPECT_TRUE(v == 0u || v == 0xFFFFFFu) << p.x() << "," << p.y();
-  }
-  bool sawBlack = false, sawWhite = false;
-  for (int x = f.x - 1; x <= f.x + f.w; ++x) {
-    (Rgb(q, x, f.y - 1) == 0 ? sawBlack : sawWhite) = true;
-  }
-  EXPECT_TRUE(sawBlack && sawWhite);
-
-  // With the bars at 0 the frame shows the placed photo unchanged; a photo pixel just left of
-  // the frame is that same (flat, nearly black) photo halved channel by channel, the
-  // remainder dropped.
-  const int y = f.y + f.h / 2;
-  const uint32_t outside = Rgb(q, f.x - 2, y);
-  const uint32_t inside = Rgb(q, f.x, y);
-  for (int shift : {0, 8, 16})
-    EXPECT_EQ(Ch(outside, shift), Ch(inside, shift) / 2) << shift;
-
-  // Brightness 10 maps every frame pixel through its table; outside stays as it was.
+  const framing::Rect f = dlg->cropFrame().frameRect;
   QSlider *brightness = dlg->controls().colorBars[0];
   brightness->setValue(10);
-  const color::ToneTables t = color::ComputeToneTables(Color(10, 0, 0, 0, 0));
-  EXPECT_EQ(t.lutRed[0], 18);
-  EXPECT_EQ(t.lutGreen[128], 146);
-  EXPECT_EQ(t.lutBlue[255], 255);
-  for (const QPoint p : {QPoint(f.x, f.y), QPoint(f.x + f.w - 1, f.y + f.h - 1),
-                         QPoint(f.x + f.w / 3, f.y + f.h / 4)}) {
-    const uint32_t before = Rgb(neutral, p.x(), p.y()), after = Rgb(q, p.x(), p.y());
-    EXPECT_EQ(Ch(after, 16), t.lutRed[Ch(before, 16)]);
-    EXPECT_EQ(Ch(after, 8), t.lutGreen[Ch(before, 8)]);
-    EXPECT_EQ(Ch(after, 0), t.lutBlue[Ch(before, 0)]);
-  }
-  EXPECT_EQ(Rgb(q, f.x - 2, y), outside);
-  // And back: the composed picture is restored exactly (the placed image was not redrawn).
+  EXPECT_EQ(dlg->currentColor(), Color(10, 0, 0, 0, 0));
+  EXPECT_EQ(dlg->session().tables(), color::ComputeToneTables(Color(10, 0, 0, 0, 0)));
+  EXPECT_EQ(&Composed(*dlg), &dlg->session().composed());
+  const QPoint inside(f.x + f.w / 2, f.y + f.h / 2);
+  EXPECT_NE(Rgb(q, inside.x(), inside.y()), Rgb(neutral, inside.x(), inside.y()));
+  EXPECT_EQ(Rgb(q, f.x - 2, inside.y()), Rgb(neutral, f.x - 2, inside.y()));
   brightness->setValue(0);
   EXPECT_TRUE(SamePixels(q, neutral));
 }
@@ -197,24 +154,6 @@ TEST_F(Editing, HistogramPanelOnlyWhenTheWindowIsHighEnoughAndTheOptionIsOn) {
   clientHigh(685);
   dlg->controls().colorBars[0]->setValue(6);
   EXPECT_FALSE(panelIsBlank());
-  // Neutral tables: the three curves coincide on the diagonal, blue drawn last and on top
-  // (the short segments are anti-aliased, so the colors blend at partial coverage).
-  dlg->controls().colorBars[0]->setValue(0);
-  const imaging::Image &p = dlg->histogramPanel();
-  int blue = 0, red = 0;
-  for (int y = 0; y < p.height(); ++y)
-    for (int x = 0; x < p.width(); ++x) {
-      const uint32_t v = Rgb(p, x, y);
-      blue += Ch(v, 0) > Ch(v, 16) + 10 && Ch(v, 0) > Ch(v, 8) + 10;
-      red += Ch(v, 16) > Ch(v, 0) + 10;
-    }
-  EXPECT_GT(blue, 90);
-  EXPECT_EQ(red, 0);
-  // Bars stand on the bottom row: some grey at y = 108.
-  bool bar = false;
-  for (int x = 0; x < 109; ++x)
-    bar = bar || Rgb(p, x, 108) == 0x808080u;
-  EXPECT_TRUE(bar);
 }
 
 // ---- color controls --------------------------------------------------------------------
@@ -284,21 +223,11 @@ TEST_F(Editing, CorrectionToggleSetsAsideAndRestores) {
   EXPECT_EQ(dlg->currentColor(), Color(5, -10, 0, 0, 20));
   EXPECT_EQ(c.colorBars[4]->value(), 20);
 
-  // Off, then a bar moved: the new position counts from zero and the backup is gone.
-  Key(*dlg, Qt::Key_Escape);
-  c.colorBars[1]->setValue(5);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 5, 0, 0, 0));
-  Key(*dlg, Qt::Key_Escape);
-  Key(*dlg, Qt::Key_Escape);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 5, 0, 0, 0));
-
-  // Off under "hold": the next image starts at zero and Esc there does nothing.
+  // Switched off under "hold": the next image starts at zero.
   c.policyHold->setChecked(true);
   Key(*dlg, Qt::Key_Escape);
   Key(*dlg, Qt::Key_Space);
   EXPECT_EQ(dlg->currentIndex(), 1);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
-  Key(*dlg, Qt::Key_Escape);
   EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
 }
 
@@ -353,8 +282,6 @@ TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
     EXPECT_TRUE(c.rotate[1]->property("largeIcon").toBool());
     EXPECT_FALSE(c.rotate[0]->property("largeIcon").toBool());
   }
-  // A landscape photo turned clockwise shows as a portrait: the frame is taller than wide.
-  EXPECT_GT(dlg->cropFrame().frameRect.h, dlg->cropFrame().frameRect.w);
   // The button does the same and gives the strip the focus.
   c.colorBars[0]->setFocus();
   c.rotate[3]->click();
@@ -403,7 +330,7 @@ TEST_F(Editing, PointerShapesFollowZoneAndDirection) {
   }
 }
 
-TEST_F(Editing, DragsMoveScaleAndTurnThroughTheSetters) {
+TEST_F(Editing, PointerDragsReachTheFrame) {
   auto dlg = OpenWithPhotos(1);
   const framing::CropFrame &frame = dlg->cropFrame();
   for (int i = 0; i < 4; ++i)
@@ -424,42 +351,9 @@ TEST_F(Editing, DragsMoveScaleAndTurnThroughTheSetters) {
   EXPECT_EQ(frame.panX, panLimit);
   EXPECT_TRUE(frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom));
   Release(*dlg, QPoint(f.right() + 30, k.y()));
-
-  // A Shift press, Shift let go, then a drag in the ellipse: no move.
-  const float panX = frame.panX;
-  Press(*dlg, k, Qt::ShiftModifier);
-  Move(*dlg, k + QPoint(-6, 0), Qt::LeftButton);
-  EXPECT_EQ(frame.panX, panX);
-  Release(*dlg, k + QPoint(-6, 0));
-
-  // Back to the middle: at the pan limit no turn fits (the frame's corners would leave the
-  // photo), and whether one pixel's rounding leaves room depends on the window's size.
-  const QPoint middle = k - QPoint(static_cast<int>(panX), 0);
-  Move(*dlg, k);
-  Press(*dlg, k);
-  Move(*dlg, middle, Qt::LeftButton);
-  Release(*dlg, middle);
-  EXPECT_EQ(frame.panX, 0.0f);
-
-  // The same in the turn zone turns.
-  const QPoint out(f.right() + 8, k.y());
-  Move(*dlg, out);
-  Press(*dlg, out, Qt::ShiftModifier);
-  Move(*dlg, out + QPoint(0, 4), Qt::LeftButton);
-  EXPECT_GT(frame.angle, 0.0f); // pointer down on the right: clockwise
-  Release(*dlg, out + QPoint(0, 4));
-
-  // Scale: away from the centre enlarges.
-  const float zoom = frame.zoom;
-  const QPoint inFrame(k.x() + (f.width() * 9) / 20, k.y());
-  Move(*dlg, inFrame);
-  Press(*dlg, inFrame);
-  Move(*dlg, inFrame + QPoint(3, 0), Qt::LeftButton);
-  EXPECT_GT(frame.zoom, zoom);
-  Release(*dlg, inFrame + QPoint(3, 0));
 }
 
-TEST_F(Editing, FrameKeysStepThroughTheSetters) {
+TEST_F(Editing, FrameKeysReachTheSetters) {
   auto dlg = OpenWithPhotos(1);
   const framing::CropFrame &frame = dlg->cropFrame();
   // Fitted with "自动" the photo just covers the frame: no pan either way.
@@ -484,11 +378,6 @@ TEST_F(Editing, FrameKeysStepThroughTheSetters) {
   const float zoom = frame.zoom;
   Keypad(*dlg, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_NEAR(frame.zoom, zoom * 0.97087383f, 1e-5);
-  // Never past 4: the last step below stays.
-  for (int i = 0; i < 60; ++i)
-    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
-  EXPECT_LE(frame.zoom, 4.0f);
-  EXPECT_GT(frame.zoom * 1.03f, 4.0f);
 }
 
 TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {

@@ -40,5 +40,27 @@ TEST(WindowSizing, StoredSizeAndPlacementRules) {
   EXPECT_EQ(normal.size, QSize(1000, 700));
 }
 
+TEST(WindowSizing, LayoutFollowsASizeThatStayedOneTick) {
+  struct Tick {
+    QRect client;
+    bool settled;
+  };
+  const QRect a(0, 0, 700, 560), b(0, 0, 900, 700), low(0, 0, 700, 90);
+  const Tick ticks[] = {
+      {a, false},   // a new size is only noted
+      {a, true},    // unchanged for one tick: followed
+      {a, false},   // and only once
+      {b, false},   // a drag: each step noted
+      {a, false},   //
+      {low, true},  // a size too low to note ends the drag: the layout follows
+      {low, false}, //
+      {b, false},   {b, true},
+  };
+  SizeSettler settler;
+  int n = 0;
+  for (const Tick &t : ticks)
+    EXPECT_EQ(settler.Tick(t.client), t.settled) << "tick " << n++;
+}
+
 } // namespace
 } // namespace quorvix::ui

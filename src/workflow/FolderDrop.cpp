@@ -1,9 +1,9 @@
-#include "ui/FolderDrop.h"
+#include "workflow/FolderDrop.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace quorvix::ui {
+namespace quorvix::workflow {
 
 std::optional<DropTarget> ResolveDrop(const QStringList &localPaths) {
   if (localPaths.isEmpty() || localPaths.first().isEmpty())
@@ -41,4 +41,4 @@ QString FolderDisplayName(const QString &folderPath) {
   return name.isEmpty() ? folderPath : name;
 }
 
-} // namespace quorvix::ui
+} // namespace quorvix::workflow

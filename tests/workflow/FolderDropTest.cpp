@@ -1,4 +1,4 @@
-#include "ui/FolderDrop.h"
+#include "workflow/FolderDrop.h"
 
 #include "support/Fixtures.h"
 
@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace quorvix::ui {
+namespace quorvix::workflow {
 namespace {
 
 QString Native(const std::filesystem::path &p) {
@@ -54,4 +54,4 @@ TEST(FolderDrop, WhichFolderAndWhetherToAsk) {
 }
 
 } // namespace
-} // namespace quorvix::ui
+} // namespace quorvix::workflow

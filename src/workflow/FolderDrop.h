@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace quorvix::ui {
+namespace quorvix::workflow {
 
 struct DropTarget {
   QString folderPath;  // native separators; a root keeps its separator
@@ -22,4 +22,4 @@ std::optional<DropTarget> ResolveDrop(const QStringList &localPaths);
 // The folder's last path component; the path itself for a root.
 QString FolderDisplayName(const QString &folderPath);
 
-} // namespace quorvix::ui
+} // namespace quorvix::workflow

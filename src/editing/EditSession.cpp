@@ -1,0 +1,163 @@
+#include "editing/EditSession.h"
+
+#include "color/HistogramPanel.h"
+#include "framing/PlacedImage.h"
+
+namespace quorvix::editing {
+
+namespace {
+
+// The drawing functions split their rows over every hardware thread.
+constexpr int kAllThreads = 0;
+
+} // namespace
+
+EditSession::EditSession()
+    : histogram_(color::kHistogramSide, color::kHistogramSide, imaging::PixelFormat::Rgb24) {
+  histogram_.view().fill(QColor(192, 192, 192));
+}
+
+void EditSession::Resize(int areaWidth, int areaHeight) {
+  SetArea(areaWidth, areaHeight);
+  placed_ = imaging::Image(areaWidth, areaHeight, imaging::PixelFormat::Rgb24);
+  composed_ = imaging::Image(areaWidth, areaHeight, imaging::PixelFormat::Rgb24);
+  levels_.valid = false;
+  if (hasImage())
+    frame_.Relayout(areaWidth, areaHeight, sourceWidth_, sourceHeight_);
+}
+
+bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight,
+                           const StartRules &rules) {
+  preview_ = &preview;
+  sourceWidth_ = static_cast<uint32_t>(sourceWidth);
+  sourceHeight_ = static_cast<uint32_t>(sourceHeight);
+  if (placed_.isNull() || composed_.isNull())
+    Resize(area_.width(), area_.height());
+  return StartOver(rules);
+}
+
+bool EditSession::StartOver(const StartRules &rules) {
+  if (!ResetFrame(rules.keepQuarterTurn, rules.ratio))
+    return false;
+  bool changed = false;
+  ApplyColorPolicy(rules.colorPolicy, &changed);
+  return changed;
+}
+
+void EditSession::Release() {
+  preview_ = nullptr;
+  sourceWidth_ = sourceHeight_ = 0;
+  placed_ = imaging::Image();
+  composed_ = imaging::Image();
+  levels_.valid = false;
+}
+
+bool EditSession::ResetFrame(bool keepQuarterTurn, std::optional<framing::SizeRatio> ratio) {
+  if (!hasImage())
+    return false;
+  if (!keepQuarterTurn)
+    frame_.rot = 0;
+  frame_.ResetLayout();
+  frame_.ComputeAspect(ratio, sourceWidth_, sourceHeight_);
+  frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
+  return true;
+}
+
+bool EditSession::SetQuarterTurn(int rot) {
+  if (!hasImage())
+    return false;
+  frame_.rot = rot;
+  frame_.ResetLayout();
+  frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
+  return true;
+}
+
+bool EditSession::ApplyFrameKey(framing::FrameKey key) {
+  return hasImage() && framing::ApplyFrameKey(key, frame_);
+}
+
+framing::DragResult EditSession::ApplyPointer(framing::PointerState &state,
+                                              const framing::PointerInput &in, const QRect &area) {
+  return framing::NormalPointer(state, in, area, frame_);
+}
+
+void EditSession::RestoreColors(color::ColorPolicy policy, const color::ColorSettings &current,
+                                const color::ColorSettings &stored) {
+  switch (policy) {
+  case color::ColorPolicy::Reset:
+    break;
+  case color::ColorPolicy::Hold:
+    color_.current = current;
+    color::ComputeToneTables(color_.current, tables_);
+    break;
+  case color::ColorPolicy::Store:
+    color_.stored = stored;
+    break;
+  }
+}
+
+void EditSession::SetColors(const color::ColorSettings &positions) {
+  color::OnColorScroll(color_, positions);
+  color::ComputeToneTables(color_.current, tables_);
+}
+
+bool EditSession::ApplyColorStep(color::ColorControl control, int direction) {
+  const std::optional<int32_t> next =
+      color::StepColorPosition(color::Field(color_.current, control), direction);
+  if (!next)
+    return false;
+  color::ColorSettings positions = color_.current;
+  color::Field(positions, control) = *next;
+  SetColors(positions);
+  return true;
+}
+
+bool EditSession::ToggleCorrection() {
+  if (!color::ToggleCorrection(color_))
+    return false;
+  color::ComputeToneTables(color_.current, tables_);
+  return true;
+}
+
+color::ColorPolicy EditSession::StoreColors() {
+  return color::StoreColorSettings(color_, color_.current);
+}
+
+void EditSession::ApplyColorPolicy(color::ColorPolicy policy, bool *changed) {
+  *changed = color::ApplyColorPolicy(color_, policy);
+  if (*changed)
+    color::ComputeToneTables(color_.current, tables_);
+}
+
+QRect EditSession::frameRect() const {
+  const framing::Rect &f = frame_.frameRect;
+  return QRect(f.x, f.y, f.w, f.h);
+}
+
+bool EditSession::Recompose(bool place, bool histogram) {
+  if (!hasImage() || preview_->isNull() || placed_.isNull() || composed_.isNull())
+    return false;
+  if (place)
+    DrawPlaced();
+  // A color step leaves the placed image as it was: its level counts are folded through the
+  // new tables instead of counted again.
+  color::ComposePreview(placed_, composed_, frameRect(), tables_,
+                        histogram ? &histograms_ : nullptr, kAllThreads, &levels_, !place);
+  if (histogram)
+    color::DrawHistogramPanel(histogram_, histograms_, tables_, frame_.frameRect.w,
+                              frame_.frameRect.h);
+  return true;
+}
+
+void EditSession::DrawPlaced() {
+  if (!hasImage())
+    return;
+  framing::DrawPlacedImage(placed_, *preview_, frame_, kAllThreads);
+  levels_.valid = false;
+}
+
+void EditSession::ComposeWithoutCounts() {
+  color::ComposePreview(placed_, composed_, frameRect(), tables_, nullptr, kAllThreads);
+}
+
+} // namespace quorvix::editing

@@ -1,0 +1,126 @@
+#pragma once
+// The current image's edit state, below any window: its crop frame, its color state and tone
+// tables, and the three buffers of the preview area (the placed image, the composed preview
+// and the histogram panel) with the level counts a color step reuses. Operations change the
+// state; Recompose draws it. Nothing here shows anything: the window hands the composed
+// preview to its preview widget afterwards.
+//
+// Owned by the main window for its whole life; user-interface thread only.
+
+#include "color/ColorPolicy.h"
+#include "color/PreviewComposition.h"
+#include "color/ToneCurves.h"
+#include "framing/CropFrame.h"
+#include "framing/PointerDrag.h"
+#include "imaging/Image.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvix::editing {
+
+// How an image starts: with the quarter turn kept or back to the source's, framed for the
+// size preset (none: the image's own proportions), colors by the policy.
+struct StartRules {
+  bool keepQuarterTurn = true;
+  std::optional<framing::SizeRatio> ratio;
+  color::ColorPolicy colorPolicy = color::ColorPolicy::Hold;
+};
+
+class EditSession {
+public:
+  EditSession();
+
+  // The preview area's current size, which frames are fitted to from now on. The buffers
+  // keep theirs until Resize, once the size has settled.
+  void SetArea(int areaWidth, int areaHeight) { area_ = QSize(areaWidth, areaHeight); }
+  // The settled size: both buffers are made anew at it (blank until the next Recompose), and
+  // a loaded image's frame follows it.
+  void Resize(int areaWidth, int areaHeight);
+  QSize areaSize() const { return area_; }
+
+  // A new current image: `preview` is its reduced copy, which the caller keeps alive and in
+  // place until the next NewImage or Release (red-eye strokes redraw it there); the source is
+  // sourceWidth x sourceHeight. The frame starts over and the color policy applies. Returns
+  // true when the colors changed (the bars must follow).
+  bool NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight,
+                const StartRules &rules);
+  // The same image starts over as if new (Save/Next on the last image).
+  bool StartOver(const StartRules &rules);
+  // No image any more: the buffers are freed; the frame and colors stay for the next one.
+  void Release();
+  bool hasImage() const { return preview_ != nullptr; }
+  const imaging::Image *preview() const { return preview_; }
+
+  // ---- the crop frame; each is false, changing nothing, while no image is loaded.
+  // Layout back to none, refitted for `ratio`; the quarter turn back to the source's unless
+  // kept.
+  bool ResetFrame(bool keepQuarterTurn, std::optional<framing::SizeRatio> ratio);
+  // An absolute quarter turn (0 source, 1 clockwise, 2 counter-clockwise, 3 half): the layout
+  // starts over.
+  bool SetQuarterTurn(int rot);
+  // The quarter turn the first image starts with, before any image is loaded.
+  void SetStartQuarterTurn(int rot) { frame_.rot = rot; }
+  // True when the layout changed.
+  bool ApplyFrameKey(framing::FrameKey key);
+  // One pointer update in normal mode over the preview area `area` (client pixels).
+  framing::DragResult ApplyPointer(framing::PointerState &state, const framing::PointerInput &in,
+                                   const QRect &area);
+
+  // ---- colors
+  // The colors remembered from the last run, as the policy takes them: hold restores the
+  // current ones, store the stored ones (the first image then starts with them).
+  void RestoreColors(color::ColorPolicy policy, const color::ColorSettings &current,
+                     const color::ColorSettings &stored);
+  // The bars moved to `positions`.
+  void SetColors(const color::ColorSettings &positions);
+  // One keypad step of a control; false (nothing changes) at the end of its range.
+  bool ApplyColorStep(color::ColorControl control, int direction);
+  // The correction toggle; false when there was nothing to switch off.
+  bool ToggleCorrection();
+  // The store button: the current colors become the stored ones. Returns the policy to show.
+  color::ColorPolicy StoreColors();
+
+  // ---- drawing
+  // Draws the placed image anew when `place` (a frame change; a color change leaves it),
+  // then the composed preview; with `histogram` the panel as well. False when there is
+  // nothing to draw (no image or no buffers).
+  bool Recompose(bool place, bool histogram);
+  // The red-eye paths: the placed image redrawn from the (retouched) preview, and the
+  // composed preview without counting levels.
+  void DrawPlaced();
+  void ComposeWithoutCounts();
+
+  const framing::CropFrame &frame() const { return frame_; }
+  const color::ColorState &color() const { return color_; }
+  const color::ToneTables &tables() const { return tables_; }
+  const imaging::Image &placed() const { return placed_; }
+  imaging::Image &composed() { return composed_; }
+  const imaging::Image &composed() const { return composed_; }
+  const imaging::Image &histogramPanel() const { return histogram_; }
+  const color::LevelCounts &levels() const { return levels_; }
+  // The frame in the images' pixels.
+  QRect frameRect() const;
+
+private:
+  void ApplyColorPolicy(color::ColorPolicy policy, bool *changed);
+
+  framing::CropFrame frame_;
+  color::ColorState color_;
+  color::ToneTables tables_ = color::IdentityToneTables();
+  const imaging::Image *preview_ = nullptr;
+  uint32_t sourceWidth_ = 0;
+  uint32_t sourceHeight_ = 0;
+  QSize area_;
+  imaging::Image placed_;    // preview-area size
+  imaging::Image composed_;  // preview-area size
+  imaging::Image histogram_; // kHistogramSide square, for the window's whole life
+  color::Histograms histograms_;
+  // The placed image's levels inside the frame from the last counting composition; invalid
+  // whenever the placed image has been drawn since.
+  color::LevelCounts levels_;
+};
+
+} // namespace quorvix::editing

@@ -1,0 +1,109 @@
+#include "ui/Commands.h"
+
+#include "framing/PointerDrag.h"
+#include "ui/CommandIds.h"
+
+namespace quorvix::ui {
+
+namespace {
+
+constexpr int Key(framing::FrameKey k) {
+  return static_cast<int>(k);
+}
+
+using A = Action;
+using FK = framing::FrameKey;
+
+const Command kCommands[] = {
+    {cmd::kChooseFolder, A::ChooseFolder},
+    {cmd::kChooseFolderKey, A::ChooseFolder},
+    {cmd::kSettings, A::Settings},
+    {cmd::kSettingsKey, A::Settings},
+    {cmd::kExit, A::Exit},
+    {cmd::kExitKey, A::Exit},
+    {cmd::kHelpContents, A::HelpContents},
+    {cmd::kHelpContentsKey, A::HelpContents},
+    {cmd::kRedEyeHelp, A::RedEyeHelp},
+    {cmd::kAbout, A::About},
+    {cmd::kUndoExplanation, A::UndoExplanation},
+    {cmd::kNextImageKey, A::NextImage},
+    {cmd::kSaveNextKey, A::SaveNext},
+    {cmd::kToggleCorrectionKey, A::ToggleCorrection},
+    {cmd::kNumpad1, A::ColorStep, 0, -1},
+    {cmd::kNumpad3, A::ColorStep, 0, +1},
+    {cmd::kNumpad0, A::ColorStep, 1, -1},
+    {cmd::kNumpad2, A::ColorStep, 1, +1},
+    {cmd::kNumpad4, A::ColorStep, 2, -1},
+    {cmd::kNumpad7, A::ColorStep, 2, +1},
+    {cmd::kNumpad5, A::ColorStep, 3, -1},
+    {cmd::kNumpad8, A::ColorStep, 3, +1},
+    {cmd::kNumpad6, A::ColorStep, 4, -1},
+    {cmd::kNumpad9, A::ColorStep, 4, +1},
+    {cmd::kRotateSourceKey, A::QuarterTurn, 0},
+    {cmd::kRotateCwKey, A::QuarterTurn, 1},
+    {cmd::kRotateCcwKey, A::QuarterTurn, 2},
+    {cmd::kRotate180Key, A::QuarterTurn, 3},
+    {cmd::kFrameTurnLeft, A::FrameKey, Key(FK::TurnLeft)},
+    {cmd::kFrameTurnRight, A::FrameKey, Key(FK::TurnRight)},
+    {cmd::kFrameZoomOut, A::FrameKey, Key(FK::ZoomOut)},
+    {cmd::kFrameZoomIn, A::FrameKey, Key(FK::ZoomIn)},
+    {cmd::kFrameLeft, A::FrameKey, Key(FK::Left)},
+    {cmd::kFrameRight, A::FrameKey, Key(FK::Right)},
+    {cmd::kFrameDown, A::FrameKey, Key(FK::Down)},
+    {cmd::kFrameUp, A::FrameKey, Key(FK::Up)},
+    {cmd::kPreset0, A::SizePreset, 0},
+    {cmd::kPreset1, A::SizePreset, 1},
+    {cmd::kPreset2, A::SizePreset, 2},
+    {cmd::kPreset3, A::SizePreset, 3},
+    {cmd::kPreset4, A::SizePreset, 4},
+    {cmd::kPreset5, A::SizePreset, 5},
+    {cmd::kPreset6, A::SizePreset, 6},
+    {cmd::kPreset7, A::SizePreset, 7},
+    {cmd::kPreset8, A::SizePreset, 8},
+    {cmd::kPreset9, A::SizePreset, 9},
+};
+
+// The text after the tab shows as the key.
+const MenuItem kMenu[] = {
+    {0, u"文件夹\tCtrl+F", cmd::kChooseFolder},
+    {0, u"调整\tCtrl+T", cmd::kSettings},
+    {0, nullptr, 0},
+    {0, u"退出", cmd::kExit},
+    {1, u"目录\tF1", cmd::kHelpContents},
+    {1, u"如何去取红眼", cmd::kRedEyeHelp},
+    {1, nullptr, 0},
+    {1, u"关于", cmd::kAbout},
+};
+
+const ButtonCommand kButtons[] = {
+    {ctl::kNext, cmd::kNextImageKey},
+    {ctl::kSaveNext, cmd::kSaveNextKey},
+    {ctl::kToggleCorrection, cmd::kToggleCorrectionKey},
+    {ctl::kRotateSource, cmd::kRotateSourceKey},
+    {ctl::kRotateCw, cmd::kRotateCwKey},
+    {ctl::kRotateCcw, cmd::kRotateCcwKey},
+    {ctl::kRotate180, cmd::kRotate180Key},
+};
+
+} // namespace
+
+std::span<const Command> CommandTable() {
+  return kCommands;
+}
+
+const Command *FindCommand(int id) {
+  for (const Command &c : kCommands)
+    if (c.id == id)
+      return &c;
+  return nullptr;
+}
+
+std::span<const MenuItem> MenuTable() {
+  return kMenu;
+}
+
+std::span<const ButtonCommand> ButtonTable() {
+  return kButtons;
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,86 @@
+#include "ui/PreviewPresenter.h"
+
+#include "color/HistogramPanel.h"
+#include "editing/EditSession.h"
+#include "settings/Settings.h"
+#include "ui/ClientArea.h"
+#include "ui/MainLayout.h"
+#include "ui/PreviewWidget.h"
+
+#include <QGuiApplication>
+
+namespace quorvix::ui {
+
+PreviewPresenter::PreviewPresenter(ClientArea *client, PreviewWidget *preview,
+                                   editing::EditSession &session,
+                                   const settings::Settings &settings)
+    : client_(client), preview_(preview), session_(session), settings_(settings) {
+  preview_->noImageCurrent = [this] { return !session_.hasImage(); };
+  client_->onPainted = [this] {
+    if (!session_.composed().isNull())
+      blitPending_ = true;
+  };
+  client_->onResized = [this] {
+    const QRect area = PreviewArea(client_->width(), client_->height());
+    session_.SetArea(area.width(), area.height());
+  };
+  client_->SetHistogram(&session_.histogramPanel(), true, false);
+}
+
+bool PreviewPresenter::HistogramOn() const {
+  return color::HistogramActive(client_->height(), session_.hasImage(), settings_.histo != 0,
+                                QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+}
+
+void PreviewPresenter::Redraw(bool place) {
+  const bool histogram = HistogramOn();
+  if (!session_.Recompose(place, histogram)) {
+    preview_->ShowPreview(session_.composed().isNull() ? nullptr : &session_.composed());
+    return;
+  }
+  if (histogram)
+    client_->update(HistogramFrame(client_->width(), client_->height()));
+  // Telling the client area repaints all of it, every control included: only when it changes.
+  const int panel = settings_.histo != 0 ? 1 : 0;
+  if (panelShown_ != panel) {
+    client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, true);
+    panelShown_ = panel;
+  }
+  if (drawLoupe_)
+    drawLoupe_();
+  preview_->ShowPreview(&session_.composed());
+}
+
+void PreviewPresenter::Release() {
+  panelShown_ = -1;
+  preview_->ShowPreview(nullptr);
+  session_.Release();
+  client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, false);
+}
+
+void PreviewPresenter::ShowHistogramOption() {
+  client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, session_.hasImage());
+}
+
+void PreviewPresenter::Settled() {
+  if (!session_.hasImage())
+    return;
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  preview_->ShowPreview(nullptr);
+  session_.Resize(area.width(), area.height());
+  Redraw();
+}
+
+void PreviewPresenter::BlitStep() {
+  if (!blitPending_ || session_.composed().isNull())
+    return;
+  if (!blitArmed_) {
+    blitArmed_ = true;
+    return;
+  }
+  preview_->ShowPreview(&session_.composed());
+  blitPending_ = false;
+  blitArmed_ = false;
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,59 @@
+#pragma once
+// Shows the edit session in the main window: the redraw chain (the session recomposes, the
+// histogram panel and the red-eye loupe follow, the preview widget shows the result), the
+// blit deferred after a paint of the client area, and the buffers made anew once the client
+// area's size has settled.
+//
+// Owned by the main window; user-interface thread only.
+
+#include <functional>
+
+namespace quorvix::editing {
+class EditSession;
+}
+namespace quorvix::settings {
+struct Settings;
+}
+
+namespace quorvix::ui {
+
+class ClientArea;
+class PreviewWidget;
+
+class PreviewPresenter {
+public:
+  // The "histo" option is read from `settings` at each redraw.
+  PreviewPresenter(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
+                   const settings::Settings &settings);
+
+  // Draws the loupe into the composed preview before it is shown.
+  void SetLoupe(std::function<void()> drawLoupe) { drawLoupe_ = std::move(drawLoupe); }
+
+  // Recomposes (placing the image first unless only colors changed) and shows the result.
+  void Redraw(bool place = true);
+  // No image any more: grey, and no panel.
+  void Release();
+  // The histogram option may have changed: the client area is told, and repaints.
+  void ShowHistogramOption();
+  // The client area's size has settled: the session's buffers follow it and are redrawn.
+  void Settled();
+  // The timer's step: the composed preview is drawn again at the second tick after a paint of
+  // the client area, which may have painted over it.
+  void BlitStep();
+
+private:
+  bool HistogramOn() const;
+
+  ClientArea *client_;
+  PreviewWidget *preview_;
+  editing::EditSession &session_;
+  const settings::Settings &settings_;
+  std::function<void()> drawLoupe_;
+  bool blitPending_ = false;
+  bool blitArmed_ = false;
+  // What the client area was last told about the panel for a loaded image: the "histo"
+  // option (0 or 1), or -1 when it was told since that no image is loaded.
+  int panelShown_ = -1;
+};
+
+} // namespace quorvix::ui

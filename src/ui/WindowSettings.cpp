@@ -1,0 +1,90 @@
+#include "ui/WindowSettings.h"
+
+#include "editing/EditSession.h"
+#include "ui/ColorControls.h"
+#include "ui/Icons.h"
+#include "ui/WindowSizing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace quorvix::ui {
+
+namespace {
+
+settings::ColorValues ToValues(const color::ColorSettings &c) {
+  return {c.dnst, c.cntr, c.rd, c.gr, c.bl};
+}
+color::ColorSettings ToColor(const settings::ColorValues &v) {
+  return {v.dnst, v.cntr, v.rd, v.gr, v.bl};
+}
+
+} // namespace
+
+std::unique_ptr<settings::SettingsStore> OpenStore(const QString &file) {
+  return file.isEmpty() ? std::make_unique<settings::SettingsStore>()
+                        : std::make_unique<settings::SettingsStore>(file);
+}
+
+void FillPresetLists(const MainControls &c, const settings::PresetTables &presets, int sizeEntry,
+                     int resolutionEntry) {
+  const QSignalBlocker blockSize(c.sizeList), blockRes(c.resolutionList);
+  c.sizeList->clear();
+  c.sizeList->addItems(presets.SizeEntryTexts());
+  c.sizeList->setCurrentIndex(sizeEntry);
+  c.resolutionList->clear();
+  c.resolutionList->addItems(presets.ResolutionEntryTexts());
+  c.resolutionList->setCurrentIndex(resolutionEntry);
+}
+
+void ShowSettings(const settings::Settings &s, const MainControls &c,
+                  editing::EditSession &session) {
+  FillPresetLists(c, s.presets, s.sarsel, s.ressel);
+  session.SetStartQuarterTurn(s.rot);
+  ShowQuarterTurnIcons(c.rotate, s.rot);
+  c.holdRotation->setChecked(s.holdRotation);
+  const auto policy = static_cast<color::ColorPolicy>(s.colorPolicy);
+  QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
+  policyButtons[static_cast<int>(policy)]->setChecked(true);
+  session.RestoreColors(policy, ToColor(s.currentColor), ToColor(s.storedColor));
+  // Under "store" the bars show the stored values; the first image takes them over.
+  MoveBars(c.colorBars,
+           policy == color::ColorPolicy::Store ? session.color().stored : session.color().current);
+}
+
+void ReadBackSettings(settings::Settings &s, const MainControls &c,
+                      const editing::EditSession &session) {
+  s.sarsel = c.sizeList->currentIndex();
+  s.ressel = c.resolutionList->currentIndex();
+  s.holdRotation = c.holdRotation->isChecked();
+  s.colorPolicy = static_cast<settings::ColorPolicy>(
+      color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked()));
+  s.rot = session.frame().rot;
+  s.currentColor = ToValues(session.color().current);
+  s.storedColor = ToValues(session.color().stored);
+}
+
+void PlaceWindow(QWidget *window, const settings::Settings &s) {
+  const bool maximized = s.windowState == settings::WindowState::Maximized;
+  const Placement p =
+      maximized ? PlacementFromStore(0, 0) : PlacementFromStore(s.windowWidth, s.windowHeight);
+  window->move(0, 0);
+  window->resize(p.size);
+  if (p.maximized)
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void ReadBackWindowState(settings::Settings &s, const QWidget *window) {
+  const bool minimized = window->isMinimized(), maximized = window->isMaximized();
+  s.windowState = minimized   ? settings::WindowState::Minimized
+                  : maximized ? settings::WindowState::Maximized
+                              : settings::WindowState::Normal;
+  const QSize stored = SizeToStore(minimized, maximized, window->frameGeometry().size());
+  s.windowWidth = stored.width();
+  s.windowHeight = stored.height();
+}
+
+} // namespace quorvix::ui

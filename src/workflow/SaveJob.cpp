@@ -1,0 +1,37 @@
+#include "workflow/SaveJob.h"
+
+#include "workflow/ExportGeometry.h"
+
+namespace quorvix::workflow {
+
+QString OversizeMessage() {
+  return QStringLiteral("\nSize of output image exceeds 20 megapixels. Decrease size and/or "
+                        "resolution.          \n\n");
+}
+
+SaveJob MakeSaveJob(const SaveJobRequest &r) {
+  const ImageSlot &slot = *r.slot;
+  const std::optional<settings::SizePreset> size = r.presets->EffectiveSize(r.sizeEntry);
+  const std::optional<settings::ResolutionPreset> res =
+      r.presets->EffectiveResolution(r.resolutionEntry);
+  const ExportRequest request =
+      MakeExportRequest(*r.frame, slot.sourceWidth, slot.sourceHeight, slot.source->dpiX(),
+                        slot.source->dpiY(), size ? &*size : nullptr, res ? &*res : nullptr);
+  const ExportGeometry g = ComputeExportGeometry(request);
+
+  SaveJob out;
+  out.status = g.status;
+  if (g.status != GeometryStatus::Ok)
+    return out;
+  ExportJob &job = out.job;
+  job.folder = r.folder;
+  job.fileName = r.fileName;
+  job.sourcePath = r.sourcePath;
+  job.source = slot.source;
+  job.metadata = slot.metadata;
+  job.tables = *r.tables;
+  job.SetGeometry(g, r.frame->angle);
+  return out;
+}
+
+} // namespace quorvix::workflow

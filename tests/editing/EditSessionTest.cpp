@@ -1,0 +1,460 @@
+// The edit session without a window: framing, colors and the composed preview of one image in
+// a preview area of the size a 720 x 580 client area gives.
+
+#include "editing/EditSession.h"
+
+#include "color/ToneCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvix::editing {
+namespace {
+
+using color::ColorControl;
+using color::ColorPolicy;
+using color::ColorSettings;
+using framing::FrameKey;
+using imaging::Image;
+using imaging::PixelFormat;
+
+constexpr int kAreaW = 571, kAreaH = 389;
+
+uint32_t Rgb(const Image &img, int x, int y) {
+  return img.pixel(x, y) & 0xFFFFFFu;
+}
+int Ch(uint32_t v, int shift) {
+  return static_cast<int>((v >> shift) & 0xFF);
+}
+bool SamePixels(const Image &a, const Image &b) {
+  if (a.width() != b.width() || a.height() != b.height())
+    return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (Rgb(a, x, y) != Rgb(b, x, y))
+        return false;
+  return true;
+}
+
+Image Flat(int w, int h, uint32_t argb) {
+  Image img(w, h, PixelFormat::Rgb24);
+  img.view().fill(argb);
+  return img;
+}
+// Ramps in all three channels, so every level range is present.
+Image Ramps(int w, int h) {
+  Image img(w, h, PixelFormat::Rgb24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.row(y)[x] = 0xFF000000u | uint32_t(x * 255 / (w - 1)) << 16 |
+                      uint32_t(y * 255 / (h - 1)) << 8 | uint32_t((x + y) * 255 / (w + h - 2));
+  return img;
+}
+
+StartRules Rules(bool keepTurn, ColorPolicy policy = ColorPolicy::Hold,
+                 std::optional<framing::SizeRatio> ratio = std::nullopt) {
+  return {keepTurn, ratio, policy};
+}
+
+ColorSettings Color(int dnst, int cntr, int rd, int gr, int bl) {
+  return {dnst, cntr, rd, gr, bl};
+}
+
+class Session : public ::testing::Test {
+protected:
+  void SetUp() override { session.Resize(kAreaW, kAreaH); }
+  // A 320 x 240 image shown at full size (its preview is the source).
+  void Load(const Image &preview, const StartRules &rules = Rules(true)) {
+    session.NewImage(preview, preview.width(), preview.height(), rules);
+    ASSERT_TRUE(session.Recompose(true, false));
+  }
+  EditSession session;
+  Image photo = Ramps(320, 240);
+};
+
+TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
+  EXPECT_FALSE(session.hasImage());
+  EXPECT_FALSE(session.SetQuarterTurn(1));
+  EXPECT_FALSE(session.ResetFrame(false, framing::SizeRatio{16, 9}));
+  EXPECT_FALSE(session.ApplyFrameKey(FrameKey::ZoomIn));
+  EXPECT_FALSE(session.StartOver(Rules(false, ColorPolicy::Reset)));
+  EXPECT_FALSE(session.Recompose(true, true));
+  EXPECT_EQ(session.frame().rot, 0);
+  EXPECT_EQ(session.frame().zoom, 1.0f);
+  // The buffers exist before anything can draw; a release frees them, a new image makes them
+  // again at the last size.
+  EXPECT_EQ(session.composed().width(), kAreaW);
+  session.Release();
+  EXPECT_TRUE(session.composed().isNull());
+  Load(photo);
+  EXPECT_EQ(session.placed().width(), kAreaW);
+  EXPECT_EQ(session.composed().height(), kAreaH);
+}
+
+TEST_F(Session, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
+  // A 5 : 4 frame on a flat 4 : 3 photo: the photo reaches beyond the frame left and right.
+  const Image flat = Flat(320, 240, 0xFF010203);
+  Load(flat, Rules(true, ColorPolicy::Hold, framing::SizeRatio{5, 4}));
+  const Image &q = session.composed();
+  const framing::Rect f = session.frame().frameRect;
+  ASSERT_LT(session.frame().imageRect.x, f.x - 4);
+  const Image neutral = q.clone();
+
+  // Outside the photo the white background shows at half: (127, 127, 127).
+  EXPECT_EQ(Rgb(q, 0, 0), 0x7F7F7Fu);
+  // The ring is exactly one pixel outside the frame, corners included; only black and white.
+  for (const QPoint p : {QPoint(f.x - 1, f.y - 1), QPoint(f.x + f.w, f.y - 1),
+                         QPoint(f.x - 1, f.y + f.h), QPoint(f.x + f.w, f.y + f.h),
+                         QPoint(f.x + f.w / 2, f.y - 1), QPoint(f.x - 1, f.y + f.h / 2)}) {
+    const uint32_t v = Rgb(q, p.x(), p.y());
+    EXPECT_TRUE(v == 0u || v == 0xFFFFFFu) << p.x() << "," << p.y();
+  }
+  bool sawBlack = false, sawWhite = false;
+  for (int x = f.x - 1; x <= f.x + f.w; ++x)
+    (Rgb(q, x, f.y - 1) == 0 ? sawBlack : sawWhite) = true;
+  EXPECT_TRUE(sawBlack && sawWhite);
+
+  // Neutral: the frame shows the placed photo unchanged; just left of it the same photo is
+  // halved channel by channel, the remainder dropped.
+  const int y = f.y + f.h / 2;
+  const uint32_t outside = Rgb(q, f.x - 2, y);
+  const uint32_t inside = Rgb(q, f.x, y);
+  for (int shift : {0, 8, 16})
+    EXPECT_EQ(Ch(outside, shift), Ch(inside, shift) / 2) << shift;
+
+  // Brightness 10 maps every frame pixel through its table; outside stays as it was.
+  session.SetColors(Color(10, 0, 0, 0, 0));
+  ASSERT_TRUE(session.Recompose(false, false));
+  const color::ToneTables t = color::ComputeToneTables(Color(10, 0, 0, 0, 0));
+  EXPECT_EQ(session.tables(), t);
+  for (const QPoint p : {QPoint(f.x, f.y), QPoint(f.x + f.w - 1, f.y + f.h - 1),
+                         QPoint(f.x + f.w / 3, f.y + f.h / 4)}) {
+    const uint32_t before = Rgb(neutral, p.x(), p.y()), after = Rgb(q, p.x(), p.y());
+    EXPECT_EQ(Ch(after, 16), t.lutRed[Ch(before, 16)]);
+    EXPECT_EQ(Ch(after, 8), t.lutGreen[Ch(before, 8)]);
+    EXPECT_EQ(Ch(after, 0), t.lutBlue[Ch(before, 0)]);
+  }
+  EXPECT_EQ(Rgb(q, f.x - 2, y), outside);
+  // And back: the composed picture is restored exactly (the placed image was not redrawn).
+  session.SetColors(Color(0, 0, 0, 0, 0));
+  ASSERT_TRUE(session.Recompose(false, false));
+  EXPECT_TRUE(SamePixels(q, neutral));
+}
+
+TEST_F(Session, HistogramPanelIsDrawnOnlyWhenAskedAndColorStepsReuseTheCounts) {
+  Load(photo);
+  const auto panelIsBlank = [&] {
+    const Image &p = session.histogramPanel();
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if (Rgb(p, x, y) != 0xC0C0C0u)
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(panelIsBlank());
+  EXPECT_FALSE(session.levels().valid); // counted only with the panel
+
+  session.SetColors(Color(6, 0, 0, 0, 0));
+  ASSERT_TRUE(session.Recompose(false, true));
+  EXPECT_FALSE(panelIsBlank());
+  EXPECT_TRUE(session.levels().valid);
+  // Neutral tables: the three curves coincide on the diagonal, blue drawn last and on top
+  // (the short segments are anti-aliased, so the colors blend at partial coverage).
+  session.SetColors(Color(0, 0, 0, 0, 0));
+  ASSERT_TRUE(session.Recompose(false, true));
+  const Image &p = session.histogramPanel();
+  int blue = 0, red = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) {
+      const uint32_t v = Rgb(p, x, y);
+      blue += Ch(v, 0) > Ch(v, 16) + 10 && Ch(v, 0) > Ch(v, 8) + 10;
+      red += Ch(v, 16) > Ch(v, 0) + 10;
+    }
+  EXPECT_GT(blue, 90);
+  EXPECT_EQ(red, 0);
+  // Bars stand on the bottom row: some grey at y = 108.
+  bool bar = false;
+  for (int x = 0; x < 109; ++x)
+    bar = bar || Rgb(p, x, 108) == 0x808080u;
+  EXPECT_TRUE(bar);
+  // A frame change draws the placed image again: its counts are stale until counted anew.
+  session.DrawPlaced();
+  EXPECT_FALSE(session.levels().valid);
+}
+
+TEST_F(Session, ColorStepsStopAtTheEndsOfTheirRange) {
+  Load(photo);
+  session.SetColors(Color(48, 0, 0, 0, 0));
+  EXPECT_TRUE(session.ApplyColorStep(ColorControl::Brightness, +1));
+  EXPECT_EQ(session.color().current.dnst, 50); // not 53
+  EXPECT_FALSE(session.ApplyColorStep(ColorControl::Brightness, +1));
+  EXPECT_EQ(session.color().current.dnst, 50);
+  EXPECT_EQ(session.tables(), color::ComputeToneTables(Color(50, 0, 0, 0, 0)));
+  struct Step {
+    ColorControl control;
+    int direction;
+    ColorSettings after;
+  };
+  const Step steps[] = {
+      {ColorControl::Contrast, -1, Color(50, -5, 0, 0, 0)},
+      {ColorControl::Red, +1, Color(50, -5, 5, 0, 0)},
+      {ColorControl::Green, -1, Color(50, -5, 5, -5, 0)},
+      {ColorControl::Blue, +1, Color(50, -5, 5, -5, 5)},
+      {ColorControl::Brightness, -1, Color(45, -5, 5, -5, 5)},
+  };
+  for (const Step &s : steps) {
+    EXPECT_TRUE(session.ApplyColorStep(s.control, s.direction));
+    EXPECT_EQ(session.color().current, s.after) << static_cast<int>(s.control);
+  }
+}
+
+TEST_F(Session, CorrectionToggleSetsAsideAndRestores) {
+  Load(photo);
+  EXPECT_FALSE(session.ToggleCorrection()); // all zero: nothing to switch off
+  ASSERT_TRUE(session.Recompose(false, false));
+  const Image neutral = session.composed().clone();
+
+  session.SetColors(Color(5, -10, 0, 0, 20));
+  EXPECT_TRUE(session.ToggleCorrection());
+  EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
+  EXPECT_EQ(session.tables(), color::IdentityToneTables());
+  ASSERT_TRUE(session.Recompose(false, false));
+  EXPECT_TRUE(SamePixels(session.composed(), neutral));
+  EXPECT_TRUE(session.ToggleCorrection());
+  EXPECT_EQ(session.color().current, Color(5, -10, 0, 0, 20));
+
+  // Off, then a bar moved: the new position counts from zero and the backup is gone.
+  session.ToggleCorrection();
+  session.SetColors(Color(0, 5, 0, 0, 0));
+  EXPECT_TRUE(session.ToggleCorrection());
+  EXPECT_TRUE(session.ToggleCorrection());
+  EXPECT_EQ(session.color().current, Color(0, 5, 0, 0, 0));
+
+  // Off under "hold": the next image starts at zero and the toggle there does nothing.
+  session.ToggleCorrection();
+  Load(photo, Rules(true, ColorPolicy::Hold));
+  EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
+  EXPECT_FALSE(session.ToggleCorrection());
+}
+
+TEST_F(Session, ColorPolicyDecidesWhatTheNextImageStartsWith) {
+  Load(photo);
+  // Storing all zero turns the policy into reset.
+  EXPECT_EQ(session.StoreColors(), ColorPolicy::Reset);
+  session.SetColors(Color(0, 0, 10, 0, 0));
+  EXPECT_EQ(session.StoreColors(), ColorPolicy::Store);
+  EXPECT_EQ(session.color().current, Color(0, 0, 10, 0, 0)); // storing changes nothing shown
+  struct Next {
+    ColorSettings before;
+    ColorPolicy policy;
+    ColorSettings after;
+    bool changed; // the bars must follow
+  };
+  const Next steps[] = {
+      {Color(20, 0, 0, 0, 0), ColorPolicy::Store, Color(0, 0, 10, 0, 0), true},
+      {Color(0, 0, 10, -7, 0), ColorPolicy::Hold, Color(0, 0, 10, -7, 0), false},
+      {Color(0, 0, 10, -7, 0), ColorPolicy::Reset, Color(0, 0, 0, 0, 0), true},
+  };
+  for (const Next &n : steps) {
+    session.SetColors(n.before);
+    EXPECT_EQ(session.NewImage(photo, 320, 240, Rules(true, n.policy)), n.changed);
+    EXPECT_EQ(session.color().current, n.after) << static_cast<int>(n.policy);
+    EXPECT_EQ(session.tables(), color::ComputeToneTables(n.after));
+  }
+}
+
+TEST_F(Session, RememberedColorsComeBackByTheirPolicy) {
+  struct Case {
+    ColorPolicy policy;
+    ColorSettings current, stored; // after the restore
+    ColorSettings firstImage;      // what the first image starts with
+  };
+  const ColorSettings cur = Color(1, 2, 3, 4, 5), sto = Color(-5, -4, -3, -2, -1);
+  const Case cases[] = {
+      {ColorPolicy::Reset, {}, {}, {}},
+      {ColorPolicy::Hold, cur, {}, cur},
+      {ColorPolicy::Store, {}, sto, sto},
+  };
+  for (const Case &c : cases) {
+    EditSession s;
+    s.Resize(kAreaW, kAreaH);
+    s.RestoreColors(c.policy, cur, sto);
+    EXPECT_EQ(s.color().current, c.current) << static_cast<int>(c.policy);
+    EXPECT_EQ(s.color().stored, c.stored) << static_cast<int>(c.policy);
+    EXPECT_EQ(s.tables(), color::ComputeToneTables(c.current));
+    s.NewImage(photo, 320, 240, Rules(true, c.policy));
+    EXPECT_EQ(s.color().current, c.firstImage) << static_cast<int>(c.policy);
+  }
+}
+
+TEST_F(Session, QuarterTurnsAreAbsoluteAndResetTheLayout) {
+  Load(photo);
+  for (int i = 0; i < 2; ++i) {
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+    ASSERT_GT(session.frame().zoom, 1.0f);
+    EXPECT_TRUE(session.SetQuarterTurn(1));
+    EXPECT_EQ(session.frame().rot, 1);
+    EXPECT_EQ(session.frame().zoom, 1.0f);
+  }
+  // A landscape photo turned clockwise shows as a portrait: the frame is taller than wide.
+  EXPECT_GT(session.frame().frameRect.h, session.frame().frameRect.w);
+  // Kept: the next image keeps the turn, fitted to it. Not kept: back to the source.
+  session.SetQuarterTurn(3);
+  Load(photo, Rules(true));
+  EXPECT_EQ(session.frame().rot, 3);
+  Load(photo, Rules(false));
+  EXPECT_EQ(session.frame().rot, 0);
+  // Before any image, the remembered turn is what the first image starts with.
+  EditSession fresh;
+  fresh.Resize(kAreaW, kAreaH);
+  fresh.SetStartQuarterTurn(2);
+  fresh.NewImage(photo, 320, 240, Rules(true));
+  EXPECT_EQ(fresh.frame().rot, 2);
+}
+
+TEST_F(Session, FrameKeysStepThroughTheSetters) {
+  Load(photo);
+  const framing::CropFrame &frame = session.frame();
+  // Fitted with the photo's own ratio the photo just covers the frame: no pan either way.
+  EXPECT_FALSE(session.ApplyFrameKey(FrameKey::Right));
+  EXPECT_FALSE(session.ApplyFrameKey(FrameKey::Up));
+  for (int i = 0; i < 8; ++i)
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+  EXPECT_NEAR(frame.zoom, std::pow(1.03, 8), 1e-4);
+  struct Row {
+    FrameKey key;
+    float panX, panY, angle;
+  };
+  const Row rows[] = {{FrameKey::Right, 10, 0, 0},    {FrameKey::Left, 0, 0, 0},
+                      {FrameKey::Down, 0, 10, 0},     {FrameKey::Up, 0, 0, 0},
+                      {FrameKey::TurnRight, 0, 0, 1}, {FrameKey::TurnLeft, 0, 0, 0}};
+  for (const Row &r : rows) {
+    EXPECT_TRUE(session.ApplyFrameKey(r.key));
+    EXPECT_FLOAT_EQ(frame.panX, r.panX) << static_cast<int>(r.key);
+    EXPECT_FLOAT_EQ(frame.panY, r.panY) << static_cast<int>(r.key);
+    EXPECT_NEAR(frame.angle, r.angle, 1e-5) << static_cast<int>(r.key);
+  }
+  const float zoom = frame.zoom;
+  session.ApplyFrameKey(FrameKey::ZoomOut);
+  EXPECT_NEAR(frame.zoom, zoom * 0.97087383f, 1e-5);
+  // Never past 4: the last step below stays.
+  for (int i = 0; i < 60; ++i)
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+  EXPECT_LE(frame.zoom, 4.0f);
+  EXPECT_GT(frame.zoom * 1.03f, 4.0f);
+}
+
+TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
+  Load(photo);
+  const framing::CropFrame &frame = session.frame();
+  session.SetQuarterTurn(1);
+  session.ApplyFrameKey(FrameKey::ZoomIn);
+  EXPECT_TRUE(session.ResetFrame(true, framing::SizeRatio{16, 9}));
+  EXPECT_EQ(frame.rot, 1);
+  EXPECT_EQ(frame.zoom, 1.0f);
+  EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
+  // Turned: a 9 : 16 frame on screen.
+  EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
+  session.ResetFrame(true, std::nullopt); // the photo's own ratio
+  EXPECT_FLOAT_EQ(frame.aspect, 320.0f / 240.0f);
+}
+
+TEST_F(Session, StartingOverResetsFramingAndColorsAndKeepsTheRatio) {
+  Load(photo, Rules(false, ColorPolicy::Reset, framing::SizeRatio{4, 3}));
+  session.SetQuarterTurn(1);
+  session.ApplyFrameKey(FrameKey::ZoomIn);
+  session.SetColors(Color(0, 15, 0, 0, 0));
+  EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, framing::SizeRatio{4, 3})));
+  EXPECT_EQ(session.frame().rot, 0);
+  EXPECT_EQ(session.frame().zoom, 1.0f);
+  EXPECT_FLOAT_EQ(session.frame().aspect, 4.0f / 3.0f);
+  EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
+}
+
+TEST_F(Session, DragsMoveScaleAndTurnThroughTheSetters) {
+  Load(photo);
+  for (int i = 0; i < 4; ++i)
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+  const framing::CropFrame &frame = session.frame();
+  const QRect area(3, 3, kAreaW, kAreaH); // client pixels
+  const QPoint k = area.center() + QPoint(1, 1);
+  const QRect f(area.x() + frame.frameRect.x, area.y() + frame.frameRect.y, frame.frameRect.w,
+                frame.frameRect.h);
+  framing::PointerState s;
+  const auto step = [&](QPoint pos, bool left, bool shift = false) {
+    framing::PointerInput in;
+    in.pos = pos;
+    in.left = left;
+    in.shift = shift;
+    s.previous = s.current;
+    s.current = pos;
+    return session.ApplyPointer(s, in, area);
+  };
+  const auto press = [&](QPoint pos, bool shift = false) {
+    framing::PointerInput in;
+    in.pos = pos;
+    in.left = true;
+    in.shift = shift;
+    framing::OnButtonDown(s, in, false);
+  };
+
+  // A move that starts in the ellipse keeps moving when the pointer leaves the frame.
+  step(k, false);
+  press(k);
+  EXPECT_TRUE(step(k + QPoint(4, 0), true).changed);
+  EXPECT_EQ(frame.panX, 4.0f);
+  step(QPoint(f.right() + 10, k.y()), true);
+  EXPECT_GT(frame.panX, 4.0f);
+  const float panLimit = frame.panX;
+  EXPECT_FALSE(step(QPoint(f.right() + 30, k.y()), true).changed); // at the limit
+  EXPECT_EQ(frame.panX, panLimit);
+  EXPECT_TRUE(frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom));
+
+  // A press with Shift, Shift let go, then a drag in the ellipse: no move.
+  const float panX = frame.panX;
+  press(k, true);
+  EXPECT_FALSE(step(k + QPoint(-6, 0), true).changed);
+  EXPECT_EQ(frame.panX, panX);
+
+  // The same in the turn zone turns.
+  const QPoint out(f.right() + 8, k.y());
+  step(out, false);
+  press(out, true);
+  const framing::DragResult turn = step(out + QPoint(0, 4), true);
+  EXPECT_EQ(turn.zone, framing::Zone::Turn);
+  EXPECT_GT(frame.angle, 0.0f); // pointer down on the right: clockwise
+
+  // Scale: away from the centre enlarges.
+  const float zoom = frame.zoom;
+  const QPoint inFrame(k.x() + (f.width() * 9) / 20, k.y());
+  step(inFrame, false);
+  press(inFrame);
+  const framing::DragResult scale = step(inFrame + QPoint(3, 0), true);
+  EXPECT_EQ(scale.zone, framing::Zone::Scale);
+  EXPECT_GT(frame.zoom, zoom);
+}
+
+TEST_F(Session, ASettledResizeKeepsTheFramedPicture) {
+  Load(photo);
+  for (int i = 0; i < 6; ++i)
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+  session.ApplyFrameKey(FrameKey::Right);
+  const framing::CropFrame before = session.frame();
+  session.Resize(2 * kAreaW, 2 * kAreaH);
+  EXPECT_EQ(session.composed().width(), 2 * kAreaW);
+  EXPECT_EQ(session.placed().height(), 2 * kAreaH);
+  const framing::CropFrame &after = session.frame();
+  EXPECT_EQ(after.zoom, before.zoom);
+  // The pan follows the displayed size.
+  EXPECT_NEAR(after.panX / before.panX, double(after.imageRect.w) / before.imageRect.w, 1e-3);
+  EXPECT_TRUE(session.Recompose(true, false));
+  // A size noted before it has settled fits frames to it; the buffers stay as they were.
+  session.SetArea(kAreaW, kAreaH);
+  session.SetQuarterTurn(0);
+  EXPECT_LE(session.frame().frameRect.w, kAreaW);
+  EXPECT_EQ(session.composed().width(), 2 * kAreaW);
+}
+
+} // namespace
+} // namespace quorvix::editing
