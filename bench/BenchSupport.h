@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the benchmark programs: the camera-like test photo and a wall-time tally.
 
+#include "support/CameraFixtures.h"
 #include "support/Fixtures.h"
 
 #include <algorithm>
@@ -12,15 +13,13 @@
 namespace quorvix::bench {
 
 // A camera-like JPEG: grain and gradients, quality 92, 4:2:0, EXIF with a 160 x 120 embedded
-// thumbnail, as a 24 MP camera writes it (6000 x 4000 unless told otherwise).
+// thumbnail made from the picture (black bands above and below a 3 : 2 picture), as a 24 MP
+// camera writes it (6000 x 4000 unless told otherwise).
 inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000) {
-  testing::JpegOptions small;
-  small.quality = 80;
-  testing::JpegOptions opt;
-  opt.quality = 92;
-  opt.pattern = testing::Pattern::Photo;
-  opt.markers.push_back({0xE1, testing::MakeExifPayload(testing::EncodeJpeg(160, 120, small))});
-  return testing::EncodeJpeg(width, height, opt);
+  testing::CameraJpegOptions opt;
+  opt.picture.quality = 92;
+  opt.picture.pattern = testing::Pattern::Photo;
+  return testing::CameraJpeg(width, height, opt);
 }
 
 // Writes `count` copies of a camera-like photo into `dir` as DSC0000.JPG, DSC0001.JPG, ...

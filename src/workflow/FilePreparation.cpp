@@ -1,5 +1,8 @@
 #include "workflow/FilePreparation.h"
 
+#include "workflow/EmbeddedTile.h"
+
+#include "imaging/ExifThumbnail.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 #include "imaging/Reduce.h"
@@ -104,7 +107,7 @@ QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height,
 }
 
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
-                         const std::atomic<bool> &cancel, uint32_t background) {
+                         const std::atomic<bool> &cancel, const PrepareOptions &options) {
   PreparedFile out;
   out.name = name;
   // stat follows symbolic links; a folder named x.jpg is skipped like any non-JPEG.
@@ -118,32 +121,39 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   const int width = probe.info.width, height = probe.info.height;
   const TilePlacement place = PlaceThumbnail(width, height);
 
-  // The smallest DCT-scaled decode that still covers the tile picture.
-  int denom = 8;
-  while (denom > 1 && (imaging::ScaledSide(width, denom) < place.tw ||
-                       imaging::ScaledSide(height, denom) < place.th))
-    denom /= 2;
-  imaging::DecodeOptions options;
-  options.scaleDenom = denom;
-  options.applyIccProfile = true;
-  options.cancel = &cancel;
-  imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
-  if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
-    return out;
-
   imaging::Image picture;
-  if (place.tw > 0 && place.th > 0) {
-    picture = decoded.image.width() == place.tw && decoded.image.height() == place.th
-                  ? std::move(decoded.image)
-                  : imaging::ReduceToSize(decoded.image, place.tw, place.th);
-    if (picture.isNull())
-      return out;
+  if (options.embeddedFirst && place.tw > 0 && place.th > 0) {
+    const std::vector<uint8_t> embedded = imaging::ReadExifThumbnail(file);
+    if (!embedded.empty())
+      picture = EmbeddedTilePicture(embedded, width, height, place.tw, place.th);
+    out.fromEmbedded = !picture.isNull();
   }
-  out.tile = ComposeTile(picture, place, background);
+  if (!out.fromEmbedded) {
+    // The smallest DCT-scaled decode that still covers the tile picture.
+    int denom = 8;
+    while (denom > 1 && (imaging::ScaledSide(width, denom) < place.tw ||
+                         imaging::ScaledSide(height, denom) < place.th))
+      denom /= 2;
+    imaging::DecodeOptions decode;
+    decode.scaleDenom = denom;
+    decode.applyIccProfile = true;
+    decode.cancel = &cancel;
+    imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, decode);
+    if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
+      return out;
+    if (place.tw > 0 && place.th > 0) {
+      picture = decoded.image.width() == place.tw && decoded.image.height() == place.th
+                    ? std::move(decoded.image)
+                    : imaging::ReduceToSize(decoded.image, place.tw, place.th);
+      if (picture.isNull())
+        return out;
+    }
+    out.incomplete = decoded.incomplete;
+  }
+  out.tile = ComposeTile(picture, place, options.background);
   if (out.tile.isNull())
     return out;
 
-  out.incomplete = decoded.incomplete;
   out.infoLine = FormatInfoLine(name, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 SizeInKb(static_cast<std::uintmax_t>(st.st_size)),
                                 FormatFileTime(st.st_mtime));

@@ -70,16 +70,31 @@ struct PreparedFile {
   QString name;            // as the listing spells it
   bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
   bool incomplete = false; // data ended before the last row; listed, marked in infoLine
+  // The tile was made from the embedded thumbnail; the picture itself was not decoded (so
+  // neither `incomplete` nor a decode failure is known yet).
+  bool fromEmbedded = false;
   QString infoLine;
   imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
 };
 
+struct PrepareOptions {
+  uint32_t background = kDefaultTileBackground;
+  // Take the tile picture from the embedded EXIF thumbnail when it shows the picture's
+  // proportions (see EmbeddedTile.h) instead of decoding the picture.
+  bool embeddedFirst = false;
+};
+
 // Everything one file of a folder needs: header probe (size, color class), DCT-scaled decode
-// with the color profile applied, high-quality reduction to the tile picture, tile and
-// information line. A folder, a file that is not 24-bit RGB or whose data does not decode at
-// all gives listed == false. Any thread; returns promptly once `cancel` is raised.
+// with the color profile applied (or the embedded thumbnail, see PrepareOptions),
+// high-quality reduction to the tile picture, tile and information line. A folder, a file
+// that is not 24-bit RGB or whose data does not decode at all gives listed == false. Any
+// thread; returns promptly once `cancel` is raised.
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
-                         const std::atomic<bool> &cancel,
-                         uint32_t background = kDefaultTileBackground);
+                         const std::atomic<bool> &cancel, const PrepareOptions &options);
+inline PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
+                                const std::atomic<bool> &cancel,
+                                uint32_t background = kDefaultTileBackground) {
+  return PrepareFile(file, name, cancel, PrepareOptions{background, false});
+}
 
 } // namespace quorvix::workflow

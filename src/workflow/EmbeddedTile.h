@@ -1,0 +1,33 @@
+#pragma once
+// The strip's tile picture taken from a file's embedded EXIF thumbnail instead of its picture:
+// a 160 x 120 JPEG costs a fraction of a millisecond to decode where the 1/8 decode of a 24 MP
+// picture costs tens. A thumbnail is used only when it shows the picture's proportions, either
+// filling it or between the black bands cameras add to fit their 160 x 120 box; anything else
+// (another crop, another shape) is left to the decode. Pure functions: any thread.
+
+#include "imaging/Image.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace quorvix::workflow {
+
+struct ContentRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const ContentRect &) const = default;
+};
+
+// Where a picture of pictureWidth x pictureHeight lies in `thumbnail`: all of it when the
+// proportions agree within rounding, else the part between black bands (on either side or
+// both) when that part has the picture's proportions. nullopt otherwise.
+std::optional<ContentRect> EmbeddedContent(const imaging::Image &thumbnail, int pictureWidth,
+                                           int pictureHeight);
+
+// The embedded thumbnail `jpeg` of a pictureWidth x pictureHeight picture, cropped to its
+// content and reduced to width x height as the decoded picture is reduced; a null image when
+// it does not decode or does not show the picture's proportions.
+imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWidth,
+                                   int pictureHeight, int width, int height);
+
+} // namespace quorvix::workflow

@@ -1,0 +1,40 @@
+#pragma once
+// JPEGs as cameras write them, made in code: the picture, then EXIF (IFD0 with Orientation,
+// IFD1 with an embedded JPEG thumbnail). The thumbnail is made from the picture itself, reduced
+// to fit 160 x 120 and padded with black bands, as a camera fits a 3 : 2 picture into it.
+
+#include "support/Fixtures.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quorvix::testing {
+
+enum class EmbeddedThumbnail {
+  FromPicture,    // the picture reduced to fit 160 x 120, black bands around it
+  None,           // IFD1 without a thumbnail
+  SolidRed,       // the picture's proportions and bands, but a solid red picture in them
+  OtherShape,     // the picture squeezed to 160 x 120 without bands (a thumbnail of another shape)
+  ShiftedContent, // the bands all on one side: the content does not sit where it should
+};
+
+struct CameraJpegOptions {
+  JpegOptions picture;  // the main picture (its markers are written after the EXIF block)
+  int orientation = 1;  // the Orientation item's value; 0 writes none
+  bool bigEndian = false; // "MM" byte order (as many cameras write) instead of "II"
+  EmbeddedThumbnail thumbnail = EmbeddedThumbnail::FromPicture;
+  int thumbWidth = 160, thumbHeight = 120;
+};
+
+// RGB rows (3 bytes a pixel) of a thumbnail box of tw x th made from `rgb` (w x h): the
+// picture reduced by area to fit it, centred, black bands around it.
+std::vector<uint8_t> FitIntoBands(const std::vector<uint8_t> &rgb, int w, int h, int tw, int th);
+
+// An APP1 "Exif\0\0" payload: IFD0 with Orientation (unless 0), IFD1 with `thumbnail` as
+// JPEGInterchangeFormat (none when empty).
+std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, int orientation,
+                                       bool bigEndian);
+
+std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &opt = {});
+
+} // namespace quorvix::testing
