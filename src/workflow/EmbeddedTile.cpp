@@ -85,10 +85,10 @@ std::optional<ContentRect> EmbeddedContent(const imaging::Image &thumbnail, int 
   // The picture fitted into the thumbnail: across its whole width (bands above and below) or
   // its whole height (bands left and right).
   const double fitHeight = tw / aspect, fitWidth = th * aspect;
-  const auto [top, bottom] = Bands(th, tw, std::min<double>(th, fitHeight),
-                                   [&](int y) { return RowSum(thumbnail, y); });
-  const auto [left, right] = Bands(tw, th, std::min<double>(tw, fitWidth),
-                                   [&](int x) { return ColumnSum(thumbnail, x); });
+  const auto [top, bottom] =
+      Bands(th, tw, std::min<double>(th, fitHeight), [&](int y) { return RowSum(thumbnail, y); });
+  const auto [left, right] =
+      Bands(tw, th, std::min<double>(tw, fitWidth), [&](int x) { return ColumnSum(thumbnail, x); });
   const int height = th - top - bottom, width = tw - left - right;
   // A thumbnail of the picture's own proportions has no bands to remove; a dark edge of the
   // picture itself is left to the decode rather than guessed at.

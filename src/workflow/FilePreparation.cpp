@@ -45,6 +45,14 @@ TilePlacement PlaceThumbnail(int width, int height) {
   return {(kTileSize - s.width) / 2, (kTileSize - s.height) / 2, s.width, s.height};
 }
 
+int TileDecodeScale(int width, int height, const TilePlacement &p) {
+  int denom = 8;
+  while (denom > 1 &&
+         (imaging::ScaledSide(width, denom) < p.tw || imaging::ScaledSide(height, denom) < p.th))
+    denom /= 2;
+  return denom;
+}
+
 TileBars ThumbnailBars(const TilePlacement &p) {
   if (p.x0 > p.y0)
     return {{1, 1, p.x0 - 1, 98}, {p.x0 + p.tw, 1, 99 - p.x0 - p.tw, 98}};
@@ -129,13 +137,8 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
     out.fromEmbedded = !picture.isNull();
   }
   if (!out.fromEmbedded) {
-    // The smallest DCT-scaled decode that still covers the tile picture.
-    int denom = 8;
-    while (denom > 1 && (imaging::ScaledSide(width, denom) < place.tw ||
-                         imaging::ScaledSide(height, denom) < place.th))
-      denom /= 2;
     imaging::DecodeOptions decode;
-    decode.scaleDenom = denom;
+    decode.scaleDenom = TileDecodeScale(width, height, place);
     decode.applyIccProfile = true;
     decode.cancel = &cancel;
     imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, decode);

@@ -42,6 +42,10 @@ struct TilePlacement {
 };
 TilePlacement PlaceThumbnail(int width, int height);
 
+// The DCT scale (8, 4, 2 or 1) of the smallest decode of a width x height picture that still
+// covers its tile picture.
+int TileDecodeScale(int width, int height, const TilePlacement &p);
+
 struct TileRect {
   int left = 0, top = 0, width = 0, height = 0;
   bool operator==(const TileRect &) const = default;

@@ -1,17 +1,51 @@
 #include "workflow/PreparationPipeline.h"
 
+#include "imaging/DecodeMemory.h"
+#include "imaging/JpegProbe.h"
+
 #include <QFile>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 namespace quorvix::workflow {
 
+uint64_t EstimatePreparation(const std::filesystem::path &file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return 0;
+  const imaging::ProbeResult probe = imaging::ProbeJpegFile(file);
+  if (probe.status != imaging::ProbeStatus::Ok)
+    return 0;
+  const TilePlacement place = PlaceThumbnail(probe.info.width, probe.info.height);
+  return imaging::EstimateDecodeBytes(probe.info, uint64_t(st.st_size),
+                                      TileDecodeScale(probe.info.width, probe.info.height, place));
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0)
+    return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
                                          PrepareFn prepare, int threads)
+    : PreparationPipeline(std::move(folder), std::move(names), std::move(prepare),
+                          PipelineOptions{threads, {}, 0, false}) {}
+
+PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
+                                         PrepareFn prepare, PipelineOptions options)
     : folder_(std::move(folder)), names_(std::move(names)), prepare_(std::move(prepare)),
+      options_(std::move(options)),
+      budget_(options_.memoryBudget > 0 ? options_.memoryBudget : QuarterOfPhysicalMemory()),
       results_(names_.size()) {
-  if (threads <= 0)
-    threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = options_.threads > 0 ? options_.threads : UsableCores();
   threads = std::min<int>(threads, static_cast<int>(names_.size()));
   workers_.reserve(threads);
   for (int t = 0; t < threads; ++t)
@@ -23,12 +57,23 @@ PreparationPipeline::~PreparationPipeline() {
 }
 
 void PreparationPipeline::Work() {
+  if (options_.background) {
+    const sched_param param{};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) != 0)
+      ::setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
+  }
   while (!cancel_.load(std::memory_order_relaxed)) {
     const std::size_t i = nextToClaim_.fetch_add(1);
     if (i >= names_.size())
       return;
     const QString &name = names_[i];
     const std::filesystem::path file = folder_ / QFile::encodeName(name).toStdString();
+    MemoryBudget::Grant grant;
+    if (options_.estimate) {
+      grant = budget_.Admit(i, options_.estimate(file), cancel_);
+      if (!grant.admitted())
+        return; // cancelled while waiting
+    }
     PreparedFile result = prepare_(file, name, cancel_);
     result.name = name;
     if (cancel_.load(std::memory_order_relaxed))
@@ -68,6 +113,7 @@ std::optional<PreparedFile> PreparationPipeline::TakeNext() {
 void PreparationPipeline::Cancel() {
   cancel_.store(true);
   cancel_.notify_all();
+  budget_.WakeAll();
   ready_.notify_all();
   for (std::thread &w : workers_)
     if (w.joinable())

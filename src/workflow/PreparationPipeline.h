@@ -9,6 +9,7 @@
 // Destruction cancels and joins the workers.
 
 #include "workflow/FilePreparation.h"
+#include "workflow/MemoryBudget.h"
 
 #include <QString>
 
@@ -28,12 +29,35 @@ namespace quorvix::workflow {
 using PrepareFn = std::function<PreparedFile(const std::filesystem::path &file, const QString &name,
                                              const std::atomic<bool> &cancel)>;
 
+// The most memory the work for one file may take, in bytes (read from its header).
+using EstimateFn = std::function<uint64_t(const std::filesystem::path &file)>;
+
+struct PipelineOptions {
+  int threads = 0; // <= 0: one per core the process may run on
+  // When set, each file's work starts only once its estimate is admitted by a budget of
+  // `memoryBudget` bytes (0: a quarter of the physical memory); see MemoryBudget.
+  EstimateFn estimate;
+  uint64_t memoryBudget = 0;
+  // Workers at the idle scheduling class: they run only on cores no other thread wants, so
+  // the rest of the program (and of the system) goes first.
+  bool background = false;
+};
+
+// The header-based estimate of PrepareFile's decode (EstimateDecodeBytes of the probe); a
+// file whose header does not read counts as nothing.
+uint64_t EstimatePreparation(const std::filesystem::path &file);
+
+// The cores this process may run on (its affinity mask), at least 1.
+int UsableCores();
+
 class PreparationPipeline {
 public:
   // Starts the workers at once over `names` (from ListJpegCandidates) inside `folder`.
   // threads <= 0: one per core.
   PreparationPipeline(std::filesystem::path folder, std::vector<QString> names, PrepareFn prepare,
                       int threads = 0);
+  PreparationPipeline(std::filesystem::path folder, std::vector<QString> names, PrepareFn prepare,
+                      PipelineOptions options);
   ~PreparationPipeline();
   PreparationPipeline(const PreparationPipeline &) = delete;
   PreparationPipeline &operator=(const PreparationPipeline &) = delete;
@@ -45,8 +69,11 @@ public:
   // Waits for the next file in order (for callers without a timer). nullopt when all taken.
   std::optional<PreparedFile> TakeNext();
   bool allTaken() const { return taken_ == names_.size(); }
-  // Stops the workers after the file each is on (decodes see the flag too) and joins them.
+  // Stops the workers after the file each is on (decodes and waits for memory see the flag
+  // too) and joins them.
   void Cancel();
+
+  MemoryBudget &memoryBudget() { return budget_; }
 
 private:
   void Work();
@@ -54,6 +81,8 @@ private:
   std::filesystem::path folder_;
   std::vector<QString> names_;
   PrepareFn prepare_;
+  PipelineOptions options_;
+  MemoryBudget budget_;
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> nextToClaim_{0};
   std::mutex mutex_;

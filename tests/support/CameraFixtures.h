@@ -19,8 +19,8 @@ enum class EmbeddedThumbnail {
 };
 
 struct CameraJpegOptions {
-  JpegOptions picture;  // the main picture (its markers are written after the EXIF block)
-  int orientation = 1;  // the Orientation item's value; 0 writes none
+  JpegOptions picture;    // the main picture (its markers are written after the EXIF block)
+  int orientation = 1;    // the Orientation item's value; 0 writes none
   bool bigEndian = false; // "MM" byte order (as many cameras write) instead of "II"
   EmbeddedThumbnail thumbnail = EmbeddedThumbnail::FromPicture;
   int thumbWidth = 160, thumbHeight = 120;

@@ -1,0 +1,141 @@
+#include "workflow/PreparationPipeline.h"
+
+#include "support/Gates.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <map>
+#include <mutex>
+
+namespace quorvix::workflow {
+namespace {
+
+std::vector<QString> Names(int n) {
+  std::vector<QString> names;
+  for (int i = 0; i < n; ++i)
+    names.push_back(QString("f%1.jpg").arg(i));
+  return names;
+}
+
+int IndexOf(const std::filesystem::path &file) {
+  const std::string stem = file.stem().string(); // "f12"
+  return std::stoi(stem.substr(1));
+}
+
+// Decodes admitted by their estimate: with a budget of 100, a 60 waits while another 60 runs,
+// the requests behind it wait their turn, and a file larger than the whole budget runs alone.
+TEST(PreparationAdmission, DecodesWaitForTheirMemoryInTurn) {
+  const std::map<int, uint64_t> estimate = {{0, 60}, {1, 60}, {2, 30}, {3, 30},
+                                            {4, 30}, {5, 150}, {6, 10}};
+  testing::Gates<int> gates;
+  std::mutex mutex;
+  uint64_t running = 0, peak = 0;
+  PipelineOptions options;
+  options.threads = 4;
+  options.memoryBudget = 100;
+  options.estimate = [&](const std::filesystem::path &file) { return estimate.at(IndexOf(file)); };
+  PreparationPipeline pipeline(
+      "/nowhere", Names(7),
+      [&](const std::filesystem::path &file, const QString &name, const std::atomic<bool> &) {
+        const int i = IndexOf(file);
+        {
+          std::lock_guard lock(mutex);
+          running += estimate.at(i);
+          peak = std::max(peak, running);
+        }
+        gates.Pass(i);
+        {
+          std::lock_guard lock(mutex);
+          running -= estimate.at(i);
+        }
+        PreparedFile f;
+        f.listed = true;
+        f.infoLine = name;
+        return f;
+      },
+      options);
+  const auto opened = gates.OpenAllOnExit();
+  MemoryBudget &budget = pipeline.memoryBudget();
+
+  // f0 runs; f1 does not fit beside it, and f2, f3 (which would) wait behind f1.
+  gates.WaitForArrival(0);
+  budget.WaitUntilWaiting(3);
+  EXPECT_EQ(gates.arrivals(), 1);
+  EXPECT_EQ(budget.inUse(), 60u);
+
+  // f0 ends: f1 and f2 fit together (90); f3 waits, and so does f4 behind it.
+  gates.Open(0);
+  gates.WaitForArrival(1);
+  gates.WaitForArrival(2);
+  budget.WaitUntilWaiting(2);
+  EXPECT_EQ(gates.arrivals(), 3);
+  EXPECT_EQ(budget.inUse(), 90u);
+
+  // f5 (150) is admitted only once everything before it has ended, and then alone.
+  gates.Open(1);
+  gates.Open(2);
+  gates.Open(3);
+  gates.Open(4);
+  gates.WaitForArrival(5);
+  budget.WaitUntilWaiting(1); // f6 waits behind f5
+  EXPECT_EQ(budget.inUse(), 150u);
+  EXPECT_EQ(gates.arrivals(6), 0);
+
+  gates.OpenAll();
+  int listed = 0;
+  while (auto f = pipeline.TakeNext())
+    listed += f->listed;
+  EXPECT_EQ(listed, 7);
+  EXPECT_EQ(peak, 150u);
+  EXPECT_EQ(budget.inUse(), 0u);
+}
+
+// Workers waiting for memory see the cancel: Cancel returns (a fault shows as a hang).
+TEST(PreparationAdmission, CancelReachesWorkersWaitingForMemory) {
+  std::atomic<int> started{0};
+  PipelineOptions options;
+  options.threads = 4;
+  options.memoryBudget = 100;
+  options.estimate = [](const std::filesystem::path &) { return uint64_t(100); };
+  PreparationPipeline pipeline(
+      "/nowhere", Names(8),
+      [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &cancel) {
+        ++started;
+        cancel.wait(false);
+        return PreparedFile{};
+      },
+      options);
+  pipeline.memoryBudget().WaitUntilWaiting(3);
+  pipeline.Cancel();
+  EXPECT_EQ(started.load(), 1);
+  EXPECT_EQ(pipeline.memoryBudget().inUse(), 0u);
+}
+
+// Background workers are in the idle scheduling class; others keep the normal one.
+TEST(PreparationAdmission, BackgroundWorkersRunAtIdlePriority) {
+  for (const bool background : {false, true}) {
+    std::mutex mutex;
+    std::vector<int> policies;
+    PipelineOptions options;
+    options.threads = 3;
+    options.background = background;
+    PreparationPipeline pipeline(
+        "/nowhere", Names(6),
+        [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &) {
+          std::lock_guard lock(mutex);
+          policies.push_back(::sched_getscheduler(0));
+          return PreparedFile{};
+        },
+        options);
+    while (pipeline.TakeNext()) {
+    }
+    ASSERT_EQ(policies.size(), 6u);
+    for (const int p : policies)
+      EXPECT_EQ(p, background ? SCHED_IDLE : SCHED_OTHER) << background;
+  }
+}
+
+} // namespace
+} // namespace quorvix::workflow
