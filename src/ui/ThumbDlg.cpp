@@ -48,6 +48,10 @@ ThumbDlg::ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::p
 ThumbDlg::~ThumbDlg() = default;
 
 int ThumbDlg::Run() {
+  // A refinement still running for this strip would replace the wrong items.
+  for (StripRefinement *old : strip_->findChildren<StripRefinement *>(Qt::FindDirectChildrenOnly))
+    delete old;
+  embedded_.clear();
   names_ = workflow::ListJpegCandidates(folder_);
   total_ = static_cast<unsigned>(names_.size());
   if (total_ == 0)
@@ -55,18 +59,31 @@ int ThumbDlg::Run() {
   progress_->setRange(0, static_cast<int>(total_));
   progress_->setValue(0);
   counter_->setText(QStringLiteral("0/%1").arg(total_));
+  background_ = palette().color(QPalette::Button).rgb() | 0xFF000000u;
   if (!prepare_) {
-    const uint32_t background = palette().color(QPalette::Button).rgb() | 0xFF000000u;
-    prepare_ = [background](const std::filesystem::path &file, const QString &name,
-                            const std::atomic<bool> &cancel) {
-      return workflow::PrepareFile(file, name, cancel, background);
+    const workflow::PrepareOptions options{background_, true};
+    prepare_ = [options](const std::filesystem::path &file, const QString &name,
+                         const std::atomic<bool> &cancel) {
+      return workflow::PrepareFile(file, name, cancel, options);
     };
   }
-  pipeline_ = std::make_unique<workflow::PreparationPipeline>(folder_, names_, prepare_);
+  workflow::PipelineOptions options;
+  options.estimate = workflow::EstimatePreparation;
+  pipeline_ = std::make_unique<workflow::PreparationPipeline>(folder_, names_, prepare_, options);
   timer_->start();
   const int result = exec();
   timer_->stop();
   pipeline_.reset();
+  if (result == ctl::kPreparationComplete && !embedded_.empty()) {
+    const workflow::PrepareOptions decode{background_, false};
+    refinement_ =
+        new StripRefinement(strip_, infoLines_, folder_, std::move(embedded_),
+                            [decode](const std::filesystem::path &file, const QString &name,
+                                     const std::atomic<bool> &cancel) {
+                              return workflow::PrepareFile(file, name, cancel, decode);
+                            });
+  }
+  embedded_.clear();
   return result;
 }
 
@@ -79,6 +96,8 @@ void ThumbDlg::Tick() {
   std::vector<workflow::PreparedFile> batch = pipeline_->TakeFinished();
   for (workflow::PreparedFile &file : batch) {
     if (file.listed) {
+      if (file.fromEmbedded)
+        embedded_.push_back({strip_->count(), file.name});
       infoLines_->append(file.infoLine);
       strip_->AppendItem(file.name, file.tile.view());
       lastTile = &file.tile;

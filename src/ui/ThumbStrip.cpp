@@ -62,6 +62,11 @@ void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {
   addItem(item);
 }
 
+void ThumbStrip::SetTile(int i, const QImage &tile) {
+  if (QListWidgetItem *it = item(i))
+    it->setIcon(QIcon(QPixmap::fromImage(tile.copy())));
+}
+
 QString ThumbStrip::ItemName(int i) const {
   const QListWidgetItem *it = item(i);
   return it ? it->text() : QString();

@@ -17,6 +17,8 @@ public:
 
   // Appends an item with `name` as its text and `tile` (100 x 100) as its picture.
   void AppendItem(const QString &name, const QImage &tile);
+  // Gives item i another picture (100 x 100); nothing when there is no item i.
+  void SetTile(int i, const QImage &tile);
   QString ItemName(int i) const;
   bool SavedMark(int i) const;
   void SetSavedMark(int i);

@@ -1,0 +1,78 @@
+#include "ui/StripRefinement.h"
+
+#include "ui/ThumbStrip.h"
+
+#include <QAbstractItemModel>
+#include <QTimer>
+
+namespace quorvix::ui {
+
+StripRefinement::StripRefinement(ThumbStrip *strip, QStringList *infoLines,
+                                 std::filesystem::path folder, std::vector<Item> items,
+                                 workflow::PrepareFn prepare)
+    : QObject(strip), strip_(strip), infoLines_(infoLines), items_(std::move(items)) {
+  std::vector<QString> names;
+  names.reserve(items_.size());
+  for (const Item &item : items_)
+    names.push_back(item.name);
+  workflow::PipelineOptions options;
+  options.estimate = workflow::EstimatePreparation;
+  options.background = true;
+  pipeline_ = std::make_unique<workflow::PreparationPipeline>(std::move(folder), std::move(names),
+                                                              std::move(prepare), options);
+  // Rows change meaning once the strip is emptied (another folder, a cancelled preparation).
+  connect(strip->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    Stop();
+    deleteLater();
+  });
+  connect(strip->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
+    Stop();
+    deleteLater();
+  });
+  timer_ = new QTimer(this);
+  timer_->setInterval(20);
+  connect(timer_, &QTimer::timeout, this, &StripRefinement::Tick);
+  timer_->start();
+}
+
+StripRefinement::~StripRefinement() {
+  Stop();
+}
+
+void StripRefinement::Stop() {
+  timer_->stop();
+  if (pipeline_)
+    pipeline_->Cancel();
+}
+
+void StripRefinement::Apply(workflow::PreparedFile &file) {
+  const Item &item = items_[applied_++];
+  if (!file.listed || !strip_)
+    return;
+  strip_->SetTile(item.row, file.tile.view());
+  if (file.incomplete && item.row < infoLines_->size())
+    (*infoLines_)[item.row] = file.infoLine;
+}
+
+void StripRefinement::Tick() {
+  if (!pipeline_)
+    return;
+  for (workflow::PreparedFile &file : pipeline_->TakeFinished())
+    Apply(file);
+  if (pipeline_->allTaken()) {
+    timer_->stop();
+    pipeline_.reset();
+    emit finished();
+    deleteLater();
+  }
+}
+
+void StripRefinement::FinishNow() {
+  if (!pipeline_)
+    return;
+  while (std::optional<workflow::PreparedFile> file = pipeline_->TakeNext())
+    Apply(*file);
+  Tick();
+}
+
+} // namespace quorvix::ui

@@ -1,0 +1,62 @@
+#pragma once
+// The strip's tiles that were made from embedded thumbnails, replaced by tiles made from the
+// pictures once the folder's preparation has ended. The files are decoded again on a
+// background pool (idle priority, so the decode of the image being staged and everything on
+// the user-interface thread go first; decodes admitted by their memory) and each finished tile
+// takes its item's place, so a thumbnail that no longer shows the picture is gone a few
+// seconds later. A file found incomplete gets the mark in its information line; one whose
+// picture no longer decodes keeps the embedded tile (selecting it reports the failure).
+//
+// A child of the strip, made by the preparation dialog; it deletes itself once every tile is
+// replaced, or when the strip is emptied. UI thread only; destruction cancels and joins the workers.
+
+#include "workflow/PreparationPipeline.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace quorvix::ui {
+
+class ThumbStrip;
+
+class StripRefinement : public QObject {
+  Q_OBJECT
+public:
+  struct Item {
+    int row = 0; // the strip item
+    QString name;
+  };
+  // `prepare` makes the true tile of one file (PrepareFile without the embedded thumbnail);
+  // `infoLines` must outlive the strip's items (the window's list).
+  StripRefinement(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
+                  std::vector<Item> items, workflow::PrepareFn prepare);
+  ~StripRefinement() override;
+
+  int remaining() const { return static_cast<int>(items_.size() - applied_); }
+  // Waits for every remaining tile and applies it (benchmarks and tests).
+  void FinishNow();
+
+signals:
+  void finished();
+
+private:
+  void Tick();
+  void Apply(workflow::PreparedFile &file);
+  void Stop();
+
+  QPointer<ThumbStrip> strip_;
+  QStringList *infoLines_;
+  std::vector<Item> items_;
+  std::size_t applied_ = 0;
+  std::unique_ptr<workflow::PreparationPipeline> pipeline_;
+  QTimer *timer_;
+};
+
+} // namespace quorvix::ui

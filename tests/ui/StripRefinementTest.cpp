@@ -1,0 +1,89 @@
+#include "ui/StripRefinement.h"
+#include "ui/ThumbDlg.h"
+
+#include "UiTestSupport.h"
+#include "support/CameraFixtures.h"
+#include "ui/CommandIds.h"
+#include "ui/ThumbStrip.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace quorvix::ui {
+namespace {
+
+QImage Shown(const ThumbStrip &strip, int i) {
+  return strip.item(i)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Decoded(const testing::TempDir &dir, const QString &name) {
+  const std::atomic<bool> cancel{false};
+  return workflow::PrepareFile(dir / name.toStdString(), name, cancel)
+      .tile.view()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// A thumbnail that no longer shows the picture (solid red where the picture should be) is
+// shown first, then replaced by the tile of the picture; so is a good one. A file without one
+// is decoded by the dialog itself.
+TEST(StripRefinement, EmbeddedTilesEndAsTheTilesOfTheirPictures) {
+  testing::App();
+  testing::TempDir dir;
+  testing::CameraJpegOptions red;
+  red.thumbnail = testing::EmbeddedThumbnail::SolidRed;
+  testing::WriteFile(dir / "a_red.jpg", testing::CameraJpeg(960, 640, red));
+  testing::WriteFile(dir / "b_good.jpg", testing::CameraJpeg(960, 640));
+  testing::WriteJpeg(dir / "c_plain.jpg", 960, 640);
+
+  ThumbStrip strip(nullptr);
+  QStringList lines;
+  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr);
+  ASSERT_EQ(prepare.Run(), ctl::kPreparationComplete);
+  ASSERT_EQ(strip.count(), 3);
+  const QRgb first = Shown(strip, 0).pixel(50, 50);
+  EXPECT_TRUE(qRed(first) > 240 && qGreen(first) < 16 && qBlue(first) < 16) << std::hex << first;
+  EXPECT_EQ(Shown(strip, 2), Decoded(dir, "c_plain.jpg"));
+  const QStringList linesAtEnd = lines;
+
+  QPointer<StripRefinement> refinement = prepare.refinement();
+  ASSERT_TRUE(refinement);
+  EXPECT_EQ(refinement->remaining(), 2);
+  refinement->FinishNow();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Shown(strip, i), Decoded(dir, strip.ItemName(i))) << i;
+  EXPECT_EQ(lines, linesAtEnd); // from the header either way
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(refinement); // done, and gone
+}
+
+// Emptying the strip (another folder) ends a refinement whose decodes are still running.
+TEST(StripRefinement, EmptiedStripEndsIt) {
+  testing::App();
+  ThumbStrip strip(nullptr);
+  QStringList lines;
+  std::vector<StripRefinement::Item> items;
+  for (int i = 0; i < 3; ++i) {
+    strip.AppendItem(QString("f%1.jpg").arg(i), QImage(100, 100, QImage::Format_RGB32));
+    lines << QString("f%1.jpg").arg(i);
+    items.push_back({i, QString("f%1.jpg").arg(i)});
+  }
+  std::atomic<int> started{0};
+  QPointer<StripRefinement> refinement = new StripRefinement(
+      &strip, &lines, "/nowhere", items,
+      [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &cancel) {
+        ++started;
+        started.notify_all();
+        cancel.wait(false);
+        return workflow::PreparedFile{};
+      });
+  for (int seen = started.load(); seen < 1; seen = started.load())
+    started.wait(seen);
+  strip.RemoveAll(); // returns once the held decodes have seen the cancel
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(refinement);
+}
+
+} // namespace
+} // namespace quorvix::ui
