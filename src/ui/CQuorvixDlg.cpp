@@ -3,18 +3,19 @@
 #include "ui/Accelerators.h"
 #include "ui/CAboutDlg.h"
 #include "ui/ClientArea.h"
-#include "ui/ColorControls.h"
 #include "ui/CommandIds.h"
 #include "ui/Commands.h"
 #include "ui/DialogFont.h"
+#include "ui/EditControls.h"
+#include "ui/FolderPrompts.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
+#include "ui/ImageSequence.h"
 #include "ui/Messages.h"
 #include "ui/PreviewPresenter.h"
 #include "ui/PreviewWidget.h"
 #include "ui/RedEyeController.h"
 #include "ui/SaveNext.h"
-#include "ui/ThumbDlg.h"
 #include "ui/ThumbStrip.h"
 #include "ui/Tooltips.h"
 #include "ui/TuningApply.h"
@@ -26,19 +27,15 @@
 #include "workflow/SlotSet.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSizeGrip>
-#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,16 +65,6 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   setAcceptDrops(true);
   setFont(DialogFont());
 
-  decoder_ = std::make_unique<workflow::JpegSlotDecoder>();
-  workflow::SlotStatus status;
-  status.loading = [this](const QString &text) {
-    c_.status2->setText(text);
-    c_.status2->repaint(); // the decode blocks this thread; show the word first
-  };
-  status.loaded = [this] { ShowOutputFolder(); };
-  slots_ = std::make_unique<workflow::SlotSet>(
-      *decoder_, ScreenHeight(), [this](int i) { return c_.strip->ItemName(i); }, status);
-
   accelerators_ = new AcceleratorFilter(
       this, [this](int command) { OnCommand(command); }, this);
   qApp->installEventFilter(accelerators_);
@@ -85,21 +72,23 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  CreateMenu();
-  layout->setMenuBar(findChild<QMenuBar *>());
+  layout->setMenuBar(CreateMenuBar(this, [this](int command) { OnCommand(command); }));
   client_ = new ClientArea(this);
   layout->addWidget(client_, 1);
   preview_ = new PreviewWidget(client_);
   c_ = CreateMainControls(client_);
+  images_ = std::make_unique<ImageSequence>(this, c_.strip, c_.status2, ScreenHeight(),
+                                            [this] { ShowOutputFolder(); });
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);
   timer_->setInterval(40);
   connect(timer_, &QTimer::timeout, this, &CQuorvixDlg::OnTimer);
-  redEye_ = std::make_unique<RedEyeController>(client_, preview_, session_, *slots_,
-                                               [this](bool place) { Redraw(place); });
+  redEye_ = std::make_unique<RedEyeController>(client_, preview_, session_, images_->slotSet(),
+                                               [this](bool place) { presenter_->Redraw(place); });
   presenter_->SetLoupe([this] { redEye_->DrawLoupe(); });
-  saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, *slots_);
+  editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);
+  saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, images_->slotSet());
   ConnectControls();
 
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
@@ -116,7 +105,7 @@ CQuorvixDlg::~CQuorvixDlg() {
 
 void CQuorvixDlg::OnCommand(int command) {
   const Command *c = FindCommand(command);
-  if (!c)
+  if (!c || editControls_->Run(*c))
     return;
   switch (c->action) {
   case Action::ChooseFolder:
@@ -141,69 +130,22 @@ void CQuorvixDlg::OnCommand(int command) {
     if (c_.saveNext->isEnabled())
       SaveAndNext();
     return;
-  case Action::ToggleCorrection:
-    if (c_.toggleCorrection->isEnabled())
-      ToggleCorrection();
+  default:
     return;
-  case Action::ColorStep:
-    return StepColorControl(static_cast<color::ColorControl>(c->arg), c->step);
-  case Action::QuarterTurn:
-    return SetQuarterTurn(c->arg);
-  case Action::FrameKey:
-    if (session_.ApplyFrameKey(static_cast<framing::FrameKey>(c->arg)))
-      Redraw();
-    return;
-  case Action::SizePreset:
-    return SelectSizePreset(c->arg);
-  }
-}
-
-void CQuorvixDlg::CreateMenu() {
-  auto *bar = new QMenuBar(this);
-  QMenu *menus[] = {bar->addMenu(QString::fromUtf16(kMenuTitles[0])),
-                    bar->addMenu(QString::fromUtf16(kMenuTitles[1]))};
-  for (const MenuItem &item : MenuTable()) {
-    if (item.command == 0) {
-      menus[item.menu]->addSeparator();
-      continue;
-    }
-    QAction *action = menus[item.menu]->addAction(QString::fromUtf16(item.text));
-    action->setData(item.command);
-    connect(action, &QAction::triggered, this, [this, c = item.command] { OnCommand(c); });
   }
 }
 
 void CQuorvixDlg::ConnectControls() {
-  for (const ButtonCommand &b : ButtonTable())
-    connect(static_cast<QPushButton *>(c_.ById(b.control)), &QPushButton::clicked, this,
-            [this, c = b.command] { OnCommand(c); });
+  ConnectButtons(c_, this, [this](int command) { OnCommand(command); });
+  editControls_->Connect(this);
   connect(c_.strip, &ThumbStrip::itemEntered, this, &CQuorvixDlg::SelectImage);
-  connect(c_.policyStore, &QPushButton::clicked, this, &CQuorvixDlg::StoreColorSettings);
-  for (QSlider *bar : c_.colorBars)
-    connect(bar, &QSlider::valueChanged, this, &CQuorvixDlg::OnColorScroll);
-  connect(c_.sizeList, &QComboBox::currentIndexChanged, this, &CQuorvixDlg::OnSizePresetChanged);
-  // The resolution list's choice is read when an image is exported.
-  RedEyeController *redEye = redEye_.get();
-  for (auto signal :
-       {&ClientArea::mousePressed, &ClientArea::mouseMoved, &ClientArea::mouseReleased})
-    connect(client_, signal, this, [redEye](QMouseEvent *e) { redEye->OnMouse(e); });
-  connect(client_, &ClientArea::wheelTurned, this,
-          [redEye](QWheelEvent *e) { redEye->OnWheel(e); });
 }
 
 void CQuorvixDlg::UpdateActions() {
   const bool editing = session_.hasImage();
-  QWidget *editingControls[] = {c_.sizeLabel,      c_.sizeList,     c_.resolutionLabel,
-                                c_.resolutionList, c_.holdRotation, c_.toggleCorrection,
-                                c_.policyReset,    c_.policyHold,   c_.policyStore};
-  for (QWidget *w : editingControls)
-    w->setEnabled(editing);
-  for (QPushButton *b : c_.rotate)
-    b->setEnabled(editing);
-  for (QSlider *s : c_.colorBars)
-    s->setEnabled(editing);
+  editControls_->SetEnabled(editing);
   const int count = c_.strip->count();
-  c_.next->setEnabled(editing && count > 1 && slots_->currentIndex() + 1 < count);
+  c_.next->setEnabled(editing && count > 1 && images_->slotSet().currentIndex() + 1 < count);
   c_.saveNext->setEnabled(editing && !saveNext_->running());
 }
 
@@ -238,13 +180,10 @@ void CQuorvixDlg::OnSettings() {
   }
   const TuningApplyPlan plan =
       PlanTuningApply(result, sizeBefore, session_.hasImage(), settings_.inlast);
-  if (plan.refit) {
-    session_.ResetFrame(c_.holdRotation->isChecked(), StartRules().ratio);
-    ShowQuarterTurn();
-    Redraw();
-  } else if (plan.recompose) {
-    Redraw(false);
-  }
+  if (plan.refit)
+    editControls_->Refit();
+  else if (plan.recompose)
+    presenter_->Redraw(false);
   presenter_->ShowHistogramOption();
   repaint();
   if (plan.remakeSpecificStart)
@@ -261,8 +200,6 @@ void CQuorvixDlg::OnExit() {
     return;
   ReleaseFolderImages();
   c_.status1->clear();
-  c_.strip->RemoveAll();
-  infoLines_.clear();
   UpdateActions();
   repaint();
   ReadBackSettings(settings_, c_, session_);
@@ -287,14 +224,10 @@ void CQuorvixDlg::reject() {
 void CQuorvixDlg::OnChooseFolder() {
   if (exportRunning())
     return;
-  setCursor(Qt::ArrowCursor);
-  const QString start = settings_.inradio == 0 ? lastFolderLocation_ : specificFolderLocation_;
-  const QString chosen =
-      QFileDialog::getExistingDirectory(this, QStringLiteral(u"选择输入文件夹"), start,
-                                        QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
-  if (chosen.isEmpty())
+  const QString path = ChooseInputFolder(this, settings_.inradio == 0 ? lastFolderLocation_
+                                                                      : specificFolderLocation_);
+  if (path.isEmpty())
     return;
-  const QString path = QDir::toNativeSeparators(chosen);
   lastFolderLocation_ = path;
   OpenFolder(path, workflow::FolderDisplayName(path));
 }
@@ -305,25 +238,17 @@ void CQuorvixDlg::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void CQuorvixDlg::dropEvent(QDropEvent *event) {
-  QStringList paths;
-  for (const QUrl &url : event->mimeData()->urls())
-    paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+  const QStringList paths = DroppedPaths(*event->mimeData());
   event->acceptProposedAction();
   // Let the drag source finish before the question box and the preparation run.
   QTimer::singleShot(0, this, [this, paths] { DropPaths(paths); });
 }
 
 void CQuorvixDlg::DropPaths(const QStringList &localPaths) {
-  const std::optional<workflow::DropTarget> target = workflow::ResolveDrop(localPaths);
-  if (!target)
-    return;
-  if (target->ask) {
-    setCursor(Qt::ArrowCursor);
-    if (!AskOkCancel(this, DropQuestion(target->folderPath)))
-      return;
+  if (const std::optional<workflow::DropTarget> target = ConfirmDrop(this, localPaths)) {
+    lastFolderLocation_ = target->folderPath;
+    OpenFolder(target->folderPath, target->displayName);
   }
-  lastFolderLocation_ = target->folderPath;
-  OpenFolder(target->folderPath, target->displayName);
 }
 
 void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
@@ -335,92 +260,47 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
   ReleaseFolderImages();
   c_.status1->clear();
   c_.status2->clear();
-  c_.strip->RemoveAll();
-  infoLines_.clear();
   UpdateActions();
-  // Show the emptied strip once, so the last folder's tiles do not linger while this one is
-  // prepared; then hold its redrawing until the preparation has ended.
-  c_.strip->repaint();
-  c_.strip->setUpdatesEnabled(false);
-  repaint();
-
-  setCursor(Qt::ArrowCursor);
-  // The strip may select an item while the dialog runs (its focus coming back selects the
-  // first one): nothing is taken until the dialog has ended and the buffers exist.
-  int result;
-  preparing_ = true;
-  {
-    ThumbDlg prepare(c_.strip, &infoLines_, QDir::currentPath().toStdString(), this);
-    result = prepare.Run();
-  }
-  preparing_ = false;
-  repaint();
-  const bool complete = result == ctl::kPreparationComplete;
-  if (complete && c_.strip->count() == 0)
-    ShowWarning(this, NoJpegMessage());
-  c_.strip->setUpdatesEnabled(true);
-  if (complete && c_.strip->count() > 0) {
-    const QRect area = PreviewArea(client_->width(), client_->height());
-    session_.Resize(area.width(), area.height());
-    c_.strip->setFocus();
-    c_.strip->EnterQuietly(0);
-    SelectImage(0);
-  }
+  if (!images_->Prepare())
+    return;
+  // The first image once the dialog has ended, into buffers of the settled size.
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  session_.Resize(area.width(), area.height());
+  c_.strip->setFocus();
+  c_.strip->EnterQuietly(0);
+  SelectImage(0);
 }
 
+const QStringList &CQuorvixDlg::infoLines() const {
+  return images_->infoLines();
+}
 int CQuorvixDlg::currentIndex() const {
-  return slots_->currentIndex();
+  return images_->slotSet().currentIndex();
 }
 bool CQuorvixDlg::stagingBusy() const {
-  return slots_->stagingBusy();
+  return images_->slotSet().stagingBusy();
 }
 bool CQuorvixDlg::exportRunning() const {
   return saveNext_->running();
 }
 
-editing::StartRules CQuorvixDlg::StartRules() const {
-  editing::StartRules rules;
-  rules.keepQuarterTurn = c_.holdRotation->isChecked();
-  if (const auto preset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex()))
-    rules.ratio = framing::SizeRatio{preset->longSide, preset->shortSide};
-  rules.colorPolicy =
-      color::PolicyFromButtons(c_.policyReset->isChecked(), c_.policyHold->isChecked());
-  return rules;
-}
-
 void CQuorvixDlg::SelectImage(int i) {
   ThumbStrip *strip = c_.strip;
-  if (preparing_ || i < 0 || i >= strip->count())
+  if (images_->preparing() || i < 0 || i >= strip->count())
     return;
-  const int previous = slots_->currentIndex();
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   redEye_->DiscardLayer();
-  const workflow::MakeCurrentResult made = slots_->MakeCurrent(i);
-  if (!made.ok) {
-    // The file changed or went away since the folder was listed: say so and skip it.
-    ShowOutputFolder();
-    ShowError(this, QStringLiteral("\nCannot read %1 any more; it is skipped.          \n\n")
-                        .arg(made.failedName));
-    if (i + 1 < strip->count())
-      strip->Enter(i + 1);
-    else if (previous >= 0)
-      strip->EnterQuietly(previous);
-    UpdateActions();
-    return;
+  if (images_->MakeCurrent(i)) {
+    c_.status1->setText(images_->InfoLine(i));
+    editControls_->NewImage(images_->slotSet().current());
+    images_->StageNext();
   }
-  const workflow::ImageSlot &slot = slots_->current();
-  c_.status1->setText(i < infoLines_.size() ? infoLines_[i] : QString());
-  if (session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight, StartRules()))
-    ShowColors();
-  ShowQuarterTurn();
-  Redraw();
-  slots_->StageNext(strip->count());
   UpdateActions();
 }
 
 void CQuorvixDlg::NextImage() {
-  const int next = slots_->currentIndex() + 1;
+  const int next = images_->slotSet().currentIndex() + 1;
   if (next <= 0 || next >= c_.strip->count())
     return;
   c_.strip->Enter(next);
@@ -428,10 +308,10 @@ void CQuorvixDlg::NextImage() {
 }
 
 void CQuorvixDlg::SaveAndNext() {
-  const int i = slots_->currentIndex();
+  const int i = images_->slotSet().currentIndex();
   if (exportRunning() || i < 0)
     return;
-  const workflow::ImageSlot &slot = slots_->current();
+  const workflow::ImageSlot &slot = images_->slotSet().current();
   workflow::SaveJobRequest request;
   request.frame = &session_.frame();
   request.slot = &slot;
@@ -455,11 +335,7 @@ void CQuorvixDlg::SaveAndNext() {
   if (i + 1 < c_.strip->count()) {
     c_.strip->Enter(i + 1);
   } else {
-    // The last image stays current and starts over as a new one, its ratio kept.
-    if (session_.StartOver(StartRules()))
-      ShowColors();
-    ShowQuarterTurn();
-    Redraw();
+    editControls_->StartOver(); // the last image stays current, its ratio kept
   }
   c_.status2->setText(QStringLiteral(u"保存") + request.fileName);
   const bool started = saveNext_->Start(std::move(*job));
@@ -471,72 +347,11 @@ void CQuorvixDlg::SaveAndNext() {
 void CQuorvixDlg::ReleaseFolderImages() {
   redEye_->DiscardLayer();
   presenter_->Release();
-  slots_->ReleaseFolderImages();
+  images_->Release();
 }
 
 void CQuorvixDlg::ShowOutputFolder() {
   c_.status2->setText(workflow::ShowOutputFolderText(outputFolder_));
-}
-
-// ---- editing -------------------------------------------------------------------------------
-
-void CQuorvixDlg::Redraw(bool place) {
-  presenter_->Redraw(place);
-}
-
-void CQuorvixDlg::ShowColors() {
-  MoveBars(c_.colorBars, session_.color().current);
-}
-
-void CQuorvixDlg::ShowQuarterTurn() {
-  ShowQuarterTurnIcons(c_.rotate, session_.frame().rot);
-}
-
-void CQuorvixDlg::OnSizePresetChanged() {
-  if (session_.ResetFrame(true, StartRules().ratio))
-    Redraw();
-}
-
-void CQuorvixDlg::SelectSizePreset(int n) {
-  QComboBox *list = c_.sizeList;
-  if (!list->isEnabled() || list->count() <= n || list->currentIndex() == n)
-    return;
-  list->setCurrentIndex(n); // runs the preset change
-}
-
-void CQuorvixDlg::OnColorScroll() {
-  session_.SetColors(BarPositions(c_.colorBars));
-  Redraw(false);
-}
-
-void CQuorvixDlg::StepColorControl(color::ColorControl control, int direction) {
-  QSlider *bar = c_.colorBars[static_cast<int>(control)];
-  if (!bar->isEnabled() || !session_.ApplyColorStep(control, direction))
-    return;
-  ShowColors();
-  bar->setFocus(); // the arrow keys then fine-tune the same bar
-  Redraw(false);
-}
-
-void CQuorvixDlg::ToggleCorrection() {
-  c_.strip->setFocus();
-  if (!session_.ToggleCorrection())
-    return;
-  ShowColors();
-  Redraw(false);
-}
-
-void CQuorvixDlg::StoreColorSettings() {
-  if (session_.StoreColors() == color::ColorPolicy::Reset)
-    c_.policyReset->setChecked(true);
-}
-
-void CQuorvixDlg::SetQuarterTurn(int r) {
-  if (!session_.SetQuarterTurn(r))
-    return;
-  ShowQuarterTurn();
-  Redraw();
-  c_.strip->setFocus();
 }
 
 // ---- dialogs -------------------------------------------------------------------------------
@@ -605,7 +420,7 @@ void CQuorvixDlg::OnTimer() {
   case SaveNext::Poll::Running:
     break;
   }
-  if (slots_->PollStaging())
+  if (images_->slotSet().PollStaging())
     ShowOutputFolder();
   // 3. The layout follows a settled size.
   if (sizeSettler_.Tick(client_->rect()) && !isMinimized()) {

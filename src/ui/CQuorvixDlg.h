@@ -18,16 +18,13 @@
 
 class QTimer;
 
-namespace quorvix::workflow {
-class JpegSlotDecoder;
-class SlotSet;
-} // namespace quorvix::workflow
-
 namespace quorvix::ui {
 
 class AcceleratorFilter;
 class ClientArea;
+class EditControls;
 class HelpWindow;
+class ImageSequence;
 class PreviewPresenter;
 class PreviewWidget;
 class RedEyeController;
@@ -59,7 +56,7 @@ public:
 
   // Read-only views for the program's own checks and tests.
   const MainControls &controls() const { return c_; }
-  const QStringList &infoLines() const { return infoLines_; }
+  const QStringList &infoLines() const;
   const QString &outputFolder() const { return outputFolder_; }
   const settings::Settings &settings() const { return settings_; }
   ClientArea *clientArea() const { return client_; }
@@ -82,32 +79,18 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
-  void CreateMenu();
   void ConnectControls();
   void LoadAndApplySettings();
   void Relayout();
   void ReleaseFolderImages();
   void ShowOutputFolder();
   void UpdateActions();
-  void Redraw(bool place = true);
-  void ShowColors();
-  void ShowQuarterTurn();
-  editing::StartRules StartRules() const;
-
-  // Commands.
   void OnChooseFolder();
   void OnSettings();
   void ShowHelp(const QString &topic);
   void OnAbout();
   void NextImage();
   void SaveAndNext();
-  void SelectSizePreset(int n);
-  void OnSizePresetChanged();
-  void OnColorScroll();
-  void StepColorControl(color::ColorControl control, int direction);
-  void ToggleCorrection();
-  void StoreColorSettings();
-  void SetQuarterTurn(int r);
 
   ClientArea *client_ = nullptr;
   PreviewWidget *preview_ = nullptr;
@@ -121,20 +104,18 @@ private:
   QString lastFolderLocation_;
   QString specificFolderLocation_;
   QString outputFolder_;
-  QStringList infoLines_;
 
   editing::EditSession session_;
-  std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
-  std::unique_ptr<workflow::SlotSet> slots_;
+  std::unique_ptr<ImageSequence> images_;
   std::unique_ptr<RedEyeController> redEye_;
   std::unique_ptr<SaveNext> saveNext_;
 
   std::unique_ptr<PreviewPresenter> presenter_;
+  std::unique_ptr<EditControls> editControls_;
 
   SizeSettler sizeSettler_;
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
-  bool preparing_ = false; // the preparation dialog runs: the strip's selections wait
 };
 
 } // namespace quorvix::ui

@@ -2,6 +2,10 @@
 
 #include "framing/PointerDrag.h"
 #include "ui/CommandIds.h"
+#include "ui/MainLayout.h"
+
+#include <QMenuBar>
+#include <QPushButton>
 
 namespace quorvix::ui {
 
@@ -104,6 +108,29 @@ std::span<const MenuItem> MenuTable() {
 
 std::span<const ButtonCommand> ButtonTable() {
   return kButtons;
+}
+
+QMenuBar *CreateMenuBar(QWidget *window, const std::function<void(int)> &run) {
+  auto *bar = new QMenuBar(window);
+  QMenu *menus[] = {bar->addMenu(QString::fromUtf16(kMenuTitles[0])),
+                    bar->addMenu(QString::fromUtf16(kMenuTitles[1]))};
+  for (const MenuItem &item : kMenu) {
+    if (item.command == 0) {
+      menus[item.menu]->addSeparator();
+      continue;
+    }
+    QAction *action = menus[item.menu]->addAction(QString::fromUtf16(item.text));
+    action->setData(item.command);
+    QObject::connect(action, &QAction::triggered, window, [run, c = item.command] { run(c); });
+  }
+  return bar;
+}
+
+void ConnectButtons(const MainControls &controls, QWidget *window,
+                    const std::function<void(int)> &run) {
+  for (const ButtonCommand &b : kButtons)
+    QObject::connect(static_cast<QPushButton *>(controls.ById(b.control)), &QPushButton::clicked,
+                     window, [run, c = b.command] { run(c); });
 }
 
 } // namespace quorvix::ui

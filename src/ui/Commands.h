@@ -1,8 +1,13 @@
 #pragma once
 // What each of the main window's commands does, as data: one table that the key table, the
-// menu bar and the buttons all lead into. The window runs a row's action. Pure; any thread.
+// menu bar and the buttons all lead into. The window runs a row's action. The tables are pure;
+// the menu bar and the buttons' connections are made on the user-interface thread.
 
+#include <functional>
 #include <span>
+
+class QMenuBar;
+class QWidget;
 
 namespace quorvix::ui {
 
@@ -49,5 +54,13 @@ struct ButtonCommand {
   int command;
 };
 std::span<const ButtonCommand> ButtonTable();
+
+struct MainControls;
+
+// The menu bar of MenuTable, a child of `window`; each item runs its command.
+QMenuBar *CreateMenuBar(QWidget *window, const std::function<void(int command)> &run);
+// Each button of ButtonTable runs its command when clicked.
+void ConnectButtons(const MainControls &controls, QWidget *window,
+                    const std::function<void(int command)> &run);
 
 } // namespace quorvix::ui

@@ -42,7 +42,13 @@ RedEyeController::RedEyeController(ClientArea *client, PreviewWidget *preview,
                                    editing::EditSession &session, workflow::SlotSet &slotSet,
                                    std::function<void(bool)> redraw)
     : client_(client), preview_(preview), session_(session), slots_(slotSet),
-      redraw_(std::move(redraw)) {}
+      redraw_(std::move(redraw)) {
+  for (auto signal :
+       {&ClientArea::mousePressed, &ClientArea::mouseMoved, &ClientArea::mouseReleased})
+    QObject::connect(client_, signal, client_, [this](QMouseEvent *e) { OnMouse(e); });
+  QObject::connect(client_, &ClientArea::wheelTurned, client_,
+                   [this](QWheelEvent *e) { OnWheel(e); });
+}
 
 QRect RedEyeController::Area() const {
   return PreviewArea(client_->width(), client_->height());

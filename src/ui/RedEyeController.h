@@ -31,13 +31,11 @@ class PreviewWidget;
 
 class RedEyeController {
 public:
-  // `redraw(place)` is the window's redraw chain: recompose (placing first when asked), the
-  // panel, the loupe, and the preview shown.
+  // Takes the client area's pointer input. `redraw(place)` is the window's redraw chain:
+  // recompose (placing first when asked), the panel, the loupe, and the preview shown.
   RedEyeController(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
                    workflow::SlotSet &slotSet, std::function<void(bool place)> redraw);
 
-  void OnMouse(QMouseEvent *event);
-  void OnWheel(QWheelEvent *event);
   // The timer's step: the loupe follows Shift even while the pointer rests.
   void TimerStep();
   // A recomposition while the loupe is up (a color change with Shift held) keeps it: drawn
@@ -52,6 +50,8 @@ public:
   const framing::PointerState &pointer() const { return pointer_; }
 
 private:
+  void OnMouse(QMouseEvent *event);
+  void OnWheel(QWheelEvent *event);
   void OnPointer(const framing::PointerInput &in);
   void BrushPointer(const framing::PointerInput &in);
   framing::RedEyeImage Image();

@@ -1,0 +1,149 @@
+#include "ui/EditControls.h"
+
+#include "settings/Settings.h"
+#include "ui/ColorControls.h"
+#include "ui/Commands.h"
+#include "ui/Icons.h"
+#include "ui/PreviewPresenter.h"
+#include "ui/ThumbStrip.h"
+#include "workflow/ImageSlot.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace quorvix::ui {
+
+EditControls::EditControls(const MainControls &controls, editing::EditSession &session,
+                           PreviewPresenter &presenter, const settings::Settings &settings)
+    : c_(controls), session_(session), presenter_(presenter), settings_(settings) {}
+
+void EditControls::Connect(QObject *context) {
+  for (QSlider *bar : c_.colorBars)
+    QObject::connect(bar, &QSlider::valueChanged, context, [this] { OnColorScroll(); });
+  QObject::connect(c_.policyStore, &QPushButton::clicked, context, [this] { StoreColors(); });
+  // The resolution list's choice is read when an image is exported.
+  QObject::connect(c_.sizeList, &QComboBox::currentIndexChanged, context,
+                   [this] { OnSizePresetChanged(); });
+}
+
+void EditControls::SetEnabled(bool editing) {
+  QWidget *controls[] = {c_.sizeLabel,      c_.sizeList,     c_.resolutionLabel,
+                         c_.resolutionList, c_.holdRotation, c_.toggleCorrection,
+                         c_.policyReset,    c_.policyHold,   c_.policyStore};
+  for (QWidget *w : controls)
+    w->setEnabled(editing);
+  for (QPushButton *b : c_.rotate)
+    b->setEnabled(editing);
+  for (QSlider *s : c_.colorBars)
+    s->setEnabled(editing);
+}
+
+bool EditControls::Run(const Command &command) {
+  switch (command.action) {
+  case Action::ColorStep:
+    StepColor(static_cast<color::ColorControl>(command.arg), command.step);
+    return true;
+  case Action::ToggleCorrection:
+    if (c_.toggleCorrection->isEnabled())
+      ToggleCorrection();
+    return true;
+  case Action::QuarterTurn:
+    SetQuarterTurn(command.arg);
+    return true;
+  case Action::FrameKey:
+    if (session_.ApplyFrameKey(static_cast<framing::FrameKey>(command.arg)))
+      presenter_.Redraw();
+    return true;
+  case Action::SizePreset:
+    SelectSizePreset(command.arg);
+    return true;
+  default:
+    return false;
+  }
+}
+
+editing::StartRules EditControls::StartRules() const {
+  editing::StartRules rules;
+  rules.keepQuarterTurn = c_.holdRotation->isChecked();
+  if (const auto preset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex()))
+    rules.ratio = framing::SizeRatio{preset->longSide, preset->shortSide};
+  rules.colorPolicy =
+      color::PolicyFromButtons(c_.policyReset->isChecked(), c_.policyHold->isChecked());
+  return rules;
+}
+
+void EditControls::ShowSession() {
+  MoveBars(c_.colorBars, session_.color().current);
+  ShowQuarterTurnIcons(c_.rotate, session_.frame().rot);
+}
+
+void EditControls::NewImage(const workflow::ImageSlot &slot) {
+  session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight, StartRules());
+  ShowSession();
+  presenter_.Redraw();
+}
+
+void EditControls::StartOver() {
+  session_.StartOver(StartRules());
+  ShowSession();
+  presenter_.Redraw();
+}
+
+void EditControls::Refit() {
+  session_.ResetFrame(c_.holdRotation->isChecked(), StartRules().ratio);
+  ShowSession();
+  presenter_.Redraw();
+}
+
+void EditControls::OnColorScroll() {
+  session_.SetColors(BarPositions(c_.colorBars));
+  presenter_.Redraw(false);
+}
+
+void EditControls::StepColor(color::ColorControl control, int direction) {
+  QSlider *bar = c_.colorBars[static_cast<int>(control)];
+  if (!bar->isEnabled() || !session_.ApplyColorStep(control, direction))
+    return;
+  ShowSession();
+  bar->setFocus(); // the arrow keys then fine-tune the same bar
+  presenter_.Redraw(false);
+}
+
+void EditControls::ToggleCorrection() {
+  c_.strip->setFocus();
+  if (!session_.ToggleCorrection())
+    return;
+  ShowSession();
+  presenter_.Redraw(false);
+}
+
+void EditControls::StoreColors() {
+  if (session_.StoreColors() == color::ColorPolicy::Reset)
+    c_.policyReset->setChecked(true);
+}
+
+void EditControls::SetQuarterTurn(int r) {
+  if (!session_.SetQuarterTurn(r))
+    return;
+  ShowSession();
+  presenter_.Redraw();
+  c_.strip->setFocus();
+}
+
+void EditControls::OnSizePresetChanged() {
+  if (session_.ResetFrame(true, StartRules().ratio))
+    presenter_.Redraw();
+}
+
+void EditControls::SelectSizePreset(int n) {
+  QComboBox *list = c_.sizeList;
+  if (!list->isEnabled() || list->count() <= n || list->currentIndex() == n)
+    return;
+  list->setCurrentIndex(n); // runs the preset change
+}
+
+} // namespace quorvix::ui

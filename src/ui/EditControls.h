@@ -1,0 +1,65 @@
+#pragma once
+// The main window's editing controls wired to the edit session: the five color bars and their
+// keypad steps, the correction toggle, the store button, the quarter-turn buttons and keys,
+// the size list and its digit keys, and the frame keys. A change goes to the session; the
+// controls then show the session's state and the preview is redrawn.
+//
+// Owned by the main window; user-interface thread only.
+
+#include "editing/EditSession.h"
+#include "ui/MainLayout.h"
+
+class QObject;
+
+namespace quorvix::settings {
+struct Settings;
+}
+namespace quorvix::workflow {
+struct ImageSlot;
+}
+
+namespace quorvix::ui {
+
+class PreviewPresenter;
+struct Command;
+
+class EditControls {
+public:
+  // The size presets are read from `settings` when they are needed.
+  EditControls(const MainControls &controls, editing::EditSession &session,
+               PreviewPresenter &presenter, const settings::Settings &settings);
+
+  // The bars, the store button and the size list, with `context` owning the connections.
+  void Connect(QObject *context);
+  // The controls take input only while an image is loaded.
+  void SetEnabled(bool editing);
+  // Runs a command of the table that edits (a color step, the toggle, a quarter turn, a frame
+  // key, a size preset); false for any other.
+  bool Run(const Command &command);
+
+  // How an image starts, as the controls say.
+  editing::StartRules StartRules() const;
+  // `slot` is the new current image.
+  void NewImage(const workflow::ImageSlot &slot);
+  // Save/Next kept the last image: it starts over as a new one.
+  void StartOver();
+  // The size list went back to "自动" after the settings dialog.
+  void Refit();
+
+private:
+  void ShowSession();
+  void OnColorScroll();
+  void StepColor(color::ColorControl control, int direction);
+  void ToggleCorrection();
+  void StoreColors();
+  void SetQuarterTurn(int r);
+  void OnSizePresetChanged();
+  void SelectSizePreset(int n);
+
+  const MainControls &c_;
+  editing::EditSession &session_;
+  PreviewPresenter &presenter_;
+  const settings::Settings &settings_;
+};
+
+} // namespace quorvix::ui
