@@ -18,7 +18,7 @@ SaveNext::~SaveNext() = default;
 
 std::optional<workflow::ExportJob> SaveNext::Prepare(const workflow::SaveJobRequest &request,
                                                      const QString &inputFolder) {
-  switch (workflow::PrepareOutputFolder(inputFolder, request.folder)) {
+  switch (workflow::PrepareOutputFolder(inputFolder, request.folder).outcome) {
   case workflow::PrepareOutcome::Coincide:
     ShowError(window_, workflow::kCoincideMessage);
     return std::nullopt;

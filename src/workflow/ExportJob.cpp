@@ -1,11 +1,11 @@
 #include "workflow/ExportJob.h"
 
-#include <QDir>
+#include "workflow/OutputFolder.h"
 
 namespace quorvix::workflow {
 
 std::filesystem::path ExportJob::TargetPath() const {
-  const QString path = folder + QDir::separator() + fileName;
+  const QString path = JoinPath(folder, fileName);
   return std::filesystem::path(path.toStdU16String());
 }
 

@@ -50,7 +50,7 @@ struct ExportJob {
     H = g.height;
   }
 
-  // folder + native separator + fileName.
+  // fileName inside folder (JoinPath).
   std::filesystem::path TargetPath() const;
 };
 

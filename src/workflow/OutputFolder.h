@@ -5,11 +5,18 @@
 
 #include <QString>
 
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
 namespace quorvix::workflow {
 
-// outRadio != 0: the specific folder. Otherwise the input folder, one native separator and the
-// sub-folder name, joined as strings: a root input folder gives a doubled separator, an empty
-// sub-folder name leaves a trailing separator. Nothing is created.
+// `name` inside `folder`: one separator between them, none added after a folder that already
+// ends in one (a root), so "/" and "quorvix" give "/quorvix".
+QString JoinPath(const QString &folder, const QString &name);
+
+// outRadio != 0: the specific folder. Otherwise the input folder joined with the sub-folder
+// name; an empty sub-folder name leaves a trailing separator. Nothing is created.
 QString DeriveOutputFolder(int outRadio, const QString &outRel, const QString &outSpec,
                            const QString &inLast);
 
@@ -19,16 +26,28 @@ QString ShowOutputFolderText(const QString &outputFolder);
 enum class PrepareOutcome {
   Ready,    // the folder exists (now)
   Coincide, // equal to the input folder; the caller shows kCoincideMessage
-  Failed,   // could not be created; no message of our own
+  Failed,   // could not be created; the caller shows why
+};
+
+struct PrepareResult {
+  PrepareOutcome outcome = PrepareOutcome::Failed;
+  QString reason; // when Failed: FolderFailureReason, or the file that is in the way
 };
 
 // Shown (error icon, OK only) when PrepareOutputFolder returns Coincide.
 extern const QString kCoincideMessage;
 
+// Creates a folder and its missing parents; the error of the creation, none when the folder
+// exists afterwards. The program uses CreateFolders; tests pass failures that a process
+// running as root would never meet (no permission, a read-only disk).
+using MakeFolders = std::function<std::error_code(const std::filesystem::path &)>;
+std::error_code CreateFolders(const std::filesystem::path &folder);
+
 // The coincidence test compares the two strings character by character (case-sensitive, no
 // separator clean-up); a folder that differs only in case or by a trailing separator passes
 // and meets the export's own never-over-the-source rule. Then missing folders, parents
 // included, are created.
-PrepareOutcome PrepareOutputFolder(const QString &inLast, const QString &outputFolder);
+PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFolder,
+                                  const MakeFolders &make = CreateFolders);
 
 } // namespace quorvix::workflow
