@@ -13,6 +13,16 @@ std::optional<DropTarget> ResolveDrop(const QStringList &localPaths) {
     const QString target = info.symLinkTarget();
     if (target.isEmpty())
       return std::nullopt;
+    if (!info.exists()) { // exists() follows the link, through any chain of links
+      // Name the path that is missing, at the end of any chain of links.
+      QString missing = target;
+      for (int hops = 0; hops < 40 && QFileInfo(missing).isSymLink(); ++hops)
+        missing = QFileInfo(missing).symLinkTarget();
+      DropTarget broken;
+      broken.brokenLink = QDir::toNativeSeparators(info.absoluteFilePath());
+      broken.missingTarget = QDir::toNativeSeparators(missing);
+      return broken;
+    }
     info = QFileInfo(target);
   }
   DropTarget t;

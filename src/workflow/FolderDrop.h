@@ -13,6 +13,10 @@ struct DropTarget {
   QString folderPath;  // native separators; a root keeps its separator
   QString displayName; // FolderDisplayName(folderPath)
   bool ask = false;    // a file, or more than one item: ask before opening
+  // A dropped link whose target does not exist: the link and the path it names are set
+  // instead of the fields above, and nothing is to be opened.
+  QString brokenLink;
+  QString missingTarget;
 };
 
 // From the dropped items' local paths (only the first is used; links are followed). None when

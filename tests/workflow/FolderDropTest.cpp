@@ -49,8 +49,24 @@ TEST(FolderDrop, WhichFolderAndWhetherToAsk) {
     EXPECT_EQ(t->displayName, c.name) << c.what;
     EXPECT_EQ(t->ask, c.ask) << c.what;
   }
+  for (const Case &c : cases)
+    EXPECT_TRUE(ResolveDrop(c.dropped)->brokenLink.isEmpty()) << c.what;
   EXPECT_FALSE(ResolveDrop({}));
   EXPECT_FALSE(ResolveDrop({QString()})); // not a local file
+}
+
+// A link to nothing names nothing to open, not its target's parent folder.
+TEST(FolderDrop, ALinkToNothingIsReportedNotOpened) {
+  testing::TempDir dir;
+  std::filesystem::create_directory_symlink(dir / "gone", dir / "link");
+  std::filesystem::create_symlink(dir / "link", dir / "chain"); // a link to that link
+  for (const char *name : {"link", "chain"}) {
+    const std::optional<DropTarget> t = ResolveDrop({Native(dir / name)});
+    ASSERT_TRUE(t) << name;
+    EXPECT_EQ(t->brokenLink, Native(dir / name)) << name;
+    EXPECT_EQ(t->missingTarget, Native(dir / "gone")) << name;
+    EXPECT_TRUE(t->folderPath.isEmpty()) << name;
+  }
 }
 
 } // namespace
