@@ -11,8 +11,8 @@
 
 namespace quorvix::ui {
 
-ImageSequence::ImageSequence(QWidget *window, ThumbStrip *strip, QLabel *status,
-                             int screenHeight, std::function<void()> restoreStatus)
+ImageSequence::ImageSequence(QWidget *window, ThumbStrip *strip, QLabel *status, int screenHeight,
+                             std::function<void()> restoreStatus)
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
       decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
   workflow::SlotStatus slotStatus;

@@ -8,7 +8,8 @@
 // picture no longer decodes keeps the embedded tile (selecting it reports the failure).
 //
 // A child of the strip, made by the preparation dialog; it deletes itself once every tile is
-// replaced, or when the strip is emptied. UI thread only; destruction cancels and joins the workers.
+// replaced, or when the strip is emptied. UI thread only; destruction cancels and joins the
+// workers.
 
 #include "workflow/PreparationPipeline.h"
 

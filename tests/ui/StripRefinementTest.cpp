@@ -20,9 +20,10 @@ QImage Shown(const ThumbStrip &strip, int i) {
 
 QImage Decoded(const testing::TempDir &dir, const QString &name) {
   const std::atomic<bool> cancel{false};
-  return workflow::PrepareFile(dir / name.toStdString(), name, cancel)
-      .tile.view()
-      .convertToFormat(QImage::Format_RGB32);
+  // A deep copy: the view would outlive the prepared file's tile.
+  const workflow::PreparedFile prepared =
+      workflow::PrepareFile(dir / name.toStdString(), name, cancel);
+  return prepared.tile.view().convertToFormat(QImage::Format_RGB32).copy();
 }
 
 // A thumbnail that no longer shows the picture (solid red where the picture should be) is

@@ -27,7 +27,7 @@ int IndexOf(const std::filesystem::path &file) {
 // Decodes admitted by their estimate: with a budget of 100, a 60 waits while another 60 runs,
 // the requests behind it wait their turn, and a file larger than the whole budget runs alone.
 TEST(PreparationAdmission, DecodesWaitForTheirMemoryInTurn) {
-  const std::map<int, uint64_t> estimate = {{0, 60}, {1, 60}, {2, 30}, {3, 30},
+  const std::map<int, uint64_t> estimate = {{0, 60}, {1, 60},  {2, 30}, {3, 30},
                                             {4, 30}, {5, 150}, {6, 10}};
   testing::Gates<int> gates;
   std::mutex mutex;
