@@ -1,4 +1,5 @@
 #include "imaging/JpegDecoder.h"
+#include "imaging/JpegSegments.h"
 #include "imaging/Metadata.h"
 
 #include <QByteArray>
@@ -324,51 +325,16 @@ bool EarlyVerdict(const ProbeResult &probe, DecodeResult &result) {
   return false;
 }
 
-// Counts the scans of a file in memory, up to `limit` + 1: markers are walked by their
-// lengths and each scan's entropy-coded data is skipped to the next marker. A progressive file
-// keeps the whole picture's coefficients while it is decoded, so a file of thousands of tiny
-// scans would cost that memory, walked once per scan, before libjpeg's own scan count stops it.
+// Counts the scans of a file in memory, up to `limit` + 1, walking its segments as the
+// decoder reads them (each scan's entropy-coded data skipped). A progressive file keeps the
+// whole picture's coefficients while it is decoded, so a file of thousands of tiny scans
+// would cost that memory, walked once per scan, before libjpeg's own scan count stops it.
 int CountScans(const uint8_t *data, std::size_t size, int limit) {
+  JpegSegmentWalker walker(data, size, SegmentDamage::Tolerate);
+  JpegSegment segment;
   int scans = 0;
-  std::size_t i = 2; // after SOI
-  while (i + 4 <= size && scans <= limit) {
-    if (data[i] != 0xFF) {
-      ++i;
-      continue;
-    }
-    const uint8_t marker = data[i + 1];
-    if (marker == 0xFF) { // fill byte
-      ++i;
-      continue;
-    }
-    if (marker == 0xD9) // EOI
-      break;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      i += 2;
-      continue;
-    }
-    const std::size_t length = (std::size_t(data[i + 2]) << 8) | data[i + 3];
-    i += 2 + length;
-    if (marker != 0xDA) // SOS
-      continue;
-    ++scans;
-    // Entropy-coded data: a 0xFF is followed by 0x00 (stuffing), a restart marker or the next
-    // marker.
-    while (i + 1 < size) {
-      const void *ff = std::memchr(data + i, 0xFF, size - i - 1);
-      if (!ff) {
-        i = size;
-        break;
-      }
-      i = static_cast<std::size_t>(static_cast<const uint8_t *>(ff) - data);
-      const uint8_t next = data[i + 1];
-      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        i += 2;
-        continue;
-      }
-      break;
-    }
-  }
+  while (scans <= limit && walker.next(segment))
+    scans += segment.code == jpeg::kSos;
   return scans;
 }
 
@@ -448,8 +414,11 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
     }
   }
 
-  result.dpiX = Dpi(cinfo, cinfo.X_density);
-  result.dpiY = Dpi(cinfo, cinfo.Y_density);
+  if (probe.status != ProbeStatus::Ok) {
+    // A header our probe found odd but libjpeg read: its JFIF density is all there is.
+    result.dpiX = Dpi(cinfo, cinfo.X_density);
+    result.dpiY = Dpi(cinfo, cinfo.Y_density);
+  }
   if (result.dpiX > 0 && result.dpiY > 0)
     result.image.setDpi(result.dpiX, result.dpiY);
   if (options.applyIccProfile && !result.iccProfile.empty())

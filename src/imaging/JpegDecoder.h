@@ -52,8 +52,8 @@ struct DecodeResult {
   DecodeStatus status = DecodeStatus::NotJpeg;
   JpegInfo info;  // the header, full size; filled whenever the header could be read
   Image image;    // Rgb24, ceil(width / scaleDenom) x ceil(height / scaleDenom); dpi
-                  // set from the JFIF density when present
-  float dpiX = 0; // JFIF density in dots per inch, 0 when absent
+                  // set from the file's resolution when it gives one (JpegInfo::dpiX)
+  float dpiX = 0; // the file's resolution in dots per inch (JFIF, else EXIF), 0 when none
   float dpiY = 0;
   int warnings = 0; // corrupt-data warnings; they do not fail a file
   // The file ended inside the entropy data. Rows no scan reached are grey 0x808080: in a

@@ -1,64 +1,13 @@
 #include "imaging/JpegProbe.h"
 
+#include "imaging/JpegSegments.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorvix::imaging {
 
 namespace {
-
-// Gives access to small ranges of the input by absolute offset. The memory form points into
-// the buffer; the file form keeps one chunk and reads another only when a range falls outside
-// it, so metadata segments are skipped without reading them.
-class ByteWindow {
-public:
-  ByteWindow(const uint8_t *data, std::size_t size) : data_(data), size_(size), memory_(true) {}
-  explicit ByteWindow(int fd) : fd_(fd) {}
-
-  // Pointer to `n` bytes at `offset` (n <= kChunk), or null past the end or on a read error.
-  const uint8_t *at(uint64_t offset, std::size_t n) {
-    if (memory_)
-      return offset <= size_ && n <= size_ - offset ? data_ + offset : nullptr;
-    if (offset >= chunkStart_ && offset + n <= chunkStart_ + chunkSize_)
-      return chunk_ + (offset - chunkStart_);
-    std::size_t got = 0;
-    while (got < kChunk) {
-      const ssize_t r = ::pread(fd_, chunk_ + got, kChunk - got, off_t(offset + got));
-      if (r < 0 && errno == EINTR)
-        continue;
-      if (r < 0) {
-        readError_ = true;
-        break;
-      }
-      if (r == 0)
-        break;
-      got += std::size_t(r);
-      if (got >= n)
-        break; // enough for this range; the chunk need not be full
-    }
-    chunkStart_ = offset;
-    chunkSize_ = got;
-    return got >= n ? chunk_ : nullptr;
-  }
-  bool readError() const { return readError_; }
-
-  static constexpr std::size_t kChunk = 16384;
-
-private:
-  const uint8_t *data_ = nullptr;
-  std::size_t size_ = 0;
-  bool memory_ = false;
-  int fd_ = -1;
-  uint8_t chunk_[kChunk];
-  uint64_t chunkStart_ = 0;
-  std::size_t chunkSize_ = 0;
-  bool readError_ = false;
-};
 
 int Be16(const uint8_t *p) {
   return (p[0] << 8) | p[1];
@@ -73,39 +22,94 @@ bool IsSupportedSof(int m) {
   return m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA;
 }
 
-ProbeResult Parse(ByteWindow &in) {
+// What the first directory (IFD0) of an APP1 "Exif\0\0" block says about the resolution.
+struct ExifHead {
+  float dpiX = 0;
+  float dpiY = 0;
+};
+
+constexpr float kMaxDpi = 65535; // what a JFIF density can carry, and what the encoder writes
+
+// An EXIF resolution in dots per inch; 0 when it is not one.
+float ExifDpi(uint32_t num, uint32_t den, int unit) {
+  if (num == 0 || den == 0 || (unit != 2 && unit != 3))
+    return 0;
+  const double dpi = double(num) / double(den) * (unit == 3 ? 2.54 : 1.0);
+  return dpi >= 1 && dpi <= kMaxDpi ? float(dpi) : 0;
+}
+
+// Reads the fields of IFD0 it needs, each through a small read (the entries first, then the
+// values they point to), so neither the rest of the block nor its thumbnail is read.
+ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
+  ExifHead head;
+  constexpr uint64_t kId = 6; // "Exif\0\0"
+  if (s.size < kId + 8)
+    return head;
+  const uint64_t base = s.payload + kId, size = s.size - kId;
+  const uint8_t *h = in.bytes(base, 8);
+  if (!h || !(h[0] == h[1] && (h[0] == 'I' || h[0] == 'M')))
+    return head;
+  const bool big = h[0] == 'M';
+  const auto u16 = [big](const uint8_t *p) -> uint32_t {
+    return big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+  };
+  const auto u32 = [big](const uint8_t *p) -> uint32_t {
+    return big ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+               : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  };
+  if (u16(h + 2) != 42)
+    return head;
+  const uint64_t ifd = u32(h + 4);
+  const uint8_t *c = ifd + 2 <= size ? in.bytes(base + ifd, 2) : nullptr;
+  if (!c)
+    return head;
+  const uint64_t count = std::min<uint64_t>(u16(c), (size - ifd - 2) / 12);
+  constexpr uint32_t kShort = 3, kRational = 5;
+  uint64_t xAt = 0, yAt = 0; // where the rationals lie, 0: none
+  int unit = 2;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t *e = in.bytes(base + ifd + 2 + 12 * i, 12);
+    if (!e)
+      return head;
+    const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
+    if (n == 0)
+      continue;
+    if ((tag == 282 || tag == 283) && type == kRational) {
+      const uint64_t at = u32(e + 8);
+      if (at + 8 <= size)
+        (tag == 282 ? xAt : yAt) = base + at;
+    } else if (tag == 296) {
+      unit = type == kShort ? int(u16(e + 8)) : 0;
+    }
+  }
+  const auto dpi = [&](uint64_t at) {
+    const uint8_t *r = at ? in.bytes(at, 8) : nullptr;
+    return r ? ExifDpi(u32(r), u32(r + 4), unit) : 0.0f;
+  };
+  head.dpiX = dpi(xAt);
+  if (head.dpiX > 0) {
+    const float y = dpi(yAt);
+    head.dpiY = y > 0 ? y : head.dpiX;
+  }
+  return head;
+}
+
+// Segments as the decoder reads them, up to the frame header.
+ProbeResult Parse(JpegSegmentWalker &in) {
   ProbeResult result;
-  const uint8_t *soi = in.at(0, 2);
-  if (!soi || soi[0] != 0xFF || soi[1] != 0xD8) {
-    result.status = in.readError() ? ProbeStatus::ReadError : ProbeStatus::NotJpeg;
+  JpegSegment s;
+  if (!in.next(s)) {
+    result.status = in.end() == WalkEnd::ReadError ? ProbeStatus::ReadError : ProbeStatus::NotJpeg;
     return result;
   }
   result.status = ProbeStatus::Corrupt;
-  uint64_t pos = 2;
-  bool haveJfif = false;
-  for (;;) {
-    // Find the next marker: skip stray bytes (libjpeg only warns about them) and fill bytes.
-    const uint8_t *b = in.at(pos, 1);
-    while (b && *b != 0xFF)
-      b = in.at(++pos, 1);
-    while (b && *b == 0xFF)
-      b = in.at(++pos, 1);
-    if (!b)
-      break;
-    const int marker = *b;
-    ++pos;
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-      continue; // no length field
-    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+  bool haveJfif = false, haveExif = false;
+  ExifHead exif;
+  while (in.next(s)) {
+    if (s.code == jpeg::kSoi || s.code == jpeg::kEoi || s.code == jpeg::kSos)
       break; // SOI again, EOI or SOS before a frame header
-    const uint8_t *len = in.at(pos, 2);
-    if (!len)
-      break;
-    const int length = Be16(len);
-    if (length < 2)
-      break;
-    if (marker == 0xE0 && !haveJfif && length >= 16) {
-      const uint8_t *j = in.at(pos + 2, 12);
+    if (s.code == jpeg::kApp0 && !haveJfif && s.size >= 14) {
+      const uint8_t *j = in.bytes(s.payload, 12);
       if (!j)
         break;
       if (std::memcmp(j, "JFIF\0", 5) == 0) {
@@ -114,13 +118,19 @@ ProbeResult Parse(ByteWindow &in) {
         const float x = float(Be16(j + 8));
         const float y = float(Be16(j + 10));
         const float factor = units == 1 ? 1.0f : units == 2 ? 2.54f : 0.0f;
-        result.info.dpiX = x * factor;
-        result.info.dpiY = y * factor;
+        if (x > 0 && y > 0) {
+          result.info.dpiX = x * factor;
+          result.info.dpiY = y * factor;
+        }
       }
-    } else if (IsSof(marker)) {
-      if (length < 8)
-        break;
-      const uint8_t *f = in.at(pos + 2, 6);
+    } else if (s.code == jpeg::kApp1 && !haveExif && s.size >= 6) {
+      const uint8_t *id = in.bytes(s.payload, 6);
+      if (id && std::memcmp(id, "Exif\0", 5) == 0) {
+        haveExif = true;
+        exif = ReadExifHead(in, s);
+      }
+    } else if (IsSof(s.code)) {
+      const uint8_t *f = s.size >= 6 ? in.bytes(s.payload, 6) : nullptr;
       if (!f)
         break;
       JpegInfo &info = result.info;
@@ -129,8 +139,9 @@ ProbeResult Parse(ByteWindow &in) {
       info.width = Be16(f + 3);
       info.components = f[5];
       if (info.width == 0 || info.height == 0 || info.components == 0 ||
-          length < 8 + 3 * info.components)
+          s.size < 6 + 3 * uint64_t(info.components))
         break; // a zero height needs a DNL marker, which libjpeg does not support
+      const int marker = s.code;
       info.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
       info.arithmetic = marker >= 0xC9;
       if (!IsSupportedSof(marker) || info.precision != 8)
@@ -143,12 +154,15 @@ ProbeResult Parse(ByteWindow &in) {
         info.colorClass = JpegColorClass::Cmyk;
       else
         info.colorClass = JpegColorClass::Other;
+      if (result.info.dpiX <= 0) {
+        info.dpiX = exif.dpiX;
+        info.dpiY = exif.dpiY;
+      }
       result.status = ProbeStatus::Ok;
       return result;
     }
-    pos += uint64_t(length);
   }
-  if (in.readError())
+  if (in.end() == WalkEnd::ReadError)
     result.status = ProbeStatus::ReadError;
   return result;
 }
@@ -156,29 +170,13 @@ ProbeResult Parse(ByteWindow &in) {
 } // namespace
 
 ProbeResult ProbeJpeg(const uint8_t *data, std::size_t size) {
-  ByteWindow in(data, data ? size : 0);
+  JpegSegmentWalker in(data, size, SegmentDamage::Tolerate);
   return Parse(in);
 }
 
 ProbeResult ProbeJpegFile(const std::filesystem::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    ProbeResult r;
-    r.status = ProbeStatus::ReadError;
-    return r;
-  }
-  // O_NONBLOCK and this check: a FIFO or device named *.jpg must not hang a worker.
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    ProbeResult r;
-    r.status = ProbeStatus::ReadError;
-    return r;
-  }
-  auto in = std::make_unique<ByteWindow>(fd);
-  ProbeResult r = Parse(*in);
-  ::close(fd);
-  return r;
+  JpegSegmentWalker in(path, SegmentDamage::Tolerate);
+  return Parse(in);
 }
 
 } // namespace quorvix::imaging

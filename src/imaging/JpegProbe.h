@@ -1,7 +1,8 @@
 #pragma once
 // What a JPEG header says, read without decoding any pixel: size, color class, progressive or
-// not, and the JFIF density. Reads markers up to the frame header only, so a 24 MP file with a
-// large EXIF block costs a few small reads.
+// not, and the resolution (from the JFIF header, else from EXIF). Reads markers up to the frame
+// header only, and of an EXIF block only the few fields of its first directory, so a 24 MP
+// file with a large EXIF block costs a few small reads.
 // Threads: any; the functions keep no state between calls.
 
 #include <cstddef>
@@ -30,8 +31,11 @@ struct JpegInfo {
   JpegColorClass colorClass = JpegColorClass::Other;
   bool progressive = false;
   bool arithmetic = false;
-  // JFIF density in dots per inch (dots per cm converted); 0 when the file has no JFIF
-  // header or gives an aspect ratio only.
+  // Resolution in dots per inch (per centimetre converted): the JFIF density when the JFIF
+  // header gives one (it wins over EXIF when both are there); else EXIF XResolution and
+  // YResolution (Y taken from X when missing) in ResolutionUnit inches or centimetres
+  // (inches when the unit is missing, as TIFF has it). 0 when neither gives one: no JFIF
+  // density, unit 1 (no absolute unit), or a value of 0 or outside [1, 65535] dpi.
   float dpiX = 0;
   float dpiY = 0;
 };

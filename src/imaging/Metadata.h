@@ -125,10 +125,10 @@ public:
   const std::vector<uint8_t> &iccProfile() const { return iccProfile_; }
   void setIccProfile(std::vector<uint8_t> profile) { iccProfile_ = std::move(profile); }
 
-  struct Data; // the library's containers; defined in Metadata.cpp
+  struct Data; // the library's containers; defined in MetadataStore.h
 
 private:
-  friend Metadata ReadMetadata(const uint8_t *bytes, std::size_t size);
+  friend class MetadataReader; // fills a value from a file's segments
   friend MetadataMarkers BuildMarkers(const Metadata &metadata);
 
   Data &data();             // created on first use (a moved-from value has none)

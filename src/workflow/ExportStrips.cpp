@@ -1,5 +1,6 @@
 #include "workflow/ExportStrips.h"
 
+#include "imaging/JpegSegments.h"
 #include "imaging/Parallel.h"
 
 #include <algorithm>
@@ -9,51 +10,41 @@ namespace quorvix::workflow {
 
 namespace {
 
-constexpr uint8_t kSOF0 = 0xC0, kDHT = 0xC4, kDQT = 0xDB, kDRI = 0xDD, kSOS = 0xDA, kEOI = 0xD9,
-                  kRST0 = 0xD0;
+using imaging::JpegSegment;
+namespace jpeg = imaging::jpeg;
 
-struct Segment {
-  uint8_t code = 0;
-  size_t start = 0; // the 0xFF
-  size_t end = 0;   // one past the payload
-};
-
-// The header segments of a baseline stream up to and including SOS; false when it does not
-// look like one (no SOF0, no SOS, a restart interval already set, a second scan ahead...).
-bool ParseHeader(const std::vector<uint8_t> &b, std::vector<Segment> &segments) {
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8)
+// The header segments of a baseline stream up to and including SOS, exactly as the codec
+// wrote them; false when it does not look like one (no SOS, a restart interval already set,
+// any damage...).
+bool ParseHeader(const std::vector<uint8_t> &b, std::vector<JpegSegment> &segments) {
+  imaging::JpegSegmentWalker walker(b.data(), b.size(), imaging::SegmentDamage::Refuse);
+  JpegSegment s;
+  if (!walker.next(s)) // SOI
     return false;
-  size_t i = 2;
-  while (i + 4 <= b.size()) {
-    if (b[i] != 0xFF)
+  while (walker.next(s)) {
+    segments.push_back(s);
+    if (s.code == jpeg::kDri)
       return false;
-    const uint8_t code = b[i + 1];
-    const size_t len = size_t(b[i + 2]) << 8 | b[i + 3];
-    if (len < 2 || i + 2 + len > b.size())
-      return false;
-    segments.push_back({code, i, i + 2 + len});
-    if (code == kDRI)
-      return false;
-    if (code == kSOS)
+    if (s.code == jpeg::kSos)
       return true;
-    i += 2 + len;
   }
   return false;
 }
 
-const Segment *Find(const std::vector<Segment> &segments, uint8_t code) {
-  for (const Segment &s : segments)
+const JpegSegment *Find(const std::vector<JpegSegment> &segments, uint8_t code) {
+  for (const JpegSegment &s : segments)
     if (s.code == code)
       return &s;
   return nullptr;
 }
 
 // The bytes of all DQT and DHT segments, in order: equal for equal tables.
-std::vector<uint8_t> Tables(const std::vector<uint8_t> &b, const std::vector<Segment> &segments) {
+std::vector<uint8_t> Tables(const std::vector<uint8_t> &b,
+                            const std::vector<JpegSegment> &segments) {
   std::vector<uint8_t> t;
-  for (const Segment &s : segments)
-    if (s.code == kDQT || s.code == kDHT)
-      t.insert(t.end(), b.begin() + std::ptrdiff_t(s.start), b.begin() + std::ptrdiff_t(s.end));
+  for (const JpegSegment &s : segments)
+    if (s.code == jpeg::kDqt || s.code == jpeg::kDht)
+      t.insert(t.end(), b.begin() + std::ptrdiff_t(s.start), b.begin() + std::ptrdiff_t(s.end()));
   return t;
 }
 
@@ -64,12 +55,12 @@ struct Strip {
 
 bool Join(std::vector<Strip> &strips, int width, int height, int stripRows,
           std::vector<uint8_t> &out) {
-  std::vector<Segment> first;
+  std::vector<JpegSegment> first;
   if (!ParseHeader(strips[0].bytes, first))
     return false;
-  const Segment *sof = Find(first, kSOF0);
-  const Segment *sos = &first.back();
-  if (!sof || sof->end - sof->start < 11)
+  const JpegSegment *sof = Find(first, jpeg::kSof0);
+  const JpegSegment *sos = &first.back();
+  if (!sof || sof->end() - sof->start < 11)
     return false;
   const std::vector<uint8_t> tables = Tables(strips[0].bytes, first);
   const size_t mcus = size_t((width + 7) / 8) * size_t(stripRows / 8);
@@ -80,12 +71,13 @@ bool Join(std::vector<Strip> &strips, int width, int height, int stripRows,
   std::vector<std::pair<size_t, size_t>> data(strips.size()); // entropy bytes of each strip
   for (size_t k = 0; k < strips.size(); ++k) {
     const std::vector<uint8_t> &b = strips[k].bytes;
-    std::vector<Segment> segments;
+    std::vector<JpegSegment> segments;
     if (!ParseHeader(b, segments) || Tables(b, segments) != tables)
       return false;
-    if (b.size() < segments.back().end + 2 || b[b.size() - 2] != 0xFF || b.back() != kEOI)
+    const size_t dataStart = size_t(segments.back().end());
+    if (b.size() < dataStart + 2 || b[b.size() - 2] != 0xFF || b.back() != jpeg::kEoi)
       return false;
-    data[k] = {segments.back().end, b.size() - 2};
+    data[k] = {dataStart, b.size() - 2};
     total += data[k].second - data[k].first + 2;
   }
 
@@ -97,14 +89,14 @@ bool Join(std::vector<Strip> &strips, int width, int height, int stripRows,
   const size_t h = sof->start + 5;
   out[h] = uint8_t(height >> 8);
   out[h + 1] = uint8_t(height & 0xFF);
-  const uint8_t dri[6] = {0xFF, kDRI, 0x00, 0x04, uint8_t(mcus >> 8), uint8_t(mcus & 0xFF)};
+  const uint8_t dri[6] = {0xFF, jpeg::kDri, 0x00, 0x04, uint8_t(mcus >> 8), uint8_t(mcus & 0xFF)};
   out.insert(out.end(), dri, dri + 6);
   out.insert(out.end(), b0.begin() + std::ptrdiff_t(sos->start),
-             b0.begin() + std::ptrdiff_t(sos->end));
+             b0.begin() + std::ptrdiff_t(sos->end()));
   for (size_t k = 0; k < strips.size(); ++k) {
     if (k > 0) {
       out.push_back(0xFF);
-      out.push_back(uint8_t(kRST0 + (k - 1) % 8));
+      out.push_back(uint8_t(jpeg::kRst0 + (k - 1) % 8));
     }
     std::vector<uint8_t> &b = strips[k].bytes;
     out.insert(out.end(), b.begin() + std::ptrdiff_t(data[k].first),
@@ -112,7 +104,7 @@ bool Join(std::vector<Strip> &strips, int width, int height, int stripRows,
     std::vector<uint8_t>().swap(b); // the file is not held twice
   }
   out.push_back(0xFF);
-  out.push_back(kEOI);
+  out.push_back(jpeg::kEoi);
   return true;
 }
 

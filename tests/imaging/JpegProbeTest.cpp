@@ -1,6 +1,8 @@
 #include "imaging/JpegProbe.h"
 #include "imaging/JpegDecoder.h"
+#include "imaging/Metadata.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,107 @@ TEST(JpegProbe, DensityIsConvertedToDotsPerInch) {
   EXPECT_EQ(ProbeJpeg(bare.data(), bare.size()).info.dpiX, 0);
 }
 
+// The resolution a file gives: the JFIF density first, else EXIF IFD0's, else none (and the
+// decoded picture keeps the default 96 dpi).
+TEST(JpegProbe, ResolutionFromJfifElseExif) {
+  using testing::ExifEntry;
+  constexpr int kNoJfif = -1;
+  const ExifEntry x300{"Exif.Image.XResolution", "300/1"};
+  const ExifEntry y300{"Exif.Image.YResolution", "300/1"};
+  const ExifEntry inches{"Exif.Image.ResolutionUnit", "2"};
+  struct Case {
+    const char *name;
+    int jfifUnits, jfifX, jfifY; // kNoJfif: no APP0 at all; units 0: an aspect ratio only
+    std::vector<ExifEntry> exif; // none: no EXIF block
+    bool bigEndian;
+    float dpiX, dpiY;
+  } cases[] = {
+      {"JFIF only", 1, 240, 240, {}, false, 240, 240},
+      {"EXIF only", kNoJfif, 0, 0, {x300, y300, inches}, false, 300, 300},
+      {"EXIF only, big-endian", kNoJfif, 0, 0, {x300, y300, inches}, true, 300, 300},
+      {"JFIF aspect ratio only, EXIF", 0, 1, 1, {x300, y300, inches}, false, 300, 300},
+      {"both agree", 1, 300, 300, {x300, y300, inches}, false, 300, 300},
+      {"both disagree: JFIF", 1, 72, 72, {x300, y300, inches}, false, 72, 72},
+      {"JFIF density of 0, EXIF", 1, 0, 0, {x300, y300, inches}, false, 300, 300},
+      {"neither", kNoJfif, 0, 0, {}, false, 0, 0},
+      {"centimetres",
+       kNoJfif,
+       0,
+       0,
+       {{"Exif.Image.XResolution", "100/1"},
+        {"Exif.Image.YResolution", "50/1"},
+        {"Exif.Image.ResolutionUnit", "3"}},
+       false,
+       254,
+       127},
+      {"no unit: inches", kNoJfif, 0, 0, {x300, y300}, false, 300, 300},
+      {"no YResolution: X", kNoJfif, 0, 0, {x300, inches}, false, 300, 300},
+      {"unit 1, none",
+       kNoJfif,
+       0,
+       0,
+       {x300, y300, {"Exif.Image.ResolutionUnit", "1"}},
+       false,
+       0,
+       0},
+      {"zero", kNoJfif, 0, 0, {{"Exif.Image.XResolution", "0/1"}, y300, inches}, false, 0, 0},
+      {"zero denominator",
+       kNoJfif,
+       0,
+       0,
+       {{"Exif.Image.XResolution", "300/0"}, inches},
+       false,
+       0,
+       0},
+      {"absurdly high",
+       kNoJfif,
+       0,
+       0,
+       {{"Exif.Image.XResolution", "1000000/1"}, inches},
+       false,
+       0,
+       0},
+      {"absurdly low", kNoJfif, 0, 0, {{"Exif.Image.XResolution", "1/1000"}, inches}, false, 0, 0},
+      {"XResolution not a rational",
+       kNoJfif,
+       0,
+       0,
+       {{"Exif.Image.XResolution", "300", 3}, inches},
+       false,
+       0,
+       0},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int, std::vector<uint8_t>>> markers;
+    if (!c.exif.empty())
+      markers.push_back({0xE1, testing::MakeExifApp1Of(c.exif, c.bigEndian)});
+    std::vector<uint8_t> bytes = testing::JpegWithRawMarkers(markers, 32, 24);
+    ASSERT_EQ(bytes[3], 0xE0);
+    if (c.jfifUnits == kNoJfif) {
+      bytes.erase(bytes.begin() + 2, bytes.begin() + 20);
+    } else {
+      bytes[13] = uint8_t(c.jfifUnits);
+      bytes[14] = uint8_t(c.jfifX >> 8);
+      bytes[15] = uint8_t(c.jfifX);
+      bytes[16] = uint8_t(c.jfifY >> 8);
+      bytes[17] = uint8_t(c.jfifY);
+    }
+    testing::WriteFile(dir / "r.jpg", bytes);
+    for (const ProbeResult &p :
+         {ProbeJpeg(bytes.data(), bytes.size()), ProbeJpegFile(dir / "r.jpg")}) {
+      ASSERT_EQ(p.status, ProbeStatus::Ok);
+      EXPECT_FLOAT_EQ(p.info.dpiX, c.dpiX);
+      EXPECT_FLOAT_EQ(p.info.dpiY, c.dpiY);
+    }
+    const DecodeResult d = DecodeJpeg(bytes.data(), bytes.size());
+    ASSERT_EQ(d.status, DecodeStatus::Ok);
+    EXPECT_FLOAT_EQ(d.image.dpiX(), c.dpiX > 0 ? c.dpiX : 96.0f);
+    EXPECT_FLOAT_EQ(d.image.dpiY(), c.dpiY > 0 ? c.dpiY : 96.0f);
+  }
+}
+
 // The file form skips metadata blocks by seeking: a frame header behind 60 KB of EXIF and
 // further APP blocks is still found, with the same answer as the memory form.
 TEST(JpegProbe, FileFormFindsTheFrameBehindLargeMetadata) {
@@ -75,6 +178,41 @@ TEST(JpegProbe, NonFilesAreReadErrors) {
   for (const char *name : {"missing.jpg", "fifo.jpg", "folder.jpg"}) {
     EXPECT_EQ(ProbeJpegFile(dir / name).status, ProbeStatus::ReadError) << name;
     EXPECT_EQ(DecodeJpegFile(dir / name).status, DecodeStatus::ReadError) << name;
+  }
+}
+
+// A segment whose length field is below 2 covers only that field, as the decoder reads it:
+// the probe takes the file the decoder shows, and the metadata after it is found.
+TEST(JpegProbe, ShortLengthFieldIsReadAsTheDecoderReadsIt) {
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> segment; // put between the JFIF header and the EXIF block
+  } cases[] = {
+      {"length 0", {0xFF, 0xFE, 0x00, 0x00}},
+      {"length 0, stray bytes after it", {0xFF, 0xE1, 0x00, 0x00, 'a', 'b', 0xFF, 0x00, 'c'}},
+      {"length 1", {0xFF, 0xEC, 0x00, 0x01}},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes =
+        testing::JpegWithRawMarkers({{0xE1, testing::MakeExifApp1({})}}, 48, 32);
+    ASSERT_EQ(bytes[20], 0xFF); // SOI and an 18-byte JFIF header come first
+    bytes.insert(bytes.begin() + 20, c.segment.begin(), c.segment.end());
+    testing::WriteFile(dir / "short.jpg", bytes);
+
+    for (const ProbeResult &p :
+         {ProbeJpeg(bytes.data(), bytes.size()), ProbeJpegFile(dir / "short.jpg")}) {
+      ASSERT_EQ(p.status, ProbeStatus::Ok);
+      EXPECT_EQ(p.info.width, 48);
+    }
+    for (const DecodeResult &d :
+         {DecodeJpeg(bytes.data(), bytes.size()), DecodeJpegFile(dir / "short.jpg")}) {
+      EXPECT_EQ(d.status, DecodeStatus::Ok) << DecodeStatusName(d.status);
+      EXPECT_EQ(d.image.width(), 48);
+    }
+    EXPECT_TRUE(ReadMetadata(bytes).findExif(271));
+    EXPECT_TRUE(ReadMetadataFile(dir / "short.jpg").findExif(271));
   }
 }
 

@@ -38,6 +38,20 @@ std::vector<uint8_t> MakeExifApp1(const std::vector<uint8_t> &thumbnail) {
   return WithId("Exif\0\0", 6, blob.data(), blob.size());
 }
 
+std::vector<uint8_t> MakeExifApp1Of(const std::vector<ExifEntry> &entries, bool bigEndian) {
+  Exiv2::ExifData exif;
+  for (const ExifEntry &e : entries) {
+    const Exiv2::ExifKey key(e.key);
+    Exiv2::Value::AutoPtr v =
+        Exiv2::Value::create(e.type ? static_cast<Exiv2::TypeId>(e.type) : key.defaultTypeId());
+    v->read(e.value);
+    exif.add(key, v.get());
+  }
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian, exif);
+  return WithId("Exif\0\0", 6, blob.data(), blob.size());
+}
+
 std::vector<uint8_t> MakeXmpApp1() {
   Exiv2::XmpData xmp;
   xmp["Xmp.dc.title"] = "lang=\"x-default\" Quorvix fixture";

@@ -15,6 +15,15 @@ namespace quorvix::testing {
 // the Exif IFD with PixelXDimension as SHORT 640 and PixelYDimension as LONG 480 and
 // DateTimeOriginal; IFD1 with `thumbnail` as the embedded JPEG (none when empty).
 std::vector<uint8_t> MakeExifApp1(const std::vector<uint8_t> &thumbnail);
+// One IFD item for MakeExifApp1Of: an Exiv2 key, its value as text, and the TIFF type id (0:
+// the key's usual type).
+struct ExifEntry {
+  std::string key;   // e.g. "Exif.Image.XResolution"
+  std::string value; // e.g. "300/1"
+  int type = 0;
+};
+// APP1 "Exif\0\0" payload holding exactly these items, little- or big-endian.
+std::vector<uint8_t> MakeExifApp1Of(const std::vector<ExifEntry> &entries, bool bigEndian = false);
 // APP1 XMP payload with dc:title "Quorvix fixture" and xmp:Rating 4 (call
 // imaging::InitializeMetadata first).
 std::vector<uint8_t> MakeXmpApp1();
