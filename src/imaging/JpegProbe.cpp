@@ -22,8 +22,10 @@ bool IsSupportedSof(int m) {
   return m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA;
 }
 
-// What the first directory (IFD0) of an APP1 "Exif\0\0" block says about the resolution.
+// What the first directory (IFD0) of an APP1 "Exif\0\0" block says about the orientation
+// and the resolution.
 struct ExifHead {
+  Orientation orientation = Orientation::Normal;
   float dpiX = 0;
   float dpiY = 0;
 };
@@ -64,9 +66,10 @@ ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
   if (!c)
     return head;
   const uint64_t count = std::min<uint64_t>(u16(c), (size - ifd - 2) / 12);
-  constexpr uint32_t kShort = 3, kRational = 5;
+  constexpr uint32_t kShort = 3, kLong = 4, kRational = 5;
   uint64_t xAt = 0, yAt = 0; // where the rationals lie, 0: none
   int unit = 2;
+  bool haveOrientation = false;
   for (uint64_t i = 0; i < count; ++i) {
     const uint8_t *e = in.bytes(base + ifd + 2 + 12 * i, 12);
     if (!e)
@@ -74,7 +77,11 @@ ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
     const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
     if (n == 0)
       continue;
-    if ((tag == 282 || tag == 283) && type == kRational) {
+    if (tag == 274 && !haveOrientation) {
+      haveOrientation = true;
+      if (type == kShort || type == kLong)
+        head.orientation = OrientationFromTag(type == kShort ? long(u16(e + 8)) : long(u32(e + 8)));
+    } else if ((tag == 282 || tag == 283) && type == kRational) {
       const uint64_t at = u32(e + 8);
       if (at + 8 <= size)
         (tag == 282 ? xAt : yAt) = base + at;
@@ -154,6 +161,7 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         info.colorClass = JpegColorClass::Cmyk;
       else
         info.colorClass = JpegColorClass::Other;
+      info.orientation = exif.orientation;
       if (result.info.dpiX <= 0) {
         info.dpiX = exif.dpiX;
         info.dpiY = exif.dpiY;

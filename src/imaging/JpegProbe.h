@@ -1,9 +1,11 @@
 #pragma once
 // What a JPEG header says, read without decoding any pixel: size, color class, progressive or
-// not, and the resolution (from the JFIF header, else from EXIF). Reads markers up to the frame
-// header only, and of an EXIF block only the few fields of its first directory, so a 24 MP
-// file with a large EXIF block costs a few small reads.
-// Threads: any; the functions keep no state between calls.
+// not, the EXIF orientation and the resolution (from the JFIF header, else from EXIF). Reads
+// markers up to the frame header only, and of an EXIF block only the few fields of its first
+// directory, so a 24 MP file with a large EXIF block costs a few small reads. Threads: any; the
+// functions keep no state between calls.
+
+#include "imaging/Orientation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,9 @@ struct JpegInfo {
   // density, unit 1 (no absolute unit), or a value of 0 or outside [1, 65535] dpi.
   float dpiX = 0;
   float dpiY = 0;
+  // EXIF Orientation of IFD0 (SHORT, or LONG as some writers store it); Normal when there is
+  // none or its value is not 1 to 8. Width and height above are the stored ones.
+  Orientation orientation = Orientation::Normal;
 };
 
 struct ProbeResult {

@@ -181,6 +181,18 @@ void Metadata::eraseThumbnail() {
   }
 }
 
+Orientation Metadata::orientation() const {
+  try {
+    const auto it = data().exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (it == data().exif.end() || it->count() < 1 ||
+        (it->typeId() != Exiv2::unsignedShort && it->typeId() != Exiv2::unsignedLong))
+      return Orientation::Normal;
+    return OrientationFromTag(it->toLong(0));
+  } catch (...) {
+    return Orientation::Normal;
+  }
+}
+
 bool Metadata::setResolution(double dpiX, double dpiY) {
   const std::string x = RationalText(dpiX), y = RationalText(dpiY);
   if (x.empty() || y.empty())

@@ -10,6 +10,7 @@
 // to another thread (copies share nothing).
 
 #include "imaging/JpegMarkers.h"
+#include "imaging/Orientation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,10 @@ public:
   // failure, leaving the items unchanged.
   bool setThumbnail(const std::vector<uint8_t> &jpegBytes);
   void eraseThumbnail();
+
+  // IFD0's Orientation (SHORT or LONG), read as the header probe reads it: Normal when there
+  // is none or its value is not 1 to 8.
+  Orientation orientation() const;
 
   // XResolution and YResolution (RATIONAL) of IFD0 and ResolutionUnit 2 (inches).
   bool setResolution(double dpiX, double dpiY);
