@@ -43,8 +43,7 @@ Affine StoredToUpright(Orientation o, int storedWidth, int storedHeight) {
 
 UprightCorners StoredCornersUpright(Orientation o, int storedWidth, int storedHeight) {
   const Affine a = StoredToUpright(o, storedWidth, storedHeight);
-  return {a.Map(QPointF(0, 0)), a.Map(QPointF(storedWidth, 0)),
-          a.Map(QPointF(0, storedHeight))};
+  return {a.Map(QPointF(0, 0)), a.Map(QPointF(storedWidth, 0)), a.Map(QPointF(0, storedHeight))};
 }
 
 Image OrientImage(const Image &stored, Orientation o) {

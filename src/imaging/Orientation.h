@@ -20,14 +20,14 @@ namespace quorvix::imaging {
 
 // How the stored rows and columns lie in the upright picture (the EXIF values).
 enum class Orientation : uint8_t {
-  Normal = 1,      // as stored
-  MirrorH = 2,     // mirrored left to right
-  Rotate180 = 3,   // turned half round
-  MirrorV = 4,     // mirrored top to bottom
-  Transpose = 5,   // mirrored across the top-left to bottom-right diagonal
-  Rotate90 = 6,    // shown turned 90 degrees clockwise (stored lying on its left side)
-  Transverse = 7,  // mirrored across the other diagonal
-  Rotate270 = 8,   // shown turned 90 degrees counter-clockwise
+  Normal = 1,     // as stored
+  MirrorH = 2,    // mirrored left to right
+  Rotate180 = 3,  // turned half round
+  MirrorV = 4,    // mirrored top to bottom
+  Transpose = 5,  // mirrored across the top-left to bottom-right diagonal
+  Rotate90 = 6,   // shown turned 90 degrees clockwise
+  Transverse = 7, // mirrored across the other diagonal
+  Rotate270 = 8,  // shown turned 90 degrees counter-clockwise
 };
 
 // The tag's value as an orientation: 1 to 8 as they are, anything else Normal.

@@ -43,12 +43,12 @@ struct Stored {
   const char *pixels;
 };
 const Stored kStored[] = {
-    {Orientation::Normal, "ABC/DEF"},     // row 0 top, column 0 left
-    {Orientation::MirrorH, "CBA/FED"},    // row 0 top, column 0 right
-    {Orientation::Rotate180, "FED/CBA"},  // row 0 bottom, column 0 right
-    {Orientation::MirrorV, "DEF/ABC"},    // row 0 bottom, column 0 left
-    {Orientation::Transpose, "AD/BE/CF"}, // row 0 left, column 0 top
-    {Orientation::Rotate90, "CF/BE/AD"},  // row 0 right, column 0 top
+    {Orientation::Normal, "ABC/DEF"},      // row 0 top, column 0 left
+    {Orientation::MirrorH, "CBA/FED"},     // row 0 top, column 0 right
+    {Orientation::Rotate180, "FED/CBA"},   // row 0 bottom, column 0 right
+    {Orientation::MirrorV, "DEF/ABC"},     // row 0 bottom, column 0 left
+    {Orientation::Transpose, "AD/BE/CF"},  // row 0 left, column 0 top
+    {Orientation::Rotate90, "CF/BE/AD"},   // row 0 right, column 0 top
     {Orientation::Transverse, "FC/EB/DA"}, // row 0 right, column 0 bottom
     {Orientation::Rotate270, "DA/EB/FC"},  // row 0 left, column 0 bottom
 };
@@ -106,8 +106,10 @@ TEST(Orientation, TagIsReadFromTheHeaderTheDecodeAndTheMetadata) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (const Stored &s : kStored)
-    all.push_back({"value", {{"Exif.Image.Orientation", std::to_string(int(s.orientation))}},
-                   false, s.orientation});
+    all.push_back({"value",
+                   {{"Exif.Image.Orientation", std::to_string(int(s.orientation))}},
+                   false,
+                   s.orientation});
   testing::TempDir dir;
   for (const Case &c : all) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.want)));
