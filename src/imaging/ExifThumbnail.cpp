@@ -1,10 +1,8 @@
 #include "imaging/ExifThumbnail.h"
 
-#include <cerrno>
+#include "imaging/JpegSegments.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorvix::imaging {
 
@@ -41,22 +39,6 @@ struct Tiff {
 
 constexpr unsigned kJpegInterchangeFormat = 0x0201;
 constexpr unsigned kJpegInterchangeFormatLength = 0x0202;
-
-// pread until `n` bytes or the end of the file; the count read, or -1 on an error.
-long long ReadAt(int fd, uint8_t *to, std::size_t n, uint64_t offset) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, to + got, n - got, off_t(offset + got));
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      return -1;
-    if (r == 0)
-      break;
-    got += std::size_t(r);
-  }
-  return static_cast<long long>(got);
-}
 
 } // namespace
 
@@ -102,67 +84,22 @@ std::span<const uint8_t> FindExifThumbnail(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> ReadExifBlock(const std::filesystem::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return {};
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    return {};
-
-  // One read covers the segments in front of the first scan of nearly every camera file; a
-  // block that does not fit in it is read where it lies.
-  constexpr std::size_t kHead = 65536 + 4096;
-  std::vector<uint8_t> head(kHead);
-  const long long got = ReadAt(fd, head.data(), head.size(), 0);
-  if (got < 4)
-    return {};
-  head.resize(std::size_t(got));
-  if (head[0] != 0xFF || head[1] != 0xD8)
-    return {};
-
-  uint8_t field[10];
-  const auto bytesAt = [&](uint64_t offset, std::size_t n) -> const uint8_t * {
-    if (offset + n <= head.size())
-      return head.data() + offset;
-    return ReadAt(fd, field, n, offset) == static_cast<long long>(n) ? field : nullptr;
-  };
-  uint64_t pos = 2;
-  for (int segments = 0; segments < 4096; ++segments) {
-    const uint8_t *m = bytesAt(pos, 4);
-    if (!m || m[0] != 0xFF)
-      return {};
-    if (m[1] == 0xFF) { // fill byte
-      ++pos;
+  // Segments as the decoder reads them; the ones in front of the block are seeked over.
+  JpegSegmentWalker walker(path, SegmentDamage::Tolerate);
+  JpegSegment s;
+  std::vector<uint8_t> scratch;
+  while (walker.next(s)) {
+    if (s.code == jpeg::kSos || s.code == jpeg::kEoi)
+      return {}; // the first scan or the end: no EXIF in front of it
+    if (s.code != jpeg::kApp1 || s.size < 6 + 8)
       continue;
-    }
-    const uint8_t code = m[1];
-    if (code == 0xDA || code == 0xD9 || code == 0xD8)
-      return {}; // the first scan, the end, or a second start: no EXIF in front of it
-    if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
-      pos += 2;
+    const uint8_t *id = walker.bytes(s.payload, 6);
+    if (!id || std::memcmp(id, "Exif\0\0", 6) != 0)
       continue;
-    }
-    const unsigned length = unsigned(m[2] << 8 | m[3]);
-    if (length < 2)
+    const uint8_t *p = walker.payload(s, scratch);
+    if (!p)
       return {};
-    if (code == 0xE1 && length >= 2 + 6 + 8) {
-      const uint8_t *id = bytesAt(pos + 4, 6);
-      if (id && std::memcmp(id, "Exif\0\0", 6) == 0) {
-        const std::size_t size = length - 2 - 6;
-        const uint64_t at = pos + 4 + 6;
-        if (at + size <= head.size())
-          return std::vector<uint8_t>(head.begin() + long(at), head.begin() + long(at + size));
-        std::vector<uint8_t> block(size);
-        if (ReadAt(fd, block.data(), size, at) != static_cast<long long>(size))
-          return {};
-        return block;
-      }
-    }
-    pos += 2 + length;
+    return std::vector<uint8_t>(p + 6, p + s.size);
   }
   return {};
 }
