@@ -21,7 +21,8 @@ function(quorvix_module name)
   target_link_libraries(quorvix_${name} PUBLIC ${M_PUBLIC} PRIVATE ${M_PRIVATE})
 endfunction()
 
-# One test executable per module: every *.cpp under tests/<module>.
+# One test executable per module: every *.cpp under tests/<module>. Its tests carry the module's
+# name as a label, so CI can pick a subset with `ctest -L`.
 function(quorvix_module_test name)
   cmake_parse_arguments(T "" "" "LIBS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
@@ -34,5 +35,5 @@ function(quorvix_module_test name)
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} quorvix_testsupport GTest::gtest
                         GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+                       PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
