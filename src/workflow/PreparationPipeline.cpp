@@ -75,6 +75,9 @@ void PreparationPipeline::Work() {
         return; // cancelled while waiting
     }
     PreparedFile result = prepare_(file, name, cancel_);
+    // The decode's memory is free once it returns: given back before the result is handed
+    // over, so a caller that has taken every file finds nothing still held.
+    grant = {};
     result.name = name;
     if (cancel_.load(std::memory_order_relaxed))
       result.listed = false; // a cancelled decode may have stopped part-way
