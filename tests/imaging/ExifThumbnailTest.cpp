@@ -22,7 +22,8 @@ TEST(ExifThumbnail, FoundInEitherByteOrderAndNowhereElse) {
     EXPECT_EQ(std::vector<uint8_t>(found.begin(), found.end()), thumb);
   }
   // As a metadata library writes it (other items in IFD0, an Exif IFD).
-  const std::span<const uint8_t> viaLibrary = FindExifThumbnail(Tiff(testing::MakeExifApp1(thumb)));
+  const std::vector<uint8_t> libraryTiff = Tiff(testing::MakeExifApp1(thumb));
+  const std::span<const uint8_t> viaLibrary = FindExifThumbnail(libraryTiff);
   EXPECT_EQ(std::vector<uint8_t>(viaLibrary.begin(), viaLibrary.end()), thumb);
 
   struct Case {
