@@ -5,10 +5,10 @@
 // 1.3, turned 4 degrees.
 
 #include "support/Fixtures.h"
-#include "ui/CQuorvixDlg.h"
 #include "ui/ClientArea.h"
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
+#include "ui/MainWindow.h"
 #include "ui/PreviewWidget.h"
 
 #include <QApplication>
@@ -28,12 +28,12 @@ using namespace quorvix;
 struct Window {
   testing::TempDir dir;
   testing::TempDir settings;
-  std::unique_ptr<ui::CQuorvixDlg> dlg;
+  std::unique_ptr<ui::MainWindow> dlg;
 
   Window() {
     testing::WriteJpeg(dir / "photo.jpg", 6000, 4000);
     const QString ini = QString::fromStdString((settings / "Quorvix.ini").string());
-    dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, ini);
+    dlg = std::make_unique<ui::MainWindow>(nullptr, ini);
     dlg->show();
     dlg->resize(1920, dlg->height() + 1080 - dlg->clientArea()->height());
     QApplication::processEvents();

@@ -8,9 +8,9 @@
 #include "color/HistogramPanel.h"
 #include "color/PreviewComposition.h"
 #include "framing/PlacedImage.h"
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 #include "ui/PreviewWidget.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/ImageSlot.h"
 #include "workflow/PreparationPipeline.h"
@@ -58,8 +58,8 @@ void Settle(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-std::unique_ptr<ui::CQuorvixDlg> MakeWindow() {
-  auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, TheFolder().settingsFile());
+std::unique_ptr<ui::MainWindow> MakeWindow() {
+  auto dlg = std::make_unique<ui::MainWindow>(nullptr, TheFolder().settingsFile());
   dlg->show();
   dlg->resize(1920, 1080);
   Settle(200); // the re-layout waits for a still size

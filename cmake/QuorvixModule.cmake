@@ -1,11 +1,12 @@
-# One static library per module. Sources are picked up from the module's folder, so adding
-# a file never needs a CMake edit; dependencies are what the module declares.
+# One static library per module. Sources are picked up from the module's folder and its
+# subfolders, so adding a file never needs a CMake edit; dependencies are what the module
+# declares.
 set(QUORVIX_WARNINGS -Wall -Wextra -Werror)
 
 function(quorvix_module name)
   cmake_parse_arguments(M "" "" "PUBLIC;PRIVATE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     # A module with no code yet: a header-only placeholder so dependants still link.
     add_library(quorvix_${name} INTERFACE)

@@ -1,6 +1,5 @@
-#include "app/CQuorvixApp.h"
+#include "app/Startup.h"
 
 int main(int argc, char **argv) {
-  quorvix::app::CQuorvixApp app;
-  return app.InitInstance(argc, argv);
+  return quorvix::app::RunProgram(argc, argv);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Numbers of the main window's commands and controls. Menu actions, accelerators and buttons
-// all end in CQuorvixDlg::OnCommand with one of these.
+// all end in MainWindow::OnCommand with one of these.
 
 namespace quorvix::ui::cmd {
 

@@ -129,7 +129,7 @@ QMenuBar *CreateMenuBar(QWidget *window, const std::function<void(int)> &run) {
 void ConnectButtons(const MainControls &controls, QWidget *window,
                     const std::function<void(int)> &run) {
   for (const ButtonCommand &b : kButtons)
-    QObject::connect(static_cast<QPushButton *>(controls.ById(b.control)), &QPushButton::clicked,
+    QObject::connect(static_cast<QPushButton *>(controls.byId(b.control)), &QPushButton::clicked,
                      window, [run, c = b.command] { run(c); });
 }
 

@@ -5,7 +5,7 @@
 #include "ui/Commands.h"
 #include "ui/Icons.h"
 #include "ui/PreviewPresenter.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/ImageSlot.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "ui/CommandIds.h"
 #include "ui/Messages.h"
-#include "ui/ThumbDlg.h"
-#include "ui/ThumbStrip.h"
+#include "ui/PreparationDialog.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/SlotSet.h"
 
 #include <QDir>
@@ -11,8 +11,8 @@
 
 namespace quorvix::ui {
 
-ImageSequence::ImageSequence(QWidget *window, ThumbStrip *strip, QLabel *status, int screenHeight,
-                             std::function<void()> restoreStatus)
+ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status,
+                             int screenHeight, std::function<void()> restoreStatus)
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
       decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
   workflow::SlotStatus slotStatus;
@@ -22,7 +22,7 @@ ImageSequence::ImageSequence(QWidget *window, ThumbStrip *strip, QLabel *status,
   };
   slotStatus.loaded = restoreStatus_;
   slots_ = std::make_unique<workflow::SlotSet>(
-      *decoder_, screenHeight, [strip](int i) { return strip->ItemName(i); }, slotStatus);
+      *decoder_, screenHeight, [strip](int i) { return strip->itemName(i); }, slotStatus);
 }
 
 ImageSequence::~ImageSequence() = default;
@@ -39,7 +39,7 @@ bool ImageSequence::Prepare() {
   int result;
   preparing_ = true;
   {
-    ThumbDlg prepare(strip_, &infoLines_, QDir::currentPath().toStdString(), window_);
+    PreparationDialog prepare(strip_, &infoLines_, QDir::currentPath().toStdString(), window_);
     result = prepare.Run();
   }
   preparing_ = false;

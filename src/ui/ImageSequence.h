@@ -20,12 +20,12 @@ class SlotSet;
 
 namespace quorvix::ui {
 
-class ThumbStrip;
+class ThumbnailStrip;
 
 class ImageSequence {
 public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
-  ImageSequence(QWidget *window, ThumbStrip *strip, QLabel *status, int screenHeight,
+  ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status, int screenHeight,
                 std::function<void()> restoreStatus);
   ~ImageSequence();
 
@@ -45,11 +45,11 @@ public:
   workflow::SlotSet &slotSet() { return *slots_; }
   const workflow::SlotSet &slotSet() const { return *slots_; }
   const QStringList &infoLines() const { return infoLines_; }
-  QString InfoLine(int i) const { return i < infoLines_.size() ? infoLines_[i] : QString(); }
+  QString infoLine(int i) const { return i < infoLines_.size() ? infoLines_[i] : QString(); }
 
 private:
   QWidget *window_;
-  ThumbStrip *strip_;
+  ThumbnailStrip *strip_;
   std::function<void()> restoreStatus_;
   std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
   std::unique_ptr<workflow::SlotSet> slots_;

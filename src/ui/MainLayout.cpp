@@ -2,7 +2,7 @@
 
 #include "ui/CommandIds.h"
 #include "ui/Icons.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -189,7 +189,7 @@ QRect FitCaption(const ControlSpec &row, const QRect &tableRect, int hintWidth) 
   return r;
 }
 
-QWidget *MainControls::ById(int id) const {
+QWidget *MainControls::byId(int id) const {
   for (int i = 0; i < kControlCount; ++i)
     if (kControls[i].id == id)
       return all[i];
@@ -283,7 +283,7 @@ MainControls CreateMainControls(QWidget *client) {
       break;
     }
     case K::Strip:
-      c.strip = new ThumbStrip(client);
+      c.strip = new ThumbnailStrip(client);
       w = c.strip;
       break;
     case K::StatusLine: {

@@ -21,7 +21,7 @@ class QWidget;
 
 namespace quorvix::ui {
 
-class ThumbStrip;
+class ThumbnailStrip;
 
 enum class ControlKind {
   Label,
@@ -104,12 +104,12 @@ struct MainControls {
   QPushButton *policyStore = nullptr; // a radio drawn as a push button
   QPushButton *next = nullptr;
   QPushButton *saveNext = nullptr;
-  ThumbStrip *strip = nullptr;
+  ThumbnailStrip *strip = nullptr;
   QLabel *status1 = nullptr;
   QLabel *status2 = nullptr;
   QSizeGrip *sizeGrip = nullptr;
 
-  QWidget *ById(int id) const;
+  QWidget *byId(int id) const;
 };
 
 // Builds every control as a child of `client`, in table order, with its caption and the

@@ -1,13 +1,13 @@
 #include "ui/StripRefinement.h"
 
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QAbstractItemModel>
 #include <QTimer>
 
 namespace quorvix::ui {
 
-StripRefinement::StripRefinement(ThumbStrip *strip, QStringList *infoLines,
+StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
                                  std::filesystem::path folder, std::vector<Item> items,
                                  workflow::PrepareFn prepare)
     : QObject(strip), strip_(strip), infoLines_(infoLines), items_(std::move(items)) {

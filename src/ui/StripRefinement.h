@@ -25,7 +25,7 @@ class QTimer;
 
 namespace quorvix::ui {
 
-class ThumbStrip;
+class ThumbnailStrip;
 
 class StripRefinement : public QObject {
   Q_OBJECT
@@ -36,7 +36,7 @@ public:
   };
   // `prepare` makes the true tile of one file (PrepareFile without the embedded thumbnail);
   // `infoLines` must outlive the strip's items (the window's list).
-  StripRefinement(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
+  StripRefinement(ThumbnailStrip *strip, QStringList *infoLines, std::filesystem::path folder,
                   std::vector<Item> items, workflow::PrepareFn prepare);
   ~StripRefinement() override;
 
@@ -52,7 +52,7 @@ private:
   void Apply(workflow::PreparedFile &file);
   void Stop();
 
-  QPointer<ThumbStrip> strip_;
+  QPointer<ThumbnailStrip> strip_;
   QStringList *infoLines_;
   std::vector<Item> items_;
   std::size_t applied_ = 0;

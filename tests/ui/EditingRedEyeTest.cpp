@@ -2,7 +2,7 @@
 // stored into a layer only on release inside the frame, and Save/Next hands the layer to the
 // export, which draws it where it was painted.
 
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -11,7 +11,7 @@
 #include "ui/ClientArea.h"
 #include "ui/PreviewWidget.h"
 #include "ui/RedEyeController.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -60,14 +60,14 @@ protected:
     savedCwd_ = QDir::currentPath();
     testing::WriteFile(photos_ / "a_disc.jpg", RedDiscPhoto());
     testing::WriteJpeg(photos_ / "b_other.jpg", 320, 240);
-    dlg_ = std::make_unique<CQuorvixDlg>(
+    dlg_ = std::make_unique<MainWindow>(
         nullptr, QString::fromStdString((settingsDir_ / "Quorvix.ini").string()));
     dlg_->show();
     testing::SettleLayout(*dlg_);
     dlg_->OpenFolder(QString::fromStdString(photos_.path().string()), "photos");
-    ThumbStrip *strip = dlg_->controls().strip;
+    ThumbnailStrip *strip = dlg_->controls().strip;
     ASSERT_EQ(strip->count(), 2);
-    disc_ = strip->ItemName(0) == "a_disc.jpg" ? 0 : 1; // directory order
+    disc_ = strip->itemName(0) == "a_disc.jpg" ? 0 : 1; // directory order
     if (disc_ != 0)
       strip->Enter(disc_);
     ASSERT_EQ(dlg_->currentIndex(), disc_);
@@ -116,7 +116,7 @@ protected:
   testing::TempDir settingsDir_;
   testing::TempDir photos_;
   QString savedCwd_;
-  std::unique_ptr<CQuorvixDlg> dlg_;
+  std::unique_ptr<MainWindow> dlg_;
   int disc_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // The editing paths of the main window, driven like a user: keys through the key table,
 // synthesized pointer events on the client area, the real export on its worker.
 
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -15,7 +15,7 @@
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
 #include "ui/SaveNext.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/OutputFolder.h"
 
 #include <QCheckBox>
@@ -60,49 +60,49 @@ bool SamePixels(const imaging::Image &a, const imaging::Image &b) {
 class Editing : public testing::WindowFixture {
 protected:
   // Keys go to the focused control, as a user's would.
-  void Key(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  void Key(MainWindow &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget *target = dlg.focusWidget();
     if (!target)
       target = dlg.controls().strip;
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
   }
-  void Keypad(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  void Keypad(MainWindow &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     Key(dlg, key, mods | Qt::KeypadModifier);
   }
-  void Mouse(CQuorvixDlg &dlg, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+  void Mouse(MainWindow &dlg, QEvent::Type type, QPoint pos, Qt::MouseButton button,
              Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget *client = dlg.clientArea();
     QMouseEvent event(type, QPointF(pos), client->mapToGlobal(QPointF(pos)), button, held, mods);
     QApplication::sendEvent(client, &event);
   }
-  void Move(CQuorvixDlg &dlg, QPoint pos, Qt::MouseButtons held = Qt::NoButton,
+  void Move(MainWindow &dlg, QPoint pos, Qt::MouseButtons held = Qt::NoButton,
             Qt::KeyboardModifiers mods = Qt::NoModifier) {
     Mouse(dlg, QEvent::MouseMove, pos, Qt::NoButton, held, mods);
   }
-  void Press(CQuorvixDlg &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
+  void Press(MainWindow &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
              Qt::MouseButton b = Qt::LeftButton) {
     Mouse(dlg, QEvent::MouseButtonPress, pos, b, b, mods);
   }
-  void Release(CQuorvixDlg &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
+  void Release(MainWindow &dlg, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
                Qt::MouseButton b = Qt::LeftButton) {
     Mouse(dlg, QEvent::MouseButtonRelease, pos, b, Qt::NoButton, mods);
   }
 
-  static const imaging::Image &Composed(const CQuorvixDlg &dlg) { return *dlg.preview()->image(); }
+  static const imaging::Image &Composed(const MainWindow &dlg) { return *dlg.preview()->image(); }
   static color::ColorSettings Color(int dnst, int cntr, int rd, int gr, int bl) {
     return {dnst, cntr, rd, gr, bl};
   }
   // The crop frame in client pixels, and the centre of the preview area.
-  static QRect Frame(const CQuorvixDlg &dlg) {
+  static QRect Frame(const MainWindow &dlg) {
     const framing::Rect &f = dlg.cropFrame().frameRect;
     return QRect(3 + f.x, 3 + f.y, f.w, f.h);
   }
-  static QPoint Centre(const CQuorvixDlg &dlg) {
+  static QPoint Centre(const MainWindow &dlg) {
     const QWidget *c = dlg.clientArea();
     return QPoint(3 + (c->width() - 149) / 2, 3 + (c->height() - 191) / 2);
   }
   // Waits for the running export (the window's timer notices its end).
-  static void WaitForExport(CQuorvixDlg &dlg) {
+  static void WaitForExport(MainWindow &dlg) {
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.exportRunning(), 20000);
   }
   std::filesystem::path Output(const std::string &name) const {
@@ -409,18 +409,18 @@ TEST_F(Editing, SaveNextWritesWhatTheFrameShowsAndMovesOn) {
   dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   const MainControls &c = dlg->controls();
   const int first = dlg->currentIndex();
-  const QString name = c.strip->ItemName(first);
+  const QString name = c.strip->itemName(first);
   c.colorBars[0]->setValue(10);
 
   Key(*dlg, Qt::Key_Return);
   EXPECT_TRUE(dlg->exportRunning());
-  EXPECT_TRUE(c.strip->SavedMark(first));
+  EXPECT_TRUE(c.strip->savedMark(first));
   EXPECT_EQ(dlg->currentIndex(), first + 1); // the next image at once
   EXPECT_EQ(c.status2->text(), QString::fromUtf16(u"保存") + name);
   EXPECT_FALSE(c.saveNext->isEnabled());
   Key(*dlg, Qt::Key_Return); // while it runs: nothing
   EXPECT_EQ(dlg->currentIndex(), first + 1);
-  EXPECT_FALSE(c.strip->SavedMark(first + 1));
+  EXPECT_FALSE(c.strip->savedMark(first + 1));
   WaitForExport(*dlg);
   EXPECT_TRUE(c.saveNext->isEnabled());
   EXPECT_TRUE(c.status2->text().startsWith(QString::fromUtf16(u"输出文件夹:  ")));
@@ -504,7 +504,7 @@ TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
   }
   EXPECT_FALSE(dlg->exportRunning());
   EXPECT_EQ(dlg->currentIndex(), 0);
-  EXPECT_FALSE(c.strip->SavedMark(0));
+  EXPECT_FALSE(c.strip->savedMark(0));
 
   // The output folder refuses the file (as a read-only one would; permission bits do not stop
   // root): the write fails after the image has been left.
@@ -522,7 +522,7 @@ TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
   EXPECT_EQ(boxes.texts[0], "\nSaving failed. Follow to output folder and make sure that "
                             "writing is possible.          \n\n");
   EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
-  EXPECT_TRUE(c.strip->SavedMark(0));
+  EXPECT_TRUE(c.strip->savedMark(0));
   EXPECT_TRUE(c.saveNext->isEnabled());
 }
 
@@ -542,7 +542,7 @@ TEST_F(Editing, SaveNextRefusesAnOutputFolderThatIsTheInputFolder) {
   EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
   EXPECT_FALSE(dlg->exportRunning());
   EXPECT_EQ(dlg->currentIndex(), 0);
-  EXPECT_FALSE(dlg->controls().strip->SavedMark(0));
+  EXPECT_FALSE(dlg->controls().strip->savedMark(0));
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 // Names shown whole in the window's default size: the preset lists' entries, the captions of
 // the narrow buttons and the strip's tiles, in the font the window really uses.
 
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,7 +26,7 @@ namespace {
 class FittingNames : public testing::WindowFixture {
 protected:
   // The controls laid out for the window's settled size.
-  static void Settle(CQuorvixDlg &dlg) {
+  static void Settle(MainWindow &dlg) {
     const ClientArea &client = *dlg.clientArea();
     QTRY_COMPARE(dlg.preview()->geometry(), PreviewArea(client.width(), client.height()));
   }
@@ -101,7 +101,7 @@ QPoint Find(const QImage &shot, const QImage &tile, const QRect &area) {
 TEST_F(FittingNames, StripShowsEveryTileWholeWithItsRaisedEdge) {
   auto dlg = OpenWithPhotos(4);
   Settle(*dlg);
-  ThumbStrip *strip = dlg->controls().strip;
+  ThumbnailStrip *strip = dlg->controls().strip;
   QApplication::processEvents(); // the strip lays its items out on its own
   const QImage shot = strip->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   int seen = 0;

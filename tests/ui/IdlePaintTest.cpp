@@ -1,7 +1,7 @@
 // A window left alone paints nothing: every paint must come from a change, never from another
 // paint, or the program keeps a core busy while the user looks at it.
 
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -42,7 +42,7 @@ private:
 };
 
 // The window's own 40 ms timer, found among its children.
-QTimer *WindowTimer(const CQuorvixDlg &dlg) {
+QTimer *WindowTimer(const MainWindow &dlg) {
   for (QTimer *t : dlg.findChildren<QTimer *>())
     if (t->interval() == 40 && t->isActive())
       return t;
@@ -61,7 +61,7 @@ void LetTicksPass(QTimer *timer, int n) {
 class IdlePaint : public testing::WindowFixture {
 protected:
   // Once the window has settled, 25 ticks pass without a single paint.
-  void ExpectNoPaintAtRest(CQuorvixDlg &dlg, bool withImage) {
+  void ExpectNoPaintAtRest(MainWindow &dlg, bool withImage) {
     QTimer *timer = WindowTimer(dlg);
     ASSERT_NE(timer, nullptr);
     // Settled: the layout has followed the shown size, the first picture is drawn and the

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/CommandIds.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -130,7 +130,7 @@ TEST(MainLayout, CreatedInTableOrderWithCaptionsAndStates) {
 
   LayoutMainControls(c, 1000, 700);
   EXPECT_EQ(c.saveNext->geometry(), QRect(873, 624, 111, 40));
-  EXPECT_EQ(c.ById(ctl::kStrip), c.strip);
+  EXPECT_EQ(c.byId(ctl::kStrip), c.strip);
 }
 
 } // namespace

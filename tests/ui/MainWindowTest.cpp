@@ -1,4 +1,4 @@
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -9,7 +9,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "ui/Tooltips.h"
 #include "workflow/FolderListing.h"
 
@@ -34,13 +34,13 @@ namespace {
 using testing::App;
 using testing::BoxAnswerer;
 
-class MainWindow : public testing::WindowFixture {
+class MainWindowTest : public testing::WindowFixture {
 protected:
   settings::SettingsStore Store() { return settings::SettingsStore(settingsFile_); }
   int StoredInt(const char *key) {
     return Store().GetProfileInt(settings::SettingsSection(), QString::fromLatin1(key), -12345);
   }
-  void Key(CQuorvixDlg &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  void Key(MainWindow &dlg, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget *target = QApplication::focusWidget();
     if (!target || target->window() != &dlg)
       target = dlg.controls().strip;
@@ -48,7 +48,7 @@ protected:
   }
 };
 
-TEST_F(MainWindow, FirstRunDefaults) {
+TEST_F(MainWindowTest, FirstRunDefaults) {
   auto dlg = Open();
   const MainControls &c = dlg->controls();
   EXPECT_EQ(dlg->windowTitle(), "Quorvix");
@@ -74,7 +74,7 @@ TEST_F(MainWindow, FirstRunDefaults) {
   EXPECT_TRUE(c.strip->isEnabled());
 }
 
-TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
+TEST_F(MainWindowTest, OpeningAFolderFillsTheStripInListingOrder) {
   testing::JpegOptions grey;
   grey.components = 1;
   testing::WriteJpeg(photos_ / "grey.jpg", 64, 48, grey);
@@ -89,10 +89,10 @@ TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
   for (const QString &name : workflow::ListJpegCandidates(photos_.path()))
     if (name != "grey.jpg" && name != "folder.jpg" && name != "broken.jpg")
       expected.push_back(name);
-  const ThumbStrip *strip = dlg->controls().strip;
+  const ThumbnailStrip *strip = dlg->controls().strip;
   ASSERT_EQ(strip->count(), 5);
   for (int i = 0; i < strip->count(); ++i)
-    EXPECT_EQ(strip->ItemName(i), expected[i]) << i;
+    EXPECT_EQ(strip->itemName(i), expected[i]) << i;
   EXPECT_EQ(dlg->infoLines().size(), 5);
 
   EXPECT_EQ(dlg->windowTitle(), "photos - Quorvix");
@@ -104,7 +104,7 @@ TEST_F(MainWindow, OpeningAFolderFillsTheStripInListingOrder) {
   EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), testing::NativePath(photos_.path()));
 }
 
-TEST_F(MainWindow, TheFirstImageIsTakenOnceThePreparationHasEnded) {
+TEST_F(MainWindowTest, TheFirstImageIsTakenOnceThePreparationHasEnded) {
   // The strip can select its first item while the preparation dialog still runs (its focus
   // comes back, for one); the window takes the first image only after the dialog has ended.
   testing::JpegOptions flat;
@@ -113,7 +113,7 @@ TEST_F(MainWindow, TheFirstImageIsTakenOnceThePreparationHasEnded) {
   testing::WriteJpeg(photos_ / "a.jpg", 320, 240, flat);
   testing::WriteJpeg(photos_ / "b.jpg", 320, 240, flat);
   auto dlg = Open();
-  ThumbStrip *strip = dlg->controls().strip;
+  ThumbnailStrip *strip = dlg->controls().strip;
   bool enteredWhilePreparing = false;
   QObject::connect(strip->model(), &QAbstractItemModel::rowsInserted, strip, [&] {
     if (strip->count() == 1 && QApplication::activeModalWidget() != nullptr) {
@@ -136,7 +136,7 @@ TEST_F(MainWindow, TheFirstImageIsTakenOnceThePreparationHasEnded) {
   EXPECT_LT(static_cast<int>((centre >> 16) & 0xFF), 80) << std::hex << centre;
 }
 
-TEST_F(MainWindow, EnabledStatesAndSpaceAlongTheStrip) {
+TEST_F(MainWindowTest, EnabledStatesAndSpaceAlongTheStrip) {
   auto dlg = OpenWithPhotos(3);
   const MainControls &c = dlg->controls();
   struct Step {
@@ -158,17 +158,17 @@ TEST_F(MainWindow, EnabledStatesAndSpaceAlongTheStrip) {
   EXPECT_EQ(c.strip->currentRow(), 2);
 }
 
-TEST_F(MainWindow, OneImageHasNoNextAndClickingTheCurrentDoesNotReload) {
+TEST_F(MainWindowTest, OneImageHasNoNextAndClickingTheCurrentDoesNotReload) {
   auto dlg = OpenWithPhotos(1);
   EXPECT_FALSE(dlg->controls().next->isEnabled());
-  QSignalSpy entered(dlg->controls().strip, &ThumbStrip::itemEntered);
-  ThumbStrip *strip = dlg->controls().strip;
+  QSignalSpy entered(dlg->controls().strip, &ThumbnailStrip::itemEntered);
+  ThumbnailStrip *strip = dlg->controls().strip;
   const QRect r = strip->visualItemRect(strip->item(0));
   QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_EQ(entered.count(), 0);
 }
 
-TEST_F(MainWindow, EnterEscAndTheCloseKeysOfDialogsNeverCloseIt) {
+TEST_F(MainWindowTest, EnterEscAndTheCloseKeysOfDialogsNeverCloseIt) {
   auto dlg = Open();
   for (int key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space})
     Key(*dlg, key);
@@ -185,7 +185,7 @@ TEST_F(MainWindow, EnterEscAndTheCloseKeysOfDialogsNeverCloseIt) {
   }
 }
 
-TEST_F(MainWindow, CtrlZExplainsAndChangesNothing) {
+TEST_F(MainWindowTest, CtrlZExplainsAndChangesNothing) {
   auto dlg = OpenWithPhotos(3);
   Key(*dlg, Qt::Key_Space);
   const MainControls &c = dlg->controls();
@@ -204,7 +204,7 @@ TEST_F(MainWindow, CtrlZExplainsAndChangesNothing) {
   EXPECT_TRUE(dlg->isVisible());
 }
 
-TEST_F(MainWindow, DigitKeysChooseSizePresetsByPosition) {
+TEST_F(MainWindowTest, DigitKeysChooseSizePresetsByPosition) {
   {
     auto dlg = OpenWithPhotos(2);
     QComboBox *list = dlg->controls().sizeList;
@@ -245,7 +245,7 @@ TEST_F(MainWindow, DigitKeysChooseSizePresetsByPosition) {
   }
 }
 
-TEST_F(MainWindow, SettingsDialogOkPutsBothListsBackOnAuto) {
+TEST_F(MainWindowTest, SettingsDialogOkPutsBothListsBackOnAuto) {
   auto dlg = OpenWithPhotos(2);
   QComboBox *sizes = dlg->controls().sizeList;
   sizes->setCurrentIndex(4);
@@ -272,7 +272,7 @@ TEST_F(MainWindow, SettingsDialogOkPutsBothListsBackOnAuto) {
   EXPECT_TRUE(dlg->controls().status2->text().endsWith("quorvix"));
 }
 
-TEST_F(MainWindow, TooltipsFollowTheOption) {
+TEST_F(MainWindowTest, TooltipsFollowTheOption) {
   {
     auto dlg = Open();
     const MainControls &c = dlg->controls();
@@ -294,7 +294,7 @@ TEST_F(MainWindow, TooltipsFollowTheOption) {
   EXPECT_EQ(dlg->controls().next->toolTip(), "Pass to next image. Hot key: Space");
 }
 
-TEST_F(MainWindow, ExitWritesTheSettingsWithTheSizeRules) {
+TEST_F(MainWindowTest, ExitWritesTheSettingsWithTheSizeRules) {
   struct Case {
     const char *what;
     Qt::WindowState state;
@@ -334,7 +334,7 @@ TEST_F(MainWindow, ExitWritesTheSettingsWithTheSizeRules) {
             testing::NativePath(photos_.path()));
 }
 
-TEST_F(MainWindow, ExitAndTheFolderChooserWaitForARunningExport) {
+TEST_F(MainWindowTest, ExitAndTheFolderChooserWaitForARunningExport) {
   auto dlg = OpenWithPhotos(3);
   int choosers = 0;
   QTimer chooserCloser; // a chooser must not open; close it if it does, so the test goes on
@@ -364,7 +364,7 @@ TEST_F(MainWindow, ExitAndTheFolderChooserWaitForARunningExport) {
   EXPECT_EQ(StoredInt("winwi"), 720);
 }
 
-TEST_F(MainWindow, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
+TEST_F(MainWindowTest, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
   testing::WriteFile(photos_ / "readme.txt", {'x'});
   auto dlg = Open();
   BoxAnswerer boxes;
@@ -377,18 +377,18 @@ TEST_F(MainWindow, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
   EXPECT_EQ(dlg->currentIndex(), -1);
 }
 
-TEST_F(MainWindow, PhotosThatNoLongerDecodeAreReportedAndSkipped) {
+TEST_F(MainWindowTest, PhotosThatNoLongerDecodeAreReportedAndSkipped) {
   auto dlg = OpenWithPhotos(5);
-  ThumbStrip *strip = dlg->controls().strip;
+  ThumbnailStrip *strip = dlg->controls().strip;
   // Spoil files after listing, before they are decoded: one in the middle, the last two.
   for (int i : {2, 3, 4})
-    testing::WriteFile(photos_ / strip->ItemName(i).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});
-  std::filesystem::remove(photos_ / strip->ItemName(4).toStdString());
+    testing::WriteFile(photos_ / strip->itemName(i).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});
+  std::filesystem::remove(photos_ / strip->itemName(4).toStdString());
   BoxAnswerer boxes;
   strip->Enter(2); // 2 fails, so does 3, 4 is gone: back to the image shown before
   ASSERT_EQ(boxes.texts.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(boxes.texts[i].contains(strip->ItemName(2 + i))) << boxes.texts[i].toStdString();
+    EXPECT_TRUE(boxes.texts[i].contains(strip->itemName(2 + i))) << boxes.texts[i].toStdString();
     EXPECT_EQ(boxes.icons[i], QMessageBox::Critical);
   }
   EXPECT_EQ(dlg->currentIndex(), 0);
@@ -399,7 +399,7 @@ TEST_F(MainWindow, PhotosThatNoLongerDecodeAreReportedAndSkipped) {
   EXPECT_EQ(dlg->currentIndex(), 1);
 }
 
-TEST_F(MainWindow, DroppingAFolderOpensItAndAFileAsksFirst) {
+TEST_F(MainWindowTest, DroppingAFolderOpensItAndAFileAsksFirst) {
   testing::WritePhotos(photos_, 2);
   auto dlg = Open();
   {
@@ -422,7 +422,7 @@ TEST_F(MainWindow, DroppingAFolderOpensItAndAFileAsksFirst) {
   }
 }
 
-TEST_F(MainWindow, HelpOpensAtContentsAndAtTheRedEyeTopic) {
+TEST_F(MainWindowTest, HelpOpensAtContentsAndAtTheRedEyeTopic) {
   auto dlg = Open();
   Key(*dlg, Qt::Key_F1);
   ASSERT_NE(dlg->helpWindow(), nullptr);

@@ -1,7 +1,7 @@
 // The empty window says how to begin: one centred line in the preview area while no image is
 // current, gone once one is shown.
 
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -39,12 +39,12 @@ QImage Shot(PreviewWidget &preview) {
 class StartHint : public testing::WindowFixture {
 protected:
   // The window lays its controls out once its size has settled.
-  void Settle(CQuorvixDlg &dlg) {
+  void Settle(MainWindow &dlg) {
     const ClientArea &client = *dlg.clientArea();
     QTRY_COMPARE(dlg.preview()->geometry(), PreviewArea(client.width(), client.height()));
   }
   // One line of the hint, in the preview's font, centred in the area.
-  void ExpectHint(CQuorvixDlg &dlg) {
+  void ExpectHint(MainWindow &dlg) {
     Settle(dlg);
     PreviewWidget &preview = *dlg.preview();
     const QImage shot = Shot(preview);

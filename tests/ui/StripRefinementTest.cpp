@@ -1,10 +1,10 @@
 #include "ui/StripRefinement.h"
-#include "ui/ThumbDlg.h"
+#include "ui/PreparationDialog.h"
 
 #include "UiTestSupport.h"
 #include "support/CameraFixtures.h"
 #include "ui/CommandIds.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -14,7 +14,7 @@
 namespace quorvix::ui {
 namespace {
 
-QImage Shown(const ThumbStrip &strip, int i) {
+QImage Shown(const ThumbnailStrip &strip, int i) {
   return strip.item(i)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -38,9 +38,9 @@ TEST(StripRefinement, EmbeddedTilesEndAsTheTilesOfTheirPictures) {
   testing::WriteFile(dir / "b_good.jpg", testing::CameraJpeg(960, 640));
   testing::WriteJpeg(dir / "c_plain.jpg", 960, 640);
 
-  ThumbStrip strip(nullptr);
+  ThumbnailStrip strip(nullptr);
   QStringList lines;
-  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr);
+  PreparationDialog prepare(&strip, &lines, dir.path(), nullptr);
   ASSERT_EQ(prepare.Run(), ctl::kPreparationComplete);
   ASSERT_EQ(strip.count(), 3);
   const QRgb first = Shown(strip, 0).pixel(50, 50);
@@ -53,7 +53,7 @@ TEST(StripRefinement, EmbeddedTilesEndAsTheTilesOfTheirPictures) {
   EXPECT_EQ(refinement->remaining(), 2);
   refinement->FinishNow();
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Shown(strip, i), Decoded(dir, strip.ItemName(i))) << i;
+    EXPECT_EQ(Shown(strip, i), Decoded(dir, strip.itemName(i))) << i;
   EXPECT_EQ(lines, linesAtEnd); // from the header either way
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(refinement); // done, and gone
@@ -62,7 +62,7 @@ TEST(StripRefinement, EmbeddedTilesEndAsTheTilesOfTheirPictures) {
 // Emptying the strip (another folder) ends a refinement whose decodes are still running.
 TEST(StripRefinement, EmptiedStripEndsIt) {
   testing::App();
-  ThumbStrip strip(nullptr);
+  ThumbnailStrip strip(nullptr);
   QStringList lines;
   std::vector<StripRefinement::Item> items;
   for (int i = 0; i < 3; ++i) {

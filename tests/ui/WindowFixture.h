@@ -3,8 +3,8 @@
 // the working directory (which opening a folder changes) put back afterwards.
 
 #include "UiTestSupport.h"
-#include "ui/CQuorvixDlg.h"
 #include "ui/ClientArea.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ inline QString NativePath(const std::filesystem::path &p) {
 // after it is shown: the first tick fits the outer size to the frame, the layout follows once
 // the size has stayed the same for a tick. Settled before a folder opens, no tick during the
 // preparation (or later) can change the client area under a test.
-inline void SettleLayout(ui::CQuorvixDlg &dlg) {
+inline void SettleLayout(ui::MainWindow &dlg) {
   QSize last;
   for (int unchanged = 0, steps = 0; unchanged < 3 && steps < 100; ++steps) {
     QCoreApplication::processEvents();
@@ -49,14 +49,14 @@ protected:
   }
   void TearDown() override { QDir::setCurrent(savedCwd_); }
 
-  std::unique_ptr<ui::CQuorvixDlg> Open() {
-    auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, settingsFile_);
+  std::unique_ptr<ui::MainWindow> Open() {
+    auto dlg = std::make_unique<ui::MainWindow>(nullptr, settingsFile_);
     dlg->show();
     SettleLayout(*dlg);
     return dlg;
   }
   // A window with `n` photos of `photos_` open.
-  std::unique_ptr<ui::CQuorvixDlg> OpenWithPhotos(int n, int w = 320, int h = 240) {
+  std::unique_ptr<ui::MainWindow> OpenWithPhotos(int n, int w = 320, int h = 240) {
     names_ = WritePhotos(photos_, n, w, h);
     auto dlg = Open();
     dlg->OpenFolder(NativePath(photos_.path()), QStringLiteral("photos"));

@@ -1,15 +1,15 @@
 // The settings dialog, its folder and option pages, and what the main window makes of the
 // result, offscreen.
 
-#include "ui/TuningDlg.h"
+#include "ui/settings_dialog/SettingsDialog.h"
 #include "settings/PresetRecords.h"
 #include "settings/Settings.h"
-#include "ui/TuningApply.h"
-#include "ui/TuningFolderMan.h"
-#include "ui/TuningOther.h"
 #include "ui/TuningRules.h"
-#include "ui/TuningSizeRes.h"
 #include "ui/UiTestSupport.h"
+#include "ui/settings_dialog/FoldersPage.h"
+#include "ui/settings_dialog/OptionsPage.h"
+#include "ui/settings_dialog/PresetsPage.h"
+#include "ui/settings_dialog/SettingsApply.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,8 +31,8 @@ void EnsureApp() {
   quorvix::testing::App();
 }
 
-TuningInput SampleInput() {
-  TuningInput in;
+SettingsInput SampleInput() {
+  SettingsInput in;
   in.values.inradio = 0;
   in.values.outradio = 0;
   in.values.tips = 1;
@@ -52,83 +52,83 @@ template <typename T> T *Find(QWidget *parent, const char *id) {
   return w;
 }
 
-class TuningDialog : public ::testing::Test {
+class SettingsDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
     EnsureApp();
-    dlg = std::make_unique<TuningDlg>(in);
+    dlg = std::make_unique<SettingsDialog>(in);
     const auto record = [this](QWidget *, const QString &text) { messages.push_back(text); };
-    dlg->FolderPage()->SetWarn(record);
-    dlg->PresetPage()->SetWarn(record);
-    dlg->OtherPage()->SetWarn(record);
+    dlg->foldersPage()->SetWarn(record);
+    dlg->presetsPage()->SetWarn(record);
+    dlg->optionsPage()->SetWarn(record);
     dlg->show();
   }
   QPushButton *Ok() { return Find<QPushButton>(dlg.get(), "1"); }
   QPushButton *Cancel() { return Find<QPushButton>(dlg.get(), "2"); }
   // Edits something on every page.
   void EditEverything() {
-    TuningFolderMan *f = dlg->FolderPage();
+    FoldersPage *f = dlg->foldersPage();
     Find<QRadioButton>(f, "1009")->click();
     Find<QLineEdit>(f, "1002")->setText(QStringLiteral("elsewhere"));
-    TuningSizeRes *p = dlg->PresetPage();
+    PresetsPage *p = dlg->presetsPage();
     auto *sizes = Find<QListWidget>(p, "1025");
     sizes->setCurrentRow(0);
     Find<QPushButton>(p, "1021")->click();
     auto *res = Find<QListWidget>(p, "1016");
     res->setCurrentRow(0);
     Find<QPushButton>(p, "1018")->click();
-    Find<QCheckBox>(dlg->OtherPage(), "1012")->setChecked(false);
+    Find<QCheckBox>(dlg->optionsPage(), "1012")->setChecked(false);
   }
 
-  TuningInput in = SampleInput();
+  SettingsInput in = SampleInput();
   std::vector<QString> messages;
-  std::unique_ptr<TuningDlg> dlg;
+  std::unique_ptr<SettingsDialog> dlg;
 };
 
-TEST_F(TuningDialog, OpensOnTheFirstOfThreeTabsWithItsCaptions) {
+TEST_F(SettingsDialogTest, OpensOnTheFirstOfThreeTabsWithItsCaptions) {
   EXPECT_EQ(dlg->windowTitle(), "调整");
-  QTabWidget *tabs = dlg->Tabs();
+  QTabWidget *tabs = dlg->tabs();
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), "文件夹管理");
   EXPECT_EQ(tabs->tabText(1), "大小 / 高度比和分辨率");
   EXPECT_EQ(tabs->tabText(2), "其他选项");
-  EXPECT_EQ(tabs->widget(0), dlg->FolderPage());
-  EXPECT_EQ(tabs->widget(1), dlg->PresetPage());
-  EXPECT_EQ(tabs->widget(2), dlg->OtherPage());
+  EXPECT_EQ(tabs->widget(0), dlg->foldersPage());
+  EXPECT_EQ(tabs->widget(1), dlg->presetsPage());
+  EXPECT_EQ(tabs->widget(2), dlg->optionsPage());
   EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_TRUE(dlg->FolderPage()->isVisible());
-  EXPECT_FALSE(dlg->PresetPage()->isVisible());
+  EXPECT_TRUE(dlg->foldersPage()->isVisible());
+  EXPECT_FALSE(dlg->presetsPage()->isVisible());
   EXPECT_EQ(Ok()->text(), "确定");
   EXPECT_TRUE(Ok()->isDefault());
   EXPECT_EQ(Cancel()->text(), "取消 ");
 }
 
-TEST_F(TuningDialog, SwitchingTabsHidesPagesAndKeepsTheirEdits) {
-  TuningFolderMan *folders = dlg->FolderPage();
+TEST_F(SettingsDialogTest, SwitchingTabsHidesPagesAndKeepsTheirEdits) {
+  FoldersPage *folders = dlg->foldersPage();
   Find<QLineEdit>(folders, "1002")->setText(QStringLiteral("out2"));
-  dlg->Tabs()->setCurrentIndex(1);
+  dlg->tabs()->setCurrentIndex(1);
   EXPECT_TRUE(folders->isHidden());
-  EXPECT_TRUE(dlg->PresetPage()->isVisible());
-  dlg->Tabs()->setCurrentIndex(0);
-  EXPECT_EQ(dlg->FolderPage(), folders);
+  EXPECT_TRUE(dlg->presetsPage()->isVisible());
+  dlg->tabs()->setCurrentIndex(0);
+  EXPECT_EQ(dlg->foldersPage(), folders);
   EXPECT_EQ(Find<QLineEdit>(folders, "1002")->text(), "out2");
   Ok()->click();
-  EXPECT_EQ(dlg->Result().values.outrel, "out2");
+  EXPECT_EQ(dlg->settingsResult().values.outrel, "out2");
 }
 
-TEST_F(TuningDialog, EnterAndEscInsideAPageCloseNothing) {
+TEST_F(SettingsDialogTest, EnterAndEscInsideAPageCloseNothing) {
   QWidget *targets[] = {
-      Find<QLineEdit>(dlg->FolderPage(), "1002"), Find<QLineEdit>(dlg->PresetPage(), "1028"),
-      Find<QListWidget>(dlg->PresetPage(), "1025"), Find<QPushButton>(dlg->PresetPage(), "1006"),
-      Find<QCheckBox>(dlg->OtherPage(), "1012")};
+      Find<QLineEdit>(dlg->foldersPage(), "1002"), Find<QLineEdit>(dlg->presetsPage(), "1028"),
+      Find<QListWidget>(dlg->presetsPage(), "1025"), Find<QPushButton>(dlg->presetsPage(), "1006"),
+      Find<QCheckBox>(dlg->optionsPage(), "1012")};
   for (QWidget *w : targets)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
       QTest::keyClick(w, key);
   EXPECT_TRUE(dlg->isVisible());
-  EXPECT_NE(dlg->FolderPage(), nullptr);
+  EXPECT_NE(dlg->foldersPage(), nullptr);
   // Enter on a focused page button presses that button only.
-  dlg->Tabs()->setCurrentIndex(1);
-  TuningSizeRes *p = dlg->PresetPage();
+  dlg->tabs()->setCurrentIndex(1);
+  PresetsPage *p = dlg->presetsPage();
   Find<QLineEdit>(p, "1015")->setText(QStringLiteral("360"));
   auto *add = Find<QPushButton>(p, "1005");
   ASSERT_TRUE(add->isEnabled());
@@ -140,20 +140,20 @@ TEST_F(TuningDialog, EnterAndEscInsideAPageCloseNothing) {
   Cancel()->setFocus();
   QTest::keyClick(Cancel(), Qt::Key_Return);
   EXPECT_FALSE(dlg->isVisible());
-  EXPECT_FALSE(dlg->Result().accepted);
+  EXPECT_FALSE(dlg->settingsResult().accepted);
 }
 
-TEST_F(TuningDialog, EscOnTheDialogCancels) {
+TEST_F(SettingsDialogTest, EscOnTheDialogCancels) {
   QTest::keyClick(Ok(), Qt::Key_Escape);
   EXPECT_FALSE(dlg->isVisible());
-  EXPECT_FALSE(dlg->Result().accepted);
-  EXPECT_EQ(dlg->FolderPage(), nullptr);
+  EXPECT_FALSE(dlg->settingsResult().accepted);
+  EXPECT_EQ(dlg->foldersPage(), nullptr);
 }
 
-TEST_F(TuningDialog, CancelAfterEditingEveryPageChangesNothing) {
+TEST_F(SettingsDialogTest, CancelAfterEditingEveryPageChangesNothing) {
   EditEverything();
   Cancel()->click();
-  const TuningResult &r = dlg->Result();
+  const SettingsResult &r = dlg->settingsResult();
   EXPECT_FALSE(r.accepted);
   EXPECT_EQ(r.values, in.values);
   EXPECT_EQ(r.sizePresets, in.sizePresets);
@@ -164,17 +164,17 @@ TEST_F(TuningDialog, CancelAfterEditingEveryPageChangesNothing) {
   s.presets.LoadResolutions(std::nullopt);
   s.sarsel = 2;
   s.outrel = in.values.outrel;
-  ApplyTuningResult(r, &s);
+  ApplySettingsResult(r, &s);
   EXPECT_EQ(s.sarsel, 2);
   EXPECT_EQ(s.outrel, in.values.outrel);
   EXPECT_EQ(s.presets.Sizes().size(), 23u);
 }
 
-TEST_F(TuningDialog, OkWritesEveryPageBack) {
+TEST_F(SettingsDialogTest, OkWritesEveryPageBack) {
   EditEverything();
-  Find<QCheckBox>(dlg->OtherPage(), "1007")->setChecked(false);
+  Find<QCheckBox>(dlg->optionsPage(), "1007")->setChecked(false);
   Ok()->click();
-  const TuningResult &r = dlg->Result();
+  const SettingsResult &r = dlg->settingsResult();
   ASSERT_TRUE(r.accepted);
   EXPECT_EQ(r.values.inradio, 1);
   EXPECT_EQ(r.values.outradio, 0);
@@ -189,13 +189,13 @@ TEST_F(TuningDialog, OkWritesEveryPageBack) {
 
 // OK rebuilds both lists on "自动"; the frame is refitted only when that changed the size
 // selection, and the output folder is derived from the new values.
-TEST_F(TuningDialog, ApplyPlanAfterOkAndCancel) {
-  Find<QLineEdit>(dlg->FolderPage(), "1002")->setText(QStringLiteral("out2"));
+TEST_F(SettingsDialogTest, ApplyPlanAfterOkAndCancel) {
+  Find<QLineEdit>(dlg->foldersPage(), "1002")->setText(QStringLiteral("out2"));
   Ok()->click();
-  const TuningResult &ok = dlg->Result();
+  const SettingsResult &ok = dlg->settingsResult();
   const QString photos = QDir::toNativeSeparators(QStringLiteral("/photos"));
 
-  const TuningApplyPlan fromRatio = PlanTuningApply(ok, 2, true, photos); // "4 : 3" selected
+  const SettingsApplyPlan fromRatio = PlanSettingsApply(ok, 2, true, photos); // "4 : 3" selected
   EXPECT_EQ(fromRatio.sizeSelection, 0);
   EXPECT_TRUE(fromRatio.refit);
   EXPECT_FALSE(fromRatio.recompose);
@@ -204,16 +204,16 @@ TEST_F(TuningDialog, ApplyPlanAfterOkAndCancel) {
   EXPECT_TRUE(fromRatio.tipsOn);
   EXPECT_FALSE(fromRatio.remakeSpecificStart);
 
-  const TuningApplyPlan fromAuto = PlanTuningApply(ok, 0, true, photos);
+  const SettingsApplyPlan fromAuto = PlanSettingsApply(ok, 0, true, photos);
   EXPECT_FALSE(fromAuto.refit);
   EXPECT_TRUE(fromAuto.recompose);
-  const TuningApplyPlan noImage = PlanTuningApply(ok, 2, false, photos);
+  const SettingsApplyPlan noImage = PlanSettingsApply(ok, 2, false, photos);
   EXPECT_FALSE(noImage.refit);
   EXPECT_FALSE(noImage.recompose);
 
-  TuningResult cancelled;
+  SettingsResult cancelled;
   cancelled.values = in.values;
-  const TuningApplyPlan cancel = PlanTuningApply(cancelled, 2, true, photos);
+  const SettingsApplyPlan cancel = PlanSettingsApply(cancelled, 2, true, photos);
   EXPECT_EQ(cancel.sizeSelection, 2);
   EXPECT_FALSE(cancel.refit);
   EXPECT_TRUE(cancel.recompose);
@@ -224,7 +224,7 @@ TEST_F(TuningDialog, ApplyPlanAfterOkAndCancel) {
   s.presets.LoadResolutions(std::nullopt);
   s.sarsel = 2;
   s.ressel = 6;
-  ApplyTuningResult(ok, &s);
+  ApplySettingsResult(ok, &s);
   EXPECT_EQ(s.sarsel, 0);
   EXPECT_EQ(s.ressel, 0);
   EXPECT_EQ(s.outrel, "out2");
@@ -232,17 +232,17 @@ TEST_F(TuningDialog, ApplyPlanAfterOkAndCancel) {
   EXPECT_EQ(s.presets.SizeEntryCount(), 24);
 }
 
-TEST_F(TuningDialog, EmptyRelativeNameIsAcceptedAndStoredEmpty) {
-  Find<QLineEdit>(dlg->FolderPage(), "1002")->clear();
+TEST_F(SettingsDialogTest, EmptyRelativeNameIsAcceptedAndStoredEmpty) {
+  Find<QLineEdit>(dlg->foldersPage(), "1002")->clear();
   Ok()->click();
-  EXPECT_TRUE(dlg->Result().accepted);
-  EXPECT_EQ(dlg->Result().values.outrel, "");
+  EXPECT_TRUE(dlg->settingsResult().accepted);
+  EXPECT_EQ(dlg->settingsResult().values.outrel, "");
   EXPECT_TRUE(messages.empty());
 }
 
-TEST(TuningRun, RunsModallyAndReturnsTheResult) {
+TEST(SettingsDialogRun, RunsModallyAndReturnsTheResult) {
   EnsureApp();
-  const TuningInput in = SampleInput();
+  const SettingsInput in = SampleInput();
   for (const char *button : {"1", "2"}) {
     QTimer::singleShot(0, [button] {
       QWidget *modal = QApplication::activeModalWidget();
@@ -253,22 +253,22 @@ TEST(TuningRun, RunsModallyAndReturnsTheResult) {
       modal->findChild<QCheckBox *>(QStringLiteral("1007"))->setChecked(false);
       modal->findChild<QPushButton *>(QString::fromLatin1(button))->click();
     });
-    TuningResult r;
-    const bool ok = RunTuningDialog(nullptr, in, &r);
+    SettingsResult r;
+    const bool ok = RunSettingsDialog(nullptr, in, &r);
     EXPECT_EQ(ok, button[0] == '1');
     EXPECT_EQ(r.accepted, ok);
     EXPECT_EQ(r.values.histo, ok ? 0 : 1);
   }
 }
 
-class FolderPage : public ::testing::Test {
+class FoldersPageTest : public ::testing::Test {
 protected:
   void SetUp() override { EnsureApp(); }
-  std::unique_ptr<TuningFolderMan> Make(int inradio, int outradio) {
-    TuningValues v = SampleInput().values;
+  std::unique_ptr<FoldersPage> Make(int inradio, int outradio) {
+    SettingsValues v = SampleInput().values;
     v.inradio = inradio;
     v.outradio = outradio;
-    auto page = std::make_unique<TuningFolderMan>(v, &out);
+    auto page = std::make_unique<FoldersPage>(v, &out);
     page->SetWarn([this](QWidget *, const QString &text) { messages.push_back(text); });
     return page;
   }
@@ -279,11 +279,11 @@ protected:
       s += Find<QWidget>(p, id)->isEnabled() ? '1' : '0';
     return s;
   }
-  TuningValues out;
+  SettingsValues out;
   std::vector<QString> messages;
 };
 
-TEST_F(FolderPage, RadioButtonsEnableTheirFieldsAndKeepTexts) {
+TEST_F(FoldersPageTest, RadioButtonsEnableTheirFieldsAndKeepTexts) {
   auto page = Make(0, 0);
   EXPECT_TRUE(Find<QRadioButton>(page.get(), "1008")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>(page.get(), "1010")->isChecked());
@@ -312,7 +312,7 @@ TEST_F(FolderPage, RadioButtonsEnableTheirFieldsAndKeepTexts) {
   EXPECT_FALSE(Find<QPushButton>(specific.get(), "1006")->icon().isNull());
 }
 
-TEST_F(FolderPage, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWriteBack) {
+TEST_F(FoldersPageTest, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWriteBack) {
   auto page = Make(0, 0);
   auto *rel = Find<QLineEdit>(page.get(), "1002");
   rel->setText(QStringLiteral("a"));
@@ -328,7 +328,7 @@ TEST_F(FolderPage, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWriteBack)
   EXPECT_EQ(out.outrel, "..xy");
 }
 
-TEST(TuningFolderName, CleaningKeepsTheNameInsideTheInputFolder) {
+TEST(FolderName, CleaningKeepsTheNameInsideTheInputFolder) {
   const std::pair<const char *, const char *> cases[] = {
       {"out2", "out2"}, {"a/b", "ab"},   {"..", ""},
       {".", ""},        {"../..", ""},   {" .. ", ""},
@@ -341,7 +341,7 @@ TEST(TuningFolderName, CleaningKeepsTheNameInsideTheInputFolder) {
   EXPECT_EQ(CleanRelativeFolderName(QString(300, QLatin1Char('a'))).size(), kMaxFolderText);
 }
 
-TEST_F(FolderPage, BrowseUsesItsTitleAndStartAndFillsTheField) {
+TEST_F(FoldersPageTest, BrowseUsesItsTitleAndStartAndFillsTheField) {
   auto page = Make(1, 1);
   std::vector<std::pair<QString, QString>> calls;
   QString answer = QStringLiteral("/chosen/in");
@@ -367,14 +367,14 @@ TEST_F(FolderPage, BrowseUsesItsTitleAndStartAndFillsTheField) {
   EXPECT_EQ(out.outspec, "/exports");
 }
 
-TEST(TuningOtherPage, ShowsAndWritesBothOptions) {
+TEST(OptionsPage, ShowsAndWritesBothOptions) {
   EnsureApp();
-  TuningValues in;
+  SettingsValues in;
   in.tips = 0;
   in.histo = 1;
-  TuningValues out;
+  SettingsValues out;
   out.tips = out.histo = 5;
-  TuningOther page(in, &out);
+  OptionsPage page(in, &out);
   auto *histo = Find<QCheckBox>(&page, "1007");
   auto *tips = Find<QCheckBox>(&page, "1012");
   EXPECT_EQ(histo->text(), "启用条形图和曲线 (减少刷新率)");
@@ -391,7 +391,7 @@ TEST(TuningOtherPage, ShowsAndWritesBothOptions) {
   EXPECT_EQ(out.histo, 0);
 }
 
-TEST(TuningNumbers, ReadingAndShowing) {
+TEST(PresetNumbers, ReadingAndShowing) {
   const std::pair<const char *, std::optional<int>> whole[] = {
       {"300", 300},
       {" 72 ", 72},

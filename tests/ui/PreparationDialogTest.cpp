@@ -1,8 +1,8 @@
-#include "ui/ThumbDlg.h"
+#include "ui/PreparationDialog.h"
 
 #include "UiTestSupport.h"
 #include "ui/CommandIds.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
@@ -19,7 +19,7 @@
 namespace quorvix::ui {
 namespace {
 
-TEST(ThumbDlg, SkippedFilesShrinkTheTotal) {
+TEST(PreparationDialog, SkippedFilesShrinkTheTotal) {
   testing::App();
   testing::TempDir dir;
   testing::WritePhotos(dir, 8, 120, 90);
@@ -28,9 +28,9 @@ TEST(ThumbDlg, SkippedFilesShrinkTheTotal) {
   testing::WriteJpeg(dir / "grey_a.jpg", 40, 30, grey);
   testing::WriteJpeg(dir / "grey_b.jpg", 40, 30, grey);
 
-  ThumbStrip strip(nullptr);
+  ThumbnailStrip strip(nullptr);
   QStringList lines;
-  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr);
+  PreparationDialog prepare(&strip, &lines, dir.path(), nullptr);
   EXPECT_EQ(prepare.Run(), ctl::kPreparationComplete);
   EXPECT_EQ(prepare.counterText(), "8/8");
   EXPECT_EQ(prepare.progressMaximum(), 8);
@@ -42,9 +42,9 @@ TEST(ThumbDlg, SkippedFilesShrinkTheTotal) {
   std::vector<std::vector<char>> churn(64, std::vector<char>(100 * 100 * 4, 0x5A));
   std::atomic<bool> cancel{false};
   for (int i = 0; i < strip.count(); ++i) {
-    EXPECT_TRUE(lines[i].startsWith(strip.ItemName(i) + ";  120x90 pix;  ")) << i;
+    EXPECT_TRUE(lines[i].startsWith(strip.itemName(i) + ";  120x90 pix;  ")) << i;
     EXPECT_EQ(strip.item(i)->checkState(), Qt::Unchecked);
-    const QString name = strip.ItemName(i);
+    const QString name = strip.itemName(i);
     const workflow::PreparedFile fresh =
         workflow::PrepareFile(dir / name.toStdString(), name, cancel);
     const QImage shown =
@@ -53,13 +53,13 @@ TEST(ThumbDlg, SkippedFilesShrinkTheTotal) {
   }
 }
 
-TEST(ThumbDlg, NothingToListEndsAtOnceAndCancelEmptiesEverything) {
+TEST(PreparationDialog, NothingToListEndsAtOnceAndCancelEmptiesEverything) {
   testing::App();
   testing::TempDir empty;
-  ThumbStrip strip(nullptr);
+  ThumbnailStrip strip(nullptr);
   QStringList lines;
   {
-    ThumbDlg prepare(&strip, &lines, empty.path(), nullptr);
+    PreparationDialog prepare(&strip, &lines, empty.path(), nullptr);
     EXPECT_EQ(prepare.Run(), ctl::kPreparationComplete);
     EXPECT_FALSE(prepare.isVisible());
   }
@@ -80,7 +80,7 @@ TEST(ThumbDlg, NothingToListEndsAtOnceAndCancelEmptiesEverything) {
   };
   strip.AppendItem("old.jpg", QImage(100, 100, QImage::Format_RGB32));
   lines << "old";
-  ThumbDlg prepare(&strip, &lines, dir.path(), nullptr, firstThreeOnly);
+  PreparationDialog prepare(&strip, &lines, dir.path(), nullptr, firstThreeOnly);
   // The user's cancel, from the dialog's event loop once the three tiles are in.
   QObject::connect(
       strip.model(), &QAbstractItemModel::rowsInserted, &prepare,

@@ -1,8 +1,8 @@
-#include "ui/TuningDlg.h"
+#include "ui/settings_dialog/SettingsDialog.h"
 
-#include "ui/TuningFolderMan.h"
-#include "ui/TuningOther.h"
-#include "ui/TuningSizeRes.h"
+#include "ui/settings_dialog/FoldersPage.h"
+#include "ui/settings_dialog/OptionsPage.h"
+#include "ui/settings_dialog/PresetsPage.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,7 +22,7 @@ QFont DialogFont() {
 
 } // namespace
 
-TuningDlg::TuningDlg(const TuningInput &in, QWidget *parent) : QDialog(parent) {
+SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("调整"));
   setFont(DialogFont());
   result_.values = in.values;
@@ -32,13 +32,13 @@ TuningDlg::TuningDlg(const TuningInput &in, QWidget *parent) : QDialog(parent) {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("1014"));
   // Created in this order; the dialog destroys them, and so writes them back, in this order.
-  folders_ = new TuningFolderMan(in.values, &result_.values);
+  folders_ = new FoldersPage(in.values, &result_.values);
   presets_ =
-      new TuningSizeRes(in.sizePresets, in.resolutionPresets, in.values.unitsel,
-                        &result_.sizePresets, &result_.resolutionPresets, &result_.values.unitsel);
-  other_ = new TuningOther(in.values, &result_.values);
-  const QSize pageSize = TuningPage::DialogUnits(font(), 289, 152);
-  for (TuningPage *page : std::initializer_list<TuningPage *>{folders_, presets_, other_})
+      new PresetsPage(in.sizePresets, in.resolutionPresets, in.values.unitsel, &result_.sizePresets,
+                      &result_.resolutionPresets, &result_.values.unitsel);
+  other_ = new OptionsPage(in.values, &result_.values);
+  const QSize pageSize = SettingsPage::DialogUnits(font(), 289, 152);
+  for (SettingsPage *page : std::initializer_list<SettingsPage *>{folders_, presets_, other_})
     page->setMinimumSize(pageSize);
   // A tab widget shows the chosen page and hides the others; none is destroyed until close.
   tabs_->addTab(folders_, QStringLiteral("文件夹管理"));
@@ -64,21 +64,21 @@ TuningDlg::TuningDlg(const TuningInput &in, QWidget *parent) : QDialog(parent) {
   layout->addLayout(buttons);
 }
 
-TuningDlg::~TuningDlg() {
+SettingsDialog::~SettingsDialog() {
   ClosePages(false);
 }
 
-void TuningDlg::done(int result) {
+void SettingsDialog::done(int result) {
   ClosePages(result == QDialog::Accepted);
   QDialog::done(result);
 }
 
-void TuningDlg::ClosePages(bool apply) {
+void SettingsDialog::ClosePages(bool apply) {
   if (!folders_)
     return;
   result_.accepted = apply;
   // Folders, presets, other options: each writes back (when applying) and is destroyed.
-  for (TuningPage *page : std::initializer_list<TuningPage *>{folders_, presets_, other_}) {
+  for (SettingsPage *page : std::initializer_list<SettingsPage *>{folders_, presets_, other_}) {
     page->SetApply(apply);
     page->WriteBack();
     delete page;
@@ -88,10 +88,10 @@ void TuningDlg::ClosePages(bool apply) {
   other_ = nullptr;
 }
 
-bool RunTuningDialog(QWidget *parent, const TuningInput &in, TuningResult *out) {
-  TuningDlg dlg(in, parent);
+bool RunSettingsDialog(QWidget *parent, const SettingsInput &in, SettingsResult *out) {
+  SettingsDialog dlg(in, parent);
   dlg.exec();
-  *out = dlg.Result();
+  *out = dlg.settingsResult();
   return out->accepted;
 }
 

@@ -30,12 +30,12 @@ class PreviewWidget;
 class RedEyeController;
 class SaveNext;
 
-class CQuorvixDlg : public QDialog {
+class MainWindow : public QDialog {
   Q_OBJECT
 public:
   // `settingsFile` empty: the user's settings store; otherwise an INI file (tests).
-  explicit CQuorvixDlg(QWidget *parent = nullptr, const QString &settingsFile = {});
-  ~CQuorvixDlg() override;
+  explicit MainWindow(QWidget *parent = nullptr, const QString &settingsFile = {});
+  ~MainWindow() override;
 
   // Every menu item, key and button ends here.
   void OnCommand(int command);

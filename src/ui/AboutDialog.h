@@ -11,14 +11,14 @@
 
 namespace quorvix::ui {
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 public:
   static constexpr int kHomePageChosen = 2; // beside QDialog::Accepted and Rejected
 
-  explicit CAboutDlg(QWidget *parent);
+  explicit AboutDialog(QWidget *parent);
   // Where the pointer is a hand and a click chooses the home page, in client coordinates.
-  static QRect LinkRect() { return QRect(QPoint(127, 102), QPoint(248, 115)); }
+  static QRect linkRect() { return QRect(QPoint(127, 102), QPoint(248, 115)); }
 
 protected:
   void mouseMoveEvent(QMouseEvent *event) override;

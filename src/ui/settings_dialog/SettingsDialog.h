@@ -2,11 +2,11 @@
 // The settings dialog "调整": three pages in a tab control (folders, the preset editor, other
 // options) working on copies of the main window's values and preset tables.
 //
-// The main window runs it through RunTuningDialog and then applies the result itself; see
-// TuningApply.h for exactly what it must do. User-interface thread only.
+// The main window runs it through RunSettingsDialog and then applies the result itself; see
+// SettingsApply.h for exactly what it must do. User-interface thread only.
 
 #include "settings/PresetRecords.h"
-#include "ui/TuningValues.h"
+#include "ui/settings_dialog/SettingsValues.h"
 
 #include <QDialog>
 #include <vector>
@@ -15,15 +15,15 @@ class QTabWidget;
 
 namespace quorvix::ui {
 
-class TuningFolderMan;
-class TuningOther;
-class TuningPage;
-class TuningSizeRes;
+class FoldersPage;
+class OptionsPage;
+class SettingsPage;
+class PresetsPage;
 
 // What the dialog opens with: copies of the main window's values and of the records behind
 // its two preset lists (entry n of a list is record n - 1; "自动" has none).
-struct TuningInput {
-  TuningValues values;
+struct SettingsInput {
+  SettingsValues values;
   std::vector<settings::SizePreset> sizePresets;
   std::vector<settings::ResolutionPreset> resolutionPresets;
 };
@@ -32,43 +32,43 @@ struct TuningInput {
 // everything else equals the input. After "确定" accepted is true, values hold the pages'
 // write-backs and the two tables are the editor's complete new tables, which replace the old
 // ones even when no preset was touched.
-struct TuningResult {
+struct SettingsResult {
   bool accepted = false;
-  TuningValues values;
+  SettingsValues values;
   std::vector<settings::SizePreset> sizePresets;
   std::vector<settings::ResolutionPreset> resolutionPresets;
 };
 
-class TuningDlg : public QDialog {
+class SettingsDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TuningDlg(const TuningInput &in, QWidget *parent = nullptr);
-  ~TuningDlg() override;
+  explicit SettingsDialog(const SettingsInput &in, QWidget *parent = nullptr);
+  ~SettingsDialog() override;
 
   // Valid once the dialog has closed.
-  const TuningResult &Result() const { return result_; }
+  const SettingsResult &settingsResult() const { return result_; }
 
   // The pages while the dialog is open; null once it has closed (they are destroyed then).
-  QTabWidget *Tabs() const { return tabs_; }
-  TuningFolderMan *FolderPage() const { return folders_; }
-  TuningSizeRes *PresetPage() const { return presets_; }
-  TuningOther *OtherPage() const { return other_; }
+  QTabWidget *tabs() const { return tabs_; }
+  FoldersPage *foldersPage() const { return folders_; }
+  PresetsPage *presetsPage() const { return presets_; }
+  OptionsPage *optionsPage() const { return other_; }
 
   void done(int result) override;
 
 private:
   void ClosePages(bool apply);
 
-  TuningResult result_;
+  SettingsResult result_;
   QTabWidget *tabs_;
-  TuningFolderMan *folders_;
-  TuningSizeRes *presets_;
-  TuningOther *other_;
+  FoldersPage *folders_;
+  PresetsPage *presets_;
+  OptionsPage *other_;
 };
 
-// Runs the dialog modally over `parent` and fills *out (see TuningResult). Returns
+// Runs the dialog modally over `parent` and fills *out (see SettingsResult). Returns
 // out->accepted. The caller sets its pointer to the arrow before and applies the result
-// afterwards, after Cancel too (TuningApply.h).
-bool RunTuningDialog(QWidget *parent, const TuningInput &in, TuningResult *out);
+// afterwards, after Cancel too (SettingsApply.h).
+bool RunSettingsDialog(QWidget *parent, const SettingsInput &in, SettingsResult *out);
 
 } // namespace quorvix::ui

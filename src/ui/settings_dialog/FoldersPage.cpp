@@ -1,4 +1,4 @@
-#include "ui/TuningFolderMan.h"
+#include "ui/settings_dialog/FoldersPage.h"
 
 #include "settings/FolderNames.h"
 #include "ui/TuningRules.h"
@@ -75,8 +75,8 @@ QLineEdit *MakeEdit(QWidget *parent, const QString &id, bool readOnly) {
 
 } // namespace
 
-TuningFolderMan::TuningFolderMan(const TuningValues &in, TuningValues *out, QWidget *parent)
-    : TuningPage(parent), out_(out), browse_(DefaultBrowse) {
+FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
+    : SettingsPage(parent), out_(out), browse_(DefaultBrowse) {
   auto *inGroup = new QGroupBox(QStringLiteral("默认输入文件夹"), this);
   inLast_ = new QRadioButton(QStringLiteral("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
   inLast_->setObjectName(QStringLiteral("1008"));
@@ -141,30 +141,30 @@ TuningFolderMan::TuningFolderMan(const TuningValues &in, TuningValues *out, QWid
   outRelEdit_->setText(in.outrel);
   outSpecEdit_->setText(in.outspec);
 
-  connect(inLast_, &QRadioButton::clicked, this, &TuningFolderMan::OnInputRadio);
-  connect(inSpec_, &QRadioButton::clicked, this, &TuningFolderMan::OnInputRadio);
-  connect(outRel_, &QRadioButton::clicked, this, &TuningFolderMan::OnOutputRadio);
-  connect(outSpec_, &QRadioButton::clicked, this, &TuningFolderMan::OnOutputRadio);
+  connect(inLast_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
+  connect(inSpec_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
+  connect(outRel_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
+  connect(outSpec_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
   connect(inBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(true); });
   connect(outBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(false); });
   // Connected after the initial fill: only the user's changes are checked.
-  connect(outRelEdit_, &QLineEdit::textChanged, this, &TuningFolderMan::OnRelativeChanged);
+  connect(outRelEdit_, &QLineEdit::textChanged, this, &FoldersPage::OnRelativeChanged);
 }
 
-void TuningFolderMan::OnInputRadio() {
+void FoldersPage::OnInputRadio() {
   const bool specific = inSpec_->isChecked();
   inSpecEdit_->setEnabled(specific);
   inBrowse_->setEnabled(specific);
 }
 
-void TuningFolderMan::OnOutputRadio() {
+void FoldersPage::OnOutputRadio() {
   const bool specific = outSpec_->isChecked();
   outRelEdit_->setEnabled(!specific);
   outSpecEdit_->setEnabled(specific);
   outBrowse_->setEnabled(specific);
 }
 
-void TuningFolderMan::OnBrowse(bool input) {
+void FoldersPage::OnBrowse(bool input) {
   const QString title =
       input ? QStringLiteral("Choose specific input folder") : QStringLiteral("选择具体输出文件夹");
   QString &start = input ? inStart_ : outStart_;
@@ -175,13 +175,13 @@ void TuningFolderMan::OnBrowse(bool input) {
   (input ? inSpecEdit_ : outSpecEdit_)->setText(chosen);
 }
 
-void TuningFolderMan::OnRelativeChanged(const QString &text) {
+void FoldersPage::OnRelativeChanged(const QString &text) {
   if (HoldsForbiddenNameChar(text.left(kMaxFolderText)))
     Warn(kForbiddenCharsMessage);
 }
 
-void TuningFolderMan::WriteBack() {
-  if (!Apply())
+void FoldersPage::WriteBack() {
+  if (!applies())
     return;
   out_->inradio = inLast_->isChecked() ? 0 : 1;
   out_->outradio = outRel_->isChecked() ? 0 : 1;

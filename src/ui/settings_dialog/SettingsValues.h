@@ -6,7 +6,7 @@
 
 namespace quorvix::ui {
 
-struct TuningValues {
+struct SettingsValues {
   int inradio = 0;  // 0: folder chooser starts at inlast, 1: at inspec
   int outradio = 0; // 0: sub-folder outrel of the input folder, 1: outspec
   int tips = 1;     // tooltips on (non-zero) or off
@@ -16,7 +16,7 @@ struct TuningValues {
   QString outrel;
   QString outspec;
 
-  bool operator==(const TuningValues &) const = default;
+  bool operator==(const SettingsValues &) const = default;
 };
 
 } // namespace quorvix::ui

@@ -1,4 +1,4 @@
-#include "ui/CAboutDlg.h"
+#include "ui/AboutDialog.h"
 
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
@@ -25,9 +25,9 @@ void MoveTo(QWidget &w, QPoint p) {
   QApplication::sendEvent(&w, &move);
 }
 
-TEST(AboutDlg, TextsAndTheHandOverTheLink) {
+TEST(AboutDialog, TextsAndTheHandOverTheLink) {
   testing::App();
-  CAboutDlg about(nullptr);
+  AboutDialog about(nullptr);
   EXPECT_EQ(about.windowTitle(), QString::fromUtf16(u"关于Quorvix"));
   QStringList texts;
   for (const QLabel *label : about.findChildren<QLabel *>())
@@ -71,19 +71,19 @@ public slots:
   void Open(const QUrl &url) { opened << url.toString(); }
 };
 
-TEST(AboutDlg, TheLinkChoosesTheHomePageAndOpensNoAddress) {
+TEST(AboutDialog, TheLinkChoosesTheHomePageAndOpensNoAddress) {
   testing::App();
   UrlCatcher urls;
-  CAboutDlg about(nullptr);
+  AboutDialog about(nullptr);
   about.show();
   for (const QLabel *label : about.findChildren<QLabel *>())
     EXPECT_FALSE(label->text().contains("example")) << label->text().toStdString();
   // Beside the link nothing happens; on it the box ends, telling the caller.
   QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(180, 118));
   EXPECT_TRUE(about.isVisible());
-  QTest::mouseClick(&about, Qt::LeftButton, {}, CAboutDlg::LinkRect().center());
+  QTest::mouseClick(&about, Qt::LeftButton, {}, AboutDialog::linkRect().center());
   EXPECT_FALSE(about.isVisible());
-  EXPECT_EQ(about.result(), CAboutDlg::kHomePageChosen);
+  EXPECT_EQ(about.result(), AboutDialog::kHomePageChosen);
   EXPECT_TRUE(urls.opened.isEmpty()) << urls.opened.join(' ').toStdString();
 }
 
@@ -97,8 +97,8 @@ TEST_F(AboutFromTheWindow, HomePageLinkOpensTheHelpAtItsStartPage) {
   clicker.setInterval(5);
   QObject::connect(&clicker, &QTimer::timeout, [&] {
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *about = qobject_cast<CAboutDlg *>(w); about && about->isVisible()) {
-        QTest::mouseClick(about, Qt::LeftButton, {}, CAboutDlg::LinkRect().center());
+      if (auto *about = qobject_cast<AboutDialog *>(w); about && about->isVisible()) {
+        QTest::mouseClick(about, Qt::LeftButton, {}, AboutDialog::linkRect().center());
         return;
       }
   });
@@ -114,4 +114,4 @@ TEST_F(AboutFromTheWindow, HomePageLinkOpensTheHelpAtItsStartPage) {
 } // namespace
 } // namespace quorvix::ui
 
-#include "AboutDlgTest.moc"
+#include "AboutDialogTest.moc"

@@ -1,7 +1,7 @@
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
+#include "ui/AboutDialog.h"
 #include "ui/Accelerators.h"
-#include "ui/CAboutDlg.h"
 #include "ui/ClientArea.h"
 #include "ui/CommandIds.h"
 #include "ui/Commands.h"
@@ -16,12 +16,12 @@
 #include "ui/PreviewWidget.h"
 #include "ui/RedEyeController.h"
 #include "ui/SaveNext.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "ui/Tooltips.h"
-#include "ui/TuningApply.h"
-#include "ui/TuningDlg.h"
 #include "ui/WindowSettings.h"
 #include "ui/WindowSizing.h"
+#include "ui/settings_dialog/SettingsApply.h"
+#include "ui/settings_dialog/SettingsDialog.h"
 #include "workflow/FolderDrop.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
@@ -52,7 +52,7 @@ int ScreenHeight() {
 
 } // namespace
 
-CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
+MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
     : QDialog(parent), settingsFile_(settingsFile) {
   // Dates in information lines follow the user's locale; numbers keep C's form.
   std::setlocale(LC_ALL, "");
@@ -83,7 +83,7 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
 
   timer_ = new QTimer(this);
   timer_->setInterval(40);
-  connect(timer_, &QTimer::timeout, this, &CQuorvixDlg::OnTimer);
+  connect(timer_, &QTimer::timeout, this, &MainWindow::OnTimer);
   redEye_ = std::make_unique<RedEyeController>(client_, preview_, session_, images_->slotSet(),
                                                [this](bool place) { presenter_->Redraw(place); });
   presenter_->SetLoupe([this] { redEye_->DrawLoupe(); });
@@ -96,14 +96,14 @@ CQuorvixDlg::CQuorvixDlg(QWidget *parent, const QString &settingsFile)
   timer_->start();
 }
 
-CQuorvixDlg::~CQuorvixDlg() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(accelerators_);
   preview_->ShowPreview(nullptr);
 }
 
 // ---- commands ------------------------------------------------------------------------------
 
-void CQuorvixDlg::OnCommand(int command) {
+void MainWindow::OnCommand(int command) {
   const Command *c = FindCommand(command);
   if (!c || editControls_->Run(*c))
     return;
@@ -135,13 +135,13 @@ void CQuorvixDlg::OnCommand(int command) {
   }
 }
 
-void CQuorvixDlg::ConnectControls() {
+void MainWindow::ConnectControls() {
   ConnectButtons(c_, this, [this](int command) { OnCommand(command); });
   editControls_->Connect(this);
-  connect(c_.strip, &ThumbStrip::itemEntered, this, &CQuorvixDlg::SelectImage);
+  connect(c_.strip, &ThumbnailStrip::itemEntered, this, &MainWindow::SelectImage);
 }
 
-void CQuorvixDlg::UpdateActions() {
+void MainWindow::UpdateActions() {
   const bool editing = session_.hasImage();
   editControls_->SetEnabled(editing);
   const int count = c_.strip->count();
@@ -151,7 +151,7 @@ void CQuorvixDlg::UpdateActions() {
 
 // ---- settings ------------------------------------------------------------------------------
 
-void CQuorvixDlg::LoadAndApplySettings() {
+void MainWindow::LoadAndApplySettings() {
   settings_ = settings::LoadSettings(*OpenStore(settingsFile_));
   ShowSettings(settings_, c_, session_);
   lastFolderLocation_ = settings_.inlast;
@@ -161,7 +161,7 @@ void CQuorvixDlg::LoadAndApplySettings() {
   PlaceWindow(this, settings_);
 }
 
-void CQuorvixDlg::ApplyTooltips(bool on) {
+void MainWindow::ApplyTooltips(bool on) {
   for (int i = 0; i < kControlCount; ++i) {
     const int id = ControlTable()[i].id;
     if (id != 0)
@@ -169,17 +169,17 @@ void CQuorvixDlg::ApplyTooltips(bool on) {
   }
 }
 
-void CQuorvixDlg::OnSettings() {
+void MainWindow::OnSettings() {
   const int sizeBefore = c_.sizeList->currentIndex();
   setCursor(Qt::ArrowCursor);
-  TuningResult result;
-  RunTuningDialog(this, MakeTuningInput(settings_), &result);
+  SettingsResult result;
+  RunSettingsDialog(this, MakeSettingsInput(settings_), &result);
   if (result.accepted) {
-    ApplyTuningResult(result, &settings_);
+    ApplySettingsResult(result, &settings_);
     FillPresetLists(c_, settings_.presets, 0, 0);
   }
-  const TuningApplyPlan plan =
-      PlanTuningApply(result, sizeBefore, session_.hasImage(), settings_.inlast);
+  const SettingsApplyPlan plan =
+      PlanSettingsApply(result, sizeBefore, session_.hasImage(), settings_.inlast);
   if (plan.refit)
     editControls_->Refit();
   else if (plan.recompose)
@@ -195,7 +195,7 @@ void CQuorvixDlg::OnSettings() {
 
 // ---- exit ----------------------------------------------------------------------------------
 
-void CQuorvixDlg::OnExit() {
+void MainWindow::OnExit() {
   if (exportRunning())
     return;
   ReleaseFolderImages();
@@ -210,18 +210,18 @@ void CQuorvixDlg::OnExit() {
   done(QDialog::Accepted);
 }
 
-void CQuorvixDlg::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
   event->ignore(); // the exit routine ends the dialog itself, or refuses
   OnExit();
 }
 
-void CQuorvixDlg::reject() {
+void MainWindow::reject() {
   OnExit();
 }
 
 // ---- folder and navigation -----------------------------------------------------------------
 
-void CQuorvixDlg::OnChooseFolder() {
+void MainWindow::OnChooseFolder() {
   if (exportRunning())
     return;
   const QString path = ChooseInputFolder(this, settings_.inradio == 0 ? lastFolderLocation_
@@ -232,26 +232,26 @@ void CQuorvixDlg::OnChooseFolder() {
   OpenFolder(path, workflow::FolderDisplayName(path));
 }
 
-void CQuorvixDlg::dragEnterEvent(QDragEnterEvent *event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
   if (event->mimeData()->hasUrls())
     event->acceptProposedAction();
 }
 
-void CQuorvixDlg::dropEvent(QDropEvent *event) {
+void MainWindow::dropEvent(QDropEvent *event) {
   const QStringList paths = DroppedPaths(*event->mimeData());
   event->acceptProposedAction();
   // Let the drag source finish before the question box and the preparation run.
   QTimer::singleShot(0, this, [this, paths] { DropPaths(paths); });
 }
 
-void CQuorvixDlg::DropPaths(const QStringList &localPaths) {
+void MainWindow::DropPaths(const QStringList &localPaths) {
   if (const std::optional<workflow::DropTarget> target = ConfirmDrop(this, localPaths)) {
     lastFolderLocation_ = target->folderPath;
     OpenFolder(target->folderPath, target->displayName);
   }
 }
 
-void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
+void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
   settings_.inlast = path;
   setWindowTitle(displayName + QStringLiteral(" - ") + kAppName);
   QDir::setCurrent(path);
@@ -271,35 +271,35 @@ void CQuorvixDlg::OpenFolder(const QString &path, const QString &displayName) {
   SelectImage(0);
 }
 
-const QStringList &CQuorvixDlg::infoLines() const {
+const QStringList &MainWindow::infoLines() const {
   return images_->infoLines();
 }
-int CQuorvixDlg::currentIndex() const {
+int MainWindow::currentIndex() const {
   return images_->slotSet().currentIndex();
 }
-bool CQuorvixDlg::stagingBusy() const {
+bool MainWindow::stagingBusy() const {
   return images_->slotSet().stagingBusy();
 }
-bool CQuorvixDlg::exportRunning() const {
+bool MainWindow::exportRunning() const {
   return saveNext_->running();
 }
 
-void CQuorvixDlg::SelectImage(int i) {
-  ThumbStrip *strip = c_.strip;
+void MainWindow::SelectImage(int i) {
+  ThumbnailStrip *strip = c_.strip;
   if (images_->preparing() || i < 0 || i >= strip->count())
     return;
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   redEye_->DiscardLayer();
   if (images_->MakeCurrent(i)) {
-    c_.status1->setText(images_->InfoLine(i));
+    c_.status1->setText(images_->infoLine(i));
     editControls_->NewImage(images_->slotSet().current());
     images_->StageNext();
   }
   UpdateActions();
 }
 
-void CQuorvixDlg::NextImage() {
+void MainWindow::NextImage() {
   const int next = images_->slotSet().currentIndex() + 1;
   if (next <= 0 || next >= c_.strip->count())
     return;
@@ -307,7 +307,7 @@ void CQuorvixDlg::NextImage() {
   c_.strip->setFocus();
 }
 
-void CQuorvixDlg::SaveAndNext() {
+void MainWindow::SaveAndNext() {
   const int i = images_->slotSet().currentIndex();
   if (exportRunning() || i < 0)
     return;
@@ -319,7 +319,7 @@ void CQuorvixDlg::SaveAndNext() {
   request.sizeEntry = c_.sizeList->currentIndex();
   request.resolutionEntry = c_.resolutionList->currentIndex();
   request.folder = outputFolder_;
-  request.fileName = c_.strip->ItemName(i);
+  request.fileName = c_.strip->itemName(i);
   request.sourcePath = QDir::current().absoluteFilePath(request.fileName).toStdU16String();
   request.tables = &session_.tables();
   std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.inlast);
@@ -344,34 +344,34 @@ void CQuorvixDlg::SaveAndNext() {
     ShowOutputFolder();
 }
 
-void CQuorvixDlg::ReleaseFolderImages() {
+void MainWindow::ReleaseFolderImages() {
   redEye_->DiscardLayer();
   presenter_->Release();
   images_->Release();
 }
 
-void CQuorvixDlg::ShowOutputFolder() {
+void MainWindow::ShowOutputFolder() {
   c_.status2->setText(workflow::ShowOutputFolderText(outputFolder_));
 }
 
 // ---- dialogs -------------------------------------------------------------------------------
 
-void CQuorvixDlg::ShowHelp(const QString &topic) {
+void MainWindow::ShowHelp(const QString &topic) {
   if (!help_)
     help_ = new HelpWindow(this);
   help_->ShowTopic(topic);
 }
 
-void CQuorvixDlg::OnAbout() {
+void MainWindow::OnAbout() {
   setCursor(Qt::ArrowCursor);
-  CAboutDlg about(this);
-  if (about.exec() == CAboutDlg::kHomePageChosen)
+  AboutDialog about(this);
+  if (about.exec() == AboutDialog::kHomePageChosen)
     ShowHelp(kHelpContentsTopic);
 }
 
 // ---- size and timer ------------------------------------------------------------------------
 
-void CQuorvixDlg::resizeEvent(QResizeEvent *event) {
+void MainWindow::resizeEvent(QResizeEvent *event) {
   QDialog::resizeEvent(event);
   if (firstSizeChange_) {
     firstSizeChange_ = false;
@@ -388,14 +388,14 @@ void CQuorvixDlg::resizeEvent(QResizeEvent *event) {
                            kSizeGripSize, kSizeGripSize);
 }
 
-void CQuorvixDlg::Relayout() {
+void MainWindow::Relayout() {
   const int r = client_->width(), b = client_->height();
   LayoutMainControls(c_, r, b);
   preview_->setGeometry(PreviewArea(r, b));
   c_.sizeGrip->setVisible(!isMaximized());
 }
 
-void CQuorvixDlg::OnTimer() {
+void MainWindow::OnTimer() {
   // The window manager's frame is known once shown: keep the outer size as stored.
   if (!frameAdjusted_ && isVisible()) {
     frameAdjusted_ = true;

@@ -1,10 +1,10 @@
 #pragma once
 // Second page of the settings dialog: the editor of the size/aspect-ratio and resolution
 // presets. It edits its own copies of the records; WriteBack hands complete new tables to the
-// dialog's result. Owned by TuningDlg; user-interface thread.
+// dialog's result. Owned by SettingsDialog; user-interface thread.
 
 #include "settings/PresetRecords.h"
-#include "ui/TuningPage.h"
+#include "ui/settings_dialog/SettingsPage.h"
 
 #include <vector>
 
@@ -15,17 +15,17 @@ class QPushButton;
 
 namespace quorvix::ui {
 
-class TuningSizeRes : public TuningPage {
+class PresetsPage : public SettingsPage {
   Q_OBJECT
 public:
   // Lists copies of `sizes` and `resolutions` (the records behind the main window's list
   // entries after "自动") and selects unit `unitsel`. WriteBack replaces *outSizes and
   // *outResolutions with the lists' records in list order and sets *outUnitsel.
-  TuningSizeRes(const std::vector<settings::SizePreset> &sizes,
-                const std::vector<settings::ResolutionPreset> &resolutions, int unitsel,
-                std::vector<settings::SizePreset> *outSizes,
-                std::vector<settings::ResolutionPreset> *outResolutions, int *outUnitsel,
-                QWidget *parent = nullptr);
+  PresetsPage(const std::vector<settings::SizePreset> &sizes,
+              const std::vector<settings::ResolutionPreset> &resolutions, int unitsel,
+              std::vector<settings::SizePreset> *outSizes,
+              std::vector<settings::ResolutionPreset> *outResolutions, int *outUnitsel,
+              QWidget *parent = nullptr);
 
   void WriteBack() override;
 

@@ -1,9 +1,9 @@
 #pragma once
 // First page of the settings dialog: where the folder chooser starts and where exports go.
-// Owned by TuningDlg; user-interface thread.
+// Owned by SettingsDialog; user-interface thread.
 
-#include "ui/TuningPage.h"
-#include "ui/TuningValues.h"
+#include "ui/settings_dialog/SettingsPage.h"
+#include "ui/settings_dialog/SettingsValues.h"
 
 class QLineEdit;
 class QPushButton;
@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace quorvix::ui {
 
-class TuningFolderMan : public TuningPage {
+class FoldersPage : public SettingsPage {
   Q_OBJECT
 public:
   // Opens a folder browser; returns the chosen folder's path or an empty string on cancel.
@@ -20,14 +20,14 @@ public:
       std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
 
   // Shows `in`; WriteBack stores into `out` (inradio, outradio, inspec, outrel, outspec).
-  TuningFolderMan(const TuningValues &in, TuningValues *out, QWidget *parent = nullptr);
+  FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent = nullptr);
 
   void SetBrowse(BrowseFn browse) { browse_ = std::move(browse); }
   void WriteBack() override;
 
   // The browse buttons' starting folders, as the next browse will preselect them.
-  const QString &InputBrowseStart() const { return inStart_; }
-  const QString &OutputBrowseStart() const { return outStart_; }
+  const QString &inputBrowseStart() const { return inStart_; }
+  const QString &outputBrowseStart() const { return outStart_; }
 
 private:
   void OnInputRadio();
@@ -35,7 +35,7 @@ private:
   void OnBrowse(bool input);
   void OnRelativeChanged(const QString &text);
 
-  TuningValues *out_;
+  SettingsValues *out_;
   BrowseFn browse_;
   QString inStart_;
   QString outStart_;

@@ -1,4 +1,4 @@
-#include "ui/TuningSizeRes.h"
+#include "ui/settings_dialog/PresetsPage.h"
 
 #include "settings/PresetValidation.h"
 #include "ui/TuningRules.h"
@@ -90,12 +90,12 @@ private:
 
 } // namespace
 
-TuningSizeRes::TuningSizeRes(const std::vector<SizePreset> &sizes,
-                             const std::vector<ResolutionPreset> &resolutions, int unitsel,
-                             std::vector<SizePreset> *outSizes,
-                             std::vector<ResolutionPreset> *outResolutions, int *outUnitsel,
-                             QWidget *parent)
-    : TuningPage(parent), outSizes_(outSizes), outRes_(outResolutions), outUnitsel_(outUnitsel),
+PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
+                         const std::vector<ResolutionPreset> &resolutions, int unitsel,
+                         std::vector<SizePreset> *outSizes,
+                         std::vector<ResolutionPreset> *outResolutions, int *outUnitsel,
+                         QWidget *parent)
+    : SettingsPage(parent), outSizes_(outSizes), outRes_(outResolutions), outUnitsel_(outUnitsel),
       sizes_(sizes), res_(resolutions) {
   auto *sizeGroup = new QGroupBox(QStringLiteral("大小 / 高度比"), this);
   widthEdit_ = MakeEdit(QStringLiteral("1028"), sizeGroup);
@@ -197,19 +197,19 @@ TuningSizeRes::TuningSizeRes(const std::vector<SizePreset> &sizes,
     if (!quiet_)
       OnResolutionSelected();
   });
-  connect(sizeAdd_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeAdd);
-  connect(sizeMod_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeModify);
-  connect(sizeDel_, &QPushButton::clicked, this, &TuningSizeRes::OnSizeDelete);
+  connect(sizeAdd_, &QPushButton::clicked, this, &PresetsPage::OnSizeAdd);
+  connect(sizeMod_, &QPushButton::clicked, this, &PresetsPage::OnSizeModify);
+  connect(sizeDel_, &QPushButton::clicked, this, &PresetsPage::OnSizeDelete);
   connect(sizeUp_, &QPushButton::clicked, this, [this] { OnSizeMove(-1); });
   connect(sizeDown_, &QPushButton::clicked, this, [this] { OnSizeMove(1); });
-  connect(resAdd_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionAdd);
-  connect(resMod_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionModify);
-  connect(resDel_, &QPushButton::clicked, this, &TuningSizeRes::OnResolutionDelete);
+  connect(resAdd_, &QPushButton::clicked, this, &PresetsPage::OnResolutionAdd);
+  connect(resMod_, &QPushButton::clicked, this, &PresetsPage::OnResolutionModify);
+  connect(resDel_, &QPushButton::clicked, this, &PresetsPage::OnResolutionDelete);
   connect(resUp_, &QPushButton::clicked, this, [this] { OnResolutionMove(-1); });
   connect(resDown_, &QPushButton::clicked, this, [this] { OnResolutionMove(1); });
 }
 
-bool TuningSizeRes::ReadFields() {
+bool PresetsPage::ReadFields() {
   const auto fail = [this](QLineEdit *field, const QString &prompt) {
     Warn(prompt);
     field->setFocus(Qt::OtherFocusReason);
@@ -232,7 +232,7 @@ bool TuningSizeRes::ReadFields() {
   return true;
 }
 
-void TuningSizeRes::ShowFields() {
+void PresetsPage::ShowFields() {
   // Not user edits: no button rule runs for these text changes.
   QuietScope quiet(quiet_);
   resEdit_->setText(QString::number(resolution_));
@@ -241,7 +241,7 @@ void TuningSizeRes::ShowFields() {
   heightEdit_->setText(ShowNumber(height_));
 }
 
-void TuningSizeRes::Select(QListWidget *list, int row) {
+void PresetsPage::Select(QListWidget *list, int row) {
   QuietScope quiet(quiet_);
   if (row < 0) {
     list->clearSelection();
@@ -251,7 +251,7 @@ void TuningSizeRes::Select(QListWidget *list, int row) {
   }
 }
 
-void TuningSizeRes::UpdateSizeButtons() {
+void PresetsPage::UpdateSizeButtons() {
   ReadFields();
   name_ = settings::TrimSizeName(name_);
   long_ = std::max(width_, height_);
@@ -276,7 +276,7 @@ void TuningSizeRes::UpdateSizeButtons() {
   sizeDown_->setEnabled(n >= 2 && s >= 0 && s < n - 1);
 }
 
-void TuningSizeRes::UpdateResolutionButtons() {
+void PresetsPage::UpdateResolutionButtons() {
   ReadFields();
   const int v = resolution_;
   const int n = resList_->count();
@@ -290,7 +290,7 @@ void TuningSizeRes::UpdateResolutionButtons() {
   resDown_->setEnabled(n >= 2 && s >= 0 && s < n - 1);
 }
 
-void TuningSizeRes::OnSizeSelected() {
+void PresetsPage::OnSizeSelected() {
   const int s = SelectedRow(sizeList_);
   if (s >= 0) {
     const SizePreset &p = sizes_[s];
@@ -306,7 +306,7 @@ void TuningSizeRes::OnSizeSelected() {
   UpdateSizeButtons();
 }
 
-void TuningSizeRes::OnResolutionSelected() {
+void PresetsPage::OnResolutionSelected() {
   const int s = SelectedRow(resList_);
   if (s >= 0) {
     resolution_ = res_[s].dpi;
@@ -315,7 +315,7 @@ void TuningSizeRes::OnResolutionSelected() {
   UpdateResolutionButtons();
 }
 
-void TuningSizeRes::InsertSize() {
+void PresetsPage::InsertSize() {
   ShowFields();
   const SizePreset p = SizePreset::Make(name_, unit_->currentIndex(), long_, short_);
   const int s = SelectedRow(sizeList_);
@@ -331,12 +331,12 @@ void TuningSizeRes::InsertSize() {
   }
 }
 
-void TuningSizeRes::OnSizeAdd() {
+void PresetsPage::OnSizeAdd() {
   InsertSize();
   UpdateSizeButtons();
 }
 
-void TuningSizeRes::OnSizeModify() {
+void PresetsPage::OnSizeModify() {
   const int p = SelectedRow(sizeList_);
   if (p < 0)
     return;
@@ -350,7 +350,7 @@ void TuningSizeRes::OnSizeModify() {
   UpdateSizeButtons();
 }
 
-void TuningSizeRes::OnSizeDelete() {
+void PresetsPage::OnSizeDelete() {
   const int s = SelectedRow(sizeList_);
   {
     QuietScope quiet(quiet_);
@@ -363,7 +363,7 @@ void TuningSizeRes::OnSizeDelete() {
   UpdateSizeButtons();
 }
 
-void TuningSizeRes::OnSizeMove(int step) {
+void PresetsPage::OnSizeMove(int step) {
   const int s = SelectedRow(sizeList_);
   const int other = s + step;
   if (s >= 0 && other >= 0 && other < sizeList_->count()) {
@@ -375,7 +375,7 @@ void TuningSizeRes::OnSizeMove(int step) {
   UpdateSizeButtons();
 }
 
-void TuningSizeRes::InsertResolution() {
+void PresetsPage::InsertResolution() {
   ShowFields();
   const ResolutionPreset p = ResolutionPreset::Make(resolution_);
   const int s = SelectedRow(resList_);
@@ -391,12 +391,12 @@ void TuningSizeRes::InsertResolution() {
   }
 }
 
-void TuningSizeRes::OnResolutionAdd() {
+void PresetsPage::OnResolutionAdd() {
   InsertResolution();
   UpdateResolutionButtons();
 }
 
-void TuningSizeRes::OnResolutionModify() {
+void PresetsPage::OnResolutionModify() {
   const int p = SelectedRow(resList_);
   if (p < 0)
     return;
@@ -410,7 +410,7 @@ void TuningSizeRes::OnResolutionModify() {
   UpdateResolutionButtons();
 }
 
-void TuningSizeRes::OnResolutionDelete() {
+void PresetsPage::OnResolutionDelete() {
   const int s = SelectedRow(resList_);
   {
     QuietScope quiet(quiet_);
@@ -423,7 +423,7 @@ void TuningSizeRes::OnResolutionDelete() {
   UpdateResolutionButtons();
 }
 
-void TuningSizeRes::OnResolutionMove(int step) {
+void PresetsPage::OnResolutionMove(int step) {
   const int s = SelectedRow(resList_);
   const int other = s + step;
   if (s >= 0 && other >= 0 && other < resList_->count()) {
@@ -434,8 +434,8 @@ void TuningSizeRes::OnResolutionMove(int step) {
   UpdateResolutionButtons();
 }
 
-void TuningSizeRes::WriteBack() {
-  if (!Apply())
+void PresetsPage::WriteBack() {
+  if (!applies())
     return;
   *outRes_ = res_;
   *outSizes_ = sizes_;

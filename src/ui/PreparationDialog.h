@@ -26,17 +26,17 @@ class QTimer;
 
 namespace quorvix::ui {
 
-class ThumbStrip;
+class ThumbnailStrip;
 
-class ThumbDlg : public QDialog {
+class PreparationDialog : public QDialog {
   Q_OBJECT
 public:
   // `prepare` is the work for one file on the pipeline's workers; empty: PrepareFile with the
   // dialog's button face behind small pictures, embedded thumbnails first. Tests pass their
   // own to hold files back.
-  ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder, QWidget *parent,
-           workflow::PrepareFn prepare = {});
-  ~ThumbDlg() override;
+  PreparationDialog(ThumbnailStrip *strip, QStringList *infoLines, std::filesystem::path folder,
+                    QWidget *parent, workflow::PrepareFn prepare = {});
+  ~PreparationDialog() override;
 
   // Lists the folder. ctl::kPreparationComplete once every file is handled (at once, never
   // shown, when nothing matches); QDialog::Rejected when the user cancelled, in which case
@@ -58,7 +58,7 @@ public slots:
 private:
   void Tick();
 
-  ThumbStrip *strip_;
+  ThumbnailStrip *strip_;
   QStringList *infoLines_;
   std::filesystem::path folder_;
   workflow::PrepareFn prepare_;

@@ -1,4 +1,4 @@
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QEvent>
 #include <QImage>
@@ -9,7 +9,7 @@
 
 namespace quorvix::ui {
 
-ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
+ThumbnailStrip::ThumbnailStrip(QWidget *parent) : QListWidget(parent) {
   setViewMode(QListView::IconMode);
   setFlow(QListView::LeftToRight);
   setWrapping(false);
@@ -28,12 +28,12 @@ ThumbStrip::ThumbStrip(QWidget *parent) : QListWidget(parent) {
   pal.setColor(QPalette::Text, QColor(0, 0, 0));
   setPalette(pal);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &ThumbStrip::OnSelectionChanged);
+          &ThumbnailStrip::OnSelectionChanged);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &ThumbStrip::OnCurrentChanged);
+          &ThumbnailStrip::OnCurrentChanged);
 }
 
-void ThumbStrip::FitGrid() {
+void ThumbnailStrip::FitGrid() {
   // As wide as the style lays out a check box beside a tile, so every tile shows whole, its
   // raised edge included; names longer than that are elided.
   QStandardItemModel probe;
@@ -46,13 +46,13 @@ void ThumbStrip::FitGrid() {
   setGridSize(QSize(std::max(112, width + kTileGap), 118));
 }
 
-void ThumbStrip::changeEvent(QEvent *event) {
+void ThumbnailStrip::changeEvent(QEvent *event) {
   QListWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
     FitGrid();
 }
 
-void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {
+void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile) {
   // A deep copy: the tile may be a view over a buffer that is freed after this call, and a
   // pixmap made from a compatible image shares its pixels.
   auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile.copy())), name);
@@ -62,43 +62,43 @@ void ThumbStrip::AppendItem(const QString &name, const QImage &tile) {
   addItem(item);
 }
 
-void ThumbStrip::SetTile(int i, const QImage &tile) {
+void ThumbnailStrip::SetTile(int i, const QImage &tile) {
   if (QListWidgetItem *it = item(i))
     it->setIcon(QIcon(QPixmap::fromImage(tile.copy())));
 }
 
-QString ThumbStrip::ItemName(int i) const {
+QString ThumbnailStrip::itemName(int i) const {
   const QListWidgetItem *it = item(i);
   return it ? it->text() : QString();
 }
 
-bool ThumbStrip::SavedMark(int i) const {
+bool ThumbnailStrip::savedMark(int i) const {
   const QListWidgetItem *it = item(i);
   return it && it->checkState() == Qt::Checked;
 }
 
-void ThumbStrip::SetSavedMark(int i) {
+void ThumbnailStrip::SetSavedMark(int i) {
   if (QListWidgetItem *it = item(i))
     it->setCheckState(Qt::Checked);
 }
 
-void ThumbStrip::Enter(int i) {
+void ThumbnailStrip::Enter(int i) {
   setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
 }
 
-void ThumbStrip::EnterQuietly(int i) {
+void ThumbnailStrip::EnterQuietly(int i) {
   quiet_ = true;
   setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
   quiet_ = false;
 }
 
-void ThumbStrip::RemoveAll() {
+void ThumbnailStrip::RemoveAll() {
   trackedCurrent_ = -1;
   clear();
   trackedCurrent_ = -1;
 }
 
-void ThumbStrip::OnSelectionChanged(const QItemSelection &selected, const QItemSelection &) {
+void ThumbnailStrip::OnSelectionChanged(const QItemSelection &selected, const QItemSelection &) {
   // Selection is announced before the current index moves; an item that was current already
   // had one of the two states.
   if (quiet_)
@@ -108,7 +108,7 @@ void ThumbStrip::OnSelectionChanged(const QItemSelection &selected, const QItemS
       emit itemEntered(index.row());
 }
 
-void ThumbStrip::OnCurrentChanged(const QModelIndex &current, const QModelIndex &) {
+void ThumbnailStrip::OnCurrentChanged(const QModelIndex &current, const QModelIndex &) {
   const int row = current.isValid() ? current.row() : -1;
   const bool had = row == trackedCurrent_ || selectionModel()->isSelected(current);
   trackedCurrent_ = row;

@@ -1,11 +1,11 @@
-#include "ui/TuningApply.h"
+#include "ui/settings_dialog/SettingsApply.h"
 
 #include "workflow/OutputFolder.h"
 
 namespace quorvix::ui {
 
-TuningInput MakeTuningInput(const settings::Settings &s) {
-  TuningInput in;
+SettingsInput MakeSettingsInput(const settings::Settings &s) {
+  SettingsInput in;
   in.values.inradio = s.inradio;
   in.values.outradio = s.outradio;
   in.values.tips = s.tips;
@@ -19,10 +19,10 @@ TuningInput MakeTuningInput(const settings::Settings &s) {
   return in;
 }
 
-void ApplyTuningResult(const TuningResult &result, settings::Settings *s) {
+void ApplySettingsResult(const SettingsResult &result, settings::Settings *s) {
   if (!result.accepted)
     return;
-  const TuningValues &v = result.values;
+  const SettingsValues &v = result.values;
   s->inradio = v.inradio;
   s->outradio = v.outradio;
   s->tips = v.tips;
@@ -36,15 +36,15 @@ void ApplyTuningResult(const TuningResult &result, settings::Settings *s) {
   s->ressel = 0;
 }
 
-TuningApplyPlan PlanTuningApply(const TuningResult &result, int sizeSelectionBefore,
-                                bool imageLoaded, const QString &inlast) {
-  TuningApplyPlan plan;
+SettingsApplyPlan PlanSettingsApply(const SettingsResult &result, int sizeSelectionBefore,
+                                    bool imageLoaded, const QString &inlast) {
+  SettingsApplyPlan plan;
   // "确定" rebuilds both lists, which returns both selections to "自动".
   plan.sizeSelection = result.accepted ? 0 : sizeSelectionBefore;
   const bool changed = plan.sizeSelection != sizeSelectionBefore;
   plan.refit = imageLoaded && changed;
   plan.recompose = imageLoaded && !changed;
-  const TuningValues &v = result.values;
+  const SettingsValues &v = result.values;
   plan.remakeSpecificStart = v.inradio == 1;
   plan.outputFolder = workflow::DeriveOutputFolder(v.outradio, v.outrel, v.outspec, inlast);
   plan.statusLine2 = workflow::ShowOutputFolderText(plan.outputFolder);

@@ -1,4 +1,4 @@
-#include "ui/TuningPage.h"
+#include "ui/settings_dialog/SettingsPage.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 
 namespace quorvix::ui {
 
-TuningPage::TuningPage(QWidget *parent) : QWidget(parent) {}
+SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent) {}
 
-QSize TuningPage::DialogUnits(const QFont &font, int x, int y) {
+QSize SettingsPage::DialogUnits(const QFont &font, int x, int y) {
   // Dialog units: a quarter of the font's average letter width, an eighth of its height.
   const QFontMetrics fm(font);
   const int baseX = (fm.horizontalAdvance(
@@ -20,7 +20,7 @@ QSize TuningPage::DialogUnits(const QFont &font, int x, int y) {
   return QSize((x * baseX + 2) / 4, (y * baseY + 4) / 8);
 }
 
-void TuningPage::Warn(const QString &text) {
+void SettingsPage::Warn(const QString &text) {
   if (warn_) {
     warn_(this, text);
     return;
@@ -28,7 +28,7 @@ void TuningPage::Warn(const QString &text) {
   QMessageBox::warning(this, QStringLiteral("Quorvix"), text);
 }
 
-void TuningPage::keyPressEvent(QKeyEvent *event) {
+void SettingsPage::keyPressEvent(QKeyEvent *event) {
   // The page takes Enter and Esc itself so that they never reach the dialog's OK or Cancel.
   switch (event->key()) {
   case Qt::Key_Return:

@@ -1,7 +1,7 @@
-#include "app/CQuorvixApp.h"
+#include "app/Startup.h"
 
 #include "settings/SettingsStore.h"
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -11,7 +11,9 @@
 
 namespace quorvix::app {
 
-static bool HaveDisplay() {
+namespace {
+
+bool HaveDisplay() {
   const char *platform = std::getenv("QT_QPA_PLATFORM");
   if (platform && *platform)
     return true;
@@ -20,7 +22,9 @@ static bool HaveDisplay() {
   return (x && *x) || (w && *w);
 }
 
-int CQuorvixApp::InitInstance(int argc, char **argv) {
+} // namespace
+
+int RunProgram(int argc, char **argv) {
   if (!HaveDisplay()) {
     std::fprintf(stderr, "quorvix: no display found (DISPLAY is not set); "
                          "run it on a desktop or under xvfb-run.\n");
@@ -36,7 +40,7 @@ int CQuorvixApp::InitInstance(int argc, char **argv) {
 
   // The window is built, run modally and destroyed; the imaging layer needs no start-up or
   // shut-down of its own, so nothing else brackets the modal loop.
-  auto dlg = std::make_unique<ui::CQuorvixDlg>();
+  auto dlg = std::make_unique<ui::MainWindow>();
   dlg->exec();
   dlg.reset();
   return 0;

@@ -1,6 +1,6 @@
 // The preset editor page driven through its own controls, offscreen.
 
-#include "ui/TuningSizeRes.h"
+#include "ui/settings_dialog/PresetsPage.h"
 #include "settings/PresetRecords.h"
 #include "ui/UiTestSupport.h"
 
@@ -20,13 +20,13 @@ void EnsureApp() {
 }
 
 // A page over the default tables, with its prompts recorded instead of shown.
-class SizeResPage : public ::testing::Test {
+class PresetsPageTest : public ::testing::Test {
 protected:
   void SetUp() override {
     EnsureApp();
-    page = std::make_unique<TuningSizeRes>(settings::DefaultSizePresets(),
-                                           settings::DefaultResolutionPresets(), 0, &outSizes,
-                                           &outRes, &outUnit);
+    page = std::make_unique<PresetsPage>(settings::DefaultSizePresets(),
+                                         settings::DefaultResolutionPresets(), 0, &outSizes,
+                                         &outRes, &outUnit);
     page->SetWarn([this](QWidget *, const QString &text) { prompts.push_back(text); });
     page->show();
   }
@@ -69,10 +69,10 @@ protected:
   std::vector<settings::ResolutionPreset> outRes;
   int outUnit = -7;
   std::vector<QString> prompts;
-  std::unique_ptr<TuningSizeRes> page;
+  std::unique_ptr<PresetsPage> page;
 };
 
-TEST_F(SizeResPage, OpensWithZeroFieldsUnitAndEveryButtonDisabled) {
+TEST_F(PresetsPageTest, OpensWithZeroFieldsUnitAndEveryButtonDisabled) {
   EXPECT_EQ(Edit("1015")->text(), "0");
   EXPECT_EQ(Edit("1028")->text(), "0");
   EXPECT_EQ(Edit("1029")->text(), "0");
@@ -93,7 +93,7 @@ struct EntryCase {
   bool valid;
 };
 
-TEST_F(SizeResPage, AddIsEnabledExactlyForValidNewEntries) {
+TEST_F(PresetsPageTest, AddIsEnabledExactlyForValidNewEntries) {
   const EntryCase cases[] = {
       {1, "30", "30", "a", true},
       {1, "6000", "6000", "a", true},
@@ -126,7 +126,7 @@ TEST_F(SizeResPage, AddIsEnabledExactlyForValidNewEntries) {
   EXPECT_TRUE(prompts.empty());
 }
 
-TEST_F(SizeResPage, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
+TEST_F(PresetsPageTest, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
   Enter(2, "4", "6", "Lab 4x6 ");
   ASSERT_TRUE(Button("1006")->isEnabled());
   Button("1006")->click();
@@ -147,7 +147,7 @@ TEST_F(SizeResPage, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
   EXPECT_EQ(Get<QComboBox>("1024")->currentIndex(), 2);
 }
 
-TEST_F(SizeResPage, SelectingShowsSixSignificantDigitsAndDisablesAddAndModify) {
+TEST_F(PresetsPageTest, SelectingShowsSixSignificantDigitsAndDisablesAddAndModify) {
   SizeList()->setCurrentRow(2); // ISO 216
   EXPECT_EQ(Edit("1028")->text(), "1.41421");
   EXPECT_EQ(Edit("1029")->text(), "1");
@@ -161,7 +161,7 @@ TEST_F(SizeResPage, SelectingShowsSixSignificantDigitsAndDisablesAddAndModify) {
   EXPECT_EQ(SizeButtons(), "01111"); // changed values: modify, but the name is listed
 }
 
-TEST_F(SizeResPage, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
+TEST_F(PresetsPageTest, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
   SizeList()->setCurrentRow(2);
   Enter(0, "7", "5", "7 : 5");
   Button("1006")->click();
@@ -172,7 +172,7 @@ TEST_F(SizeResPage, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
   EXPECT_EQ(page->SizeRecords()[3].Name(), "ISO 216");
 }
 
-TEST_F(SizeResPage, ModifyReplacesInPlaceAndKeepsTheSelection) {
+TEST_F(PresetsPageTest, ModifyReplacesInPlaceAndKeepsTheSelection) {
   SizeList()->setCurrentRow(1); // 4 : 3
   Edit("1027")->setText("4:3 wide");
   Edit("1028")->setText("4.5");
@@ -186,7 +186,7 @@ TEST_F(SizeResPage, ModifyReplacesInPlaceAndKeepsTheSelection) {
   EXPECT_EQ(SizeButtons(), "00111");
 }
 
-TEST_F(SizeResPage, DeleteLeavesNothingSelected) {
+TEST_F(PresetsPageTest, DeleteLeavesNothingSelected) {
   SizeList()->setCurrentRow(5);
   Button("1021")->click();
   EXPECT_EQ(SizeList()->count(), 22);
@@ -195,7 +195,7 @@ TEST_F(SizeResPage, DeleteLeavesNothingSelected) {
   EXPECT_EQ(SizeButtons().substr(1), "0000");
 }
 
-TEST_F(SizeResPage, MovesStopAtTheEnds) {
+TEST_F(PresetsPageTest, MovesStopAtTheEnds) {
   SizeList()->setCurrentRow(0);
   EXPECT_EQ(SizeButtons().substr(3), "01"); // up disabled on the first
   Button("1022")->click();
@@ -219,7 +219,7 @@ TEST_F(SizeResPage, MovesStopAtTheEnds) {
   EXPECT_EQ(ResButtons().substr(3), "00");
 }
 
-TEST_F(SizeResPage, ResolutionBounds) {
+TEST_F(PresetsPageTest, ResolutionBounds) {
   const std::pair<const char *, bool> cases[] = {{"71", false},   {"72", false},  {"1200", true},
                                                  {"1201", false}, {"300", false}, {"250", true}};
   for (const auto &[text, add] : cases) {
@@ -234,7 +234,7 @@ TEST_F(SizeResPage, ResolutionBounds) {
   EXPECT_EQ(ResButtons(), "10000");
 }
 
-TEST_F(SizeResPage, ResolutionModifyAndAddLandAtTheSelection) {
+TEST_F(PresetsPageTest, ResolutionModifyAndAddLandAtTheSelection) {
   ResList()->setCurrentRow(5); // "300"
   Edit("1015")->setText("360");
   Button("1017")->click();
@@ -248,7 +248,7 @@ TEST_F(SizeResPage, ResolutionModifyAndAddLandAtTheSelection) {
   EXPECT_EQ(ResList()->count(), 9);
 }
 
-TEST_F(SizeResPage, UnreadableFieldPromptsFocusesAndStopsTheReading) {
+TEST_F(PresetsPageTest, UnreadableFieldPromptsFocusesAndStopsTheReading) {
   Enter(0, "4", "3", "new");
   ASSERT_TRUE(Button("1006")->isEnabled());
   prompts.clear();
@@ -272,7 +272,7 @@ TEST_F(SizeResPage, UnreadableFieldPromptsFocusesAndStopsTheReading) {
   EXPECT_TRUE(Button("1006")->isEnabled());
 }
 
-TEST_F(SizeResPage, WriteBackOnlyWithTheApplyFlag) {
+TEST_F(PresetsPageTest, WriteBackOnlyWithTheApplyFlag) {
   SizeList()->setCurrentRow(0);
   Button("1021")->click();
   Get<QComboBox>("1024")->setCurrentIndex(3);

@@ -1,7 +1,7 @@
 #pragma once
 // Common ground of the settings dialog's three pages: the apply flag, the write-back run when
 // the dialog closes, the message hook and the key handling that keeps Enter and Esc inside a
-// page from closing the dialog. Pages are owned by their TuningDlg; user-interface thread.
+// page from closing the dialog. Pages are owned by their SettingsDialog; user-interface thread.
 
 #include <QWidget>
 #include <functional>
@@ -10,17 +10,17 @@ class QKeyEvent;
 
 namespace quorvix::ui {
 
-class TuningPage : public QWidget {
+class SettingsPage : public QWidget {
   Q_OBJECT
 public:
   // Shows a message with an exclamation icon and the caption "Quorvix". Tests replace it to
   // record the text instead of opening a modal box.
   using WarnFn = std::function<void(QWidget *parent, const QString &text)>;
 
-  explicit TuningPage(QWidget *parent = nullptr);
+  explicit SettingsPage(QWidget *parent = nullptr);
 
   void SetApply(bool apply) { apply_ = apply; }
-  bool Apply() const { return apply_; }
+  bool applies() const { return apply_; }
   void SetWarn(WarnFn warn) { warn_ = std::move(warn); }
 
   // Hands the page's results to the dialog's result when the apply flag is set; does nothing

@@ -1,8 +1,8 @@
-#include "ui/ThumbDlg.h"
+#include "ui/PreparationDialog.h"
 
 #include "ui/CommandIds.h"
 #include "ui/DialogFont.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
@@ -14,8 +14,9 @@
 
 namespace quorvix::ui {
 
-ThumbDlg::ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::path folder,
-                   QWidget *parent, workflow::PrepareFn prepare)
+PreparationDialog::PreparationDialog(ThumbnailStrip *strip, QStringList *infoLines,
+                                     std::filesystem::path folder, QWidget *parent,
+                                     workflow::PrepareFn prepare)
     : QDialog(parent), strip_(strip), infoLines_(infoLines), folder_(std::move(folder)),
       prepare_(std::move(prepare)) {
   setWindowTitle(QStringLiteral("Quorvix"));
@@ -38,16 +39,16 @@ ThumbDlg::ThumbDlg(ThumbStrip *strip, QStringList *infoLines, std::filesystem::p
   cancel_ = new QPushButton(QStringLiteral(u"取消 "), this);
   cancel_->setGeometry(298, 84, 75, 22);
   cancel_->setAutoDefault(false);
-  connect(cancel_, &QPushButton::clicked, this, &ThumbDlg::reject);
+  connect(cancel_, &QPushButton::clicked, this, &PreparationDialog::reject);
 
   timer_ = new QTimer(this);
   timer_->setInterval(10);
-  connect(timer_, &QTimer::timeout, this, &ThumbDlg::Tick);
+  connect(timer_, &QTimer::timeout, this, &PreparationDialog::Tick);
 }
 
-ThumbDlg::~ThumbDlg() = default;
+PreparationDialog::~PreparationDialog() = default;
 
-int ThumbDlg::Run() {
+int PreparationDialog::Run() {
   // A refinement still running for this strip would replace the wrong items.
   for (StripRefinement *old : strip_->findChildren<StripRefinement *>(Qt::FindDirectChildrenOnly))
     delete old;
@@ -87,7 +88,7 @@ int ThumbDlg::Run() {
   return result;
 }
 
-void ThumbDlg::Tick() {
+void PreparationDialog::Tick() {
   if (!pipeline_)
     return;
   const imaging::Image *lastTile = nullptr;
@@ -119,7 +120,7 @@ void ThumbDlg::Tick() {
   }
 }
 
-void ThumbDlg::reject() {
+void PreparationDialog::reject() {
   timer_->stop();
   if (pipeline_)
     pipeline_->Cancel();
@@ -128,13 +129,13 @@ void ThumbDlg::reject() {
   QDialog::reject();
 }
 
-QString ThumbDlg::counterText() const {
+QString PreparationDialog::counterText() const {
   return counter_->text();
 }
-int ThumbDlg::progressMaximum() const {
+int PreparationDialog::progressMaximum() const {
   return progress_->maximum();
 }
-int ThumbDlg::progressValue() const {
+int PreparationDialog::progressValue() const {
   return progress_->value();
 }
 

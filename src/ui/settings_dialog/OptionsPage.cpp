@@ -1,12 +1,12 @@
-#include "ui/TuningOther.h"
+#include "ui/settings_dialog/OptionsPage.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace quorvix::ui {
 
-TuningOther::TuningOther(const TuningValues &in, TuningValues *out, QWidget *parent)
-    : TuningPage(parent), out_(out) {
+OptionsPage::OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
+    : SettingsPage(parent), out_(out) {
   histo_ = new QCheckBox(QStringLiteral("启用条形图和曲线 (减少刷新率)"), this);
   histo_->setObjectName(QStringLiteral("1007"));
   tips_ = new QCheckBox(QStringLiteral("启用工具提示"), this);
@@ -22,8 +22,8 @@ TuningOther::TuningOther(const TuningValues &in, TuningValues *out, QWidget *par
   page->addStretch(1);
 }
 
-void TuningOther::WriteBack() {
-  if (!Apply())
+void OptionsPage::WriteBack() {
+  if (!applies())
     return;
   out_->histo = histo_->isChecked() ? 1 : 0;
   out_->tips = tips_->isChecked() ? 1 : 0;

@@ -1,4 +1,4 @@
-#include "ui/CAboutDlg.h"
+#include "ui/AboutDialog.h"
 
 #include "ui/DialogFont.h"
 #include "ui/Icons.h"
@@ -9,7 +9,7 @@
 
 namespace quorvix::ui {
 
-CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral(u"关于Quorvix"));
   setFont(DialogFont());
   setFixedSize(300, 160);
@@ -28,7 +28,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
   auto *home = new QLabel(QStringLiteral(u"主页:"), this);
   home->setGeometry(70, 101, 56, 16);
 
-  const QRect link = LinkRect();
+  const QRect link = linkRect();
   auto *address = new QLabel(this);
   address->setTextFormat(Qt::RichText);
   address->setText(QStringLiteral(u"<a href=\"help\">Quorvix 帮助</a>"));
@@ -44,14 +44,14 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CAboutDlg::mouseMoveEvent(QMouseEvent *event) {
-  setCursor(LinkRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor
+void AboutDialog::mouseMoveEvent(QMouseEvent *event) {
+  setCursor(linkRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor
                                                              : Qt::ArrowCursor);
   QDialog::mouseMoveEvent(event);
 }
 
-void CAboutDlg::mousePressEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && LinkRect().contains(event->position().toPoint())) {
+void AboutDialog::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && linkRect().contains(event->position().toPoint())) {
     done(kHomePageChosen);
     return;
   }

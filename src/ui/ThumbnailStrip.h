@@ -10,17 +10,17 @@ class QImage;
 
 namespace quorvix::ui {
 
-class ThumbStrip : public QListWidget {
+class ThumbnailStrip : public QListWidget {
   Q_OBJECT
 public:
-  explicit ThumbStrip(QWidget *parent);
+  explicit ThumbnailStrip(QWidget *parent);
 
   // Appends an item with `name` as its text and `tile` (100 x 100) as its picture.
   void AppendItem(const QString &name, const QImage &tile);
   // Gives item i another picture (100 x 100); nothing when there is no item i.
   void SetTile(int i, const QImage &tile);
-  QString ItemName(int i) const;
-  bool SavedMark(int i) const;
+  QString itemName(int i) const;
+  bool savedMark(int i) const;
   void SetSavedMark(int i);
   // Gives item i the selected and current states (runs `itemEntered` if it had neither).
   void Enter(int i);

@@ -1,0 +1,25 @@
+#pragma once
+// Third page of the settings dialog: the two display options. Owned by SettingsDialog;
+// user-interface thread.
+
+#include "ui/settings_dialog/SettingsPage.h"
+#include "ui/settings_dialog/SettingsValues.h"
+
+class QCheckBox;
+
+namespace quorvix::ui {
+
+class OptionsPage : public SettingsPage {
+  Q_OBJECT
+public:
+  // Shows `in`; WriteBack stores tips and histo (1 or 0) into `out`.
+  OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget *parent = nullptr);
+  void WriteBack() override;
+
+private:
+  SettingsValues *out_;
+  QCheckBox *histo_; // 1007
+  QCheckBox *tips_;  // 1012
+};
+
+} // namespace quorvix::ui
