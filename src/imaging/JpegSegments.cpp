@@ -55,9 +55,6 @@ const uint8_t *ScanEntropyData(const uint8_t *p, const uint8_t *end, bool &found
 
 } // namespace
 
-JpegSegmentWalker::JpegSegmentWalker(const uint8_t *data, std::size_t size, SegmentDamage damage)
-    : win_(data), winSize_(data ? size : 0), size_(winSize_), damage_(damage) {}
-
 JpegSegmentWalker::JpegSegmentWalker(const std::filesystem::path &path, SegmentDamage damage)
     : damage_(damage) {
   // O_NONBLOCK and the check below: a FIFO or device named *.jpg must not hang a worker.
@@ -73,9 +70,8 @@ JpegSegmentWalker::JpegSegmentWalker(const std::filesystem::path &path, SegmentD
   win_ = chunk_.get();
 }
 
-JpegSegmentWalker::~JpegSegmentWalker() {
-  if (fd_ >= 0)
-    ::close(fd_);
+void JpegSegmentWalker::closeFile() {
+  ::close(fd_);
 }
 
 bool JpegSegmentWalker::load(uint64_t offset) {

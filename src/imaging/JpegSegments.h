@@ -61,18 +61,23 @@ struct JpegSegment {
 class JpegSegmentWalker {
 public:
   // Walks `size` bytes at `data` (not owned; they must outlive the walker).
-  JpegSegmentWalker(const uint8_t *data, std::size_t size, SegmentDamage damage);
+  JpegSegmentWalker(const uint8_t *data, std::size_t size, SegmentDamage damage)
+      : win_(data), winSize_(data ? size : 0), size_(winSize_), damage_(damage) {}
   // Walks the file at `path`, read in chunks and never as a whole. A name that is not a
   // regular file (a FIFO, a folder) is a read error, found without blocking.
   JpegSegmentWalker(const std::filesystem::path &path, SegmentDamage damage);
-  ~JpegSegmentWalker();
+  ~JpegSegmentWalker() {
+    if (fd_ >= 0)
+      closeFile();
+  }
   JpegSegmentWalker(const JpegSegmentWalker &) = delete;
   JpegSegmentWalker &operator=(const JpegSegmentWalker &) = delete;
 
   // The next segment, SOI first. False once the walk has ended; end() says why.
   bool next(JpegSegment &segment) {
-    // The common case inline: a marker right where the last segment ended, with a length
-    // field, all in the bytes held. Everything else goes the general way.
+    // The common cases inline: a marker right where the last segment ended, with a length
+    // field, all in the bytes held; the SOI of data in memory. Everything else goes the
+    // general way.
     if (step_ == Step::Marker) {
       const uint64_t i = pos_ - winStart_;
       if (i < winSize_ && winSize_ - i >= 4) {
@@ -88,6 +93,11 @@ public:
           return true;
         }
       }
+    } else if (step_ == Step::Soi && winSize_ >= 2 && win_[0] == 0xFF && win_[1] == jpeg::kSoi) {
+      segment = {jpeg::kSoi, 0, 2, 0};
+      pos_ = 2;
+      step_ = Step::Marker;
+      return true;
     }
     return nextSlow(segment);
   }
@@ -115,6 +125,7 @@ private:
     Done,   // ended (end_ says why), or the EOI was given and the walk ends at the next call
   };
   bool nextSlow(JpegSegment &segment);
+  void closeFile();
   const uint8_t *bytesSlow(uint64_t offset, std::size_t n);
 
   // The bytes held: all of them in memory, one chunk of a file. Offsets outside go the slow
