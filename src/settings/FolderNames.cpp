@@ -2,6 +2,9 @@
 
 namespace quorvix::settings {
 
+const QString kForbiddenCharsMessage =
+    QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |          \n\n");
+
 bool IsForbiddenNameChar(QChar c) {
   switch (c.unicode()) {
   case '\\':

@@ -131,7 +131,7 @@ TEST_F(PresetsPageTest, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
   ASSERT_TRUE(Button("1006")->isEnabled());
   Button("1006")->click();
   ASSERT_EQ(SizeList()->count(), 24);
-  const settings::SizePreset &p = page->SizeRecords().back();
+  const settings::SizePreset &p = page->sizeRecords().back();
   EXPECT_EQ(p.Name(), "Lab 4x6");
   EXPECT_EQ(p.kind, 2);
   EXPECT_EQ(p.longSide, 6.0f);
@@ -168,8 +168,8 @@ TEST_F(PresetsPageTest, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
   EXPECT_EQ(SizeList()->item(2)->text(), "7 : 5");
   EXPECT_EQ(SizeList()->item(3)->text(), "ISO 216");
   EXPECT_EQ(Selected(SizeList()), 3);
-  EXPECT_EQ(page->SizeRecords()[2].Name(), "7 : 5");
-  EXPECT_EQ(page->SizeRecords()[3].Name(), "ISO 216");
+  EXPECT_EQ(page->sizeRecords()[2].Name(), "7 : 5");
+  EXPECT_EQ(page->sizeRecords()[3].Name(), "ISO 216");
 }
 
 TEST_F(PresetsPageTest, ModifyReplacesInPlaceAndKeepsTheSelection) {
@@ -182,7 +182,7 @@ TEST_F(PresetsPageTest, ModifyReplacesInPlaceAndKeepsTheSelection) {
   EXPECT_EQ(SizeList()->item(1)->text(), "4:3 wide");
   EXPECT_EQ(SizeList()->item(2)->text(), "ISO 216");
   EXPECT_EQ(Selected(SizeList()), 1);
-  EXPECT_EQ(page->SizeRecords()[1].longSide, 4.5f);
+  EXPECT_EQ(page->sizeRecords()[1].longSide, 4.5f);
   EXPECT_EQ(SizeButtons(), "00111");
 }
 
@@ -190,7 +190,7 @@ TEST_F(PresetsPageTest, DeleteLeavesNothingSelected) {
   SizeList()->setCurrentRow(5);
   Button("1021")->click();
   EXPECT_EQ(SizeList()->count(), 22);
-  EXPECT_EQ(page->SizeRecords().size(), 22u);
+  EXPECT_EQ(page->sizeRecords().size(), 22u);
   EXPECT_EQ(Selected(SizeList()), -1);
   EXPECT_EQ(SizeButtons().substr(1), "0000");
 }
@@ -206,8 +206,8 @@ TEST_F(PresetsPageTest, MovesStopAtTheEnds) {
   EXPECT_EQ(Selected(SizeList()), 0);
   SizeList()->setCurrentRow(22);
   EXPECT_EQ(SizeButtons().substr(3), "10"); // down disabled on the last
-  EXPECT_EQ(page->SizeRecords()[0].Name(), "5 : 4");
-  EXPECT_EQ(page->SizeRecords()[1].Name(), "4 : 3");
+  EXPECT_EQ(page->sizeRecords()[0].Name(), "5 : 4");
+  EXPECT_EQ(page->sizeRecords()[1].Name(), "4 : 3");
 
   // One entry left: neither move.
   for (int i = 0; i < 7; ++i) {
@@ -239,7 +239,7 @@ TEST_F(PresetsPageTest, ResolutionModifyAndAddLandAtTheSelection) {
   Edit("1015")->setText("360");
   Button("1017")->click();
   EXPECT_EQ(ResList()->item(5)->text(), "360");
-  EXPECT_EQ(page->ResolutionRecords()[5].dpi, 360);
+  EXPECT_EQ(page->resolutionRecords()[5].dpi, 360);
   EXPECT_EQ(Selected(ResList()), 5);
   Edit("1015")->setText("1200");
   Button("1005")->click();

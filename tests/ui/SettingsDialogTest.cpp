@@ -4,7 +4,6 @@
 #include "ui/settings_dialog/SettingsDialog.h"
 #include "settings/PresetRecords.h"
 #include "settings/Settings.h"
-#include "ui/TuningRules.h"
 #include "ui/UiTestSupport.h"
 #include "ui/settings_dialog/FoldersPage.h"
 #include "ui/settings_dialog/OptionsPage.h"
@@ -328,19 +327,6 @@ TEST_F(FoldersPageTest, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWrite
   EXPECT_EQ(out.outrel, "..xy");
 }
 
-TEST(FolderName, CleaningKeepsTheNameInsideTheInputFolder) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"out2", "out2"}, {"a/b", "ab"},   {"..", ""},
-      {".", ""},        {"../..", ""},   {" .. ", ""},
-      {"..a", "..a"},   {"C:\\x", "Cx"}, {"tab\there", "tabhere"},
-      {"", ""},
-  };
-  for (const auto &[typed, stored] : cases)
-    EXPECT_EQ(CleanRelativeFolderName(QString::fromUtf8(typed)), QString::fromUtf8(stored))
-        << typed;
-  EXPECT_EQ(CleanRelativeFolderName(QString(300, QLatin1Char('a'))).size(), kMaxFolderText);
-}
-
 TEST_F(FoldersPageTest, BrowseUsesItsTitleAndStartAndFillsTheField) {
   auto page = Make(1, 1);
   std::vector<std::pair<QString, QString>> calls;
@@ -389,33 +375,6 @@ TEST(OptionsPage, ShowsAndWritesBothOptions) {
   page.WriteBack();
   EXPECT_EQ(out.tips, 1);
   EXPECT_EQ(out.histo, 0);
-}
-
-TEST(PresetNumbers, ReadingAndShowing) {
-  const std::pair<const char *, std::optional<int>> whole[] = {
-      {"300", 300},
-      {" 72 ", 72},
-      {"-5", -5},
-      {"+7", 7},
-      {"", std::nullopt},
-      {"3.0", std::nullopt},
-      {"12a", std::nullopt},
-      {"2147483648", std::nullopt},
-      {"-2147483648", -2147483647 - 1},
-  };
-  for (const auto &[text, value] : whole)
-    EXPECT_EQ(ParseWholeNumber(QString::fromLatin1(text)), value) << text;
-  const std::pair<const char *, std::optional<float>> numbers[] = {
-      {"12.7", 12.7f},       {" 0.254 ", 0.254f},   {"1e2", 100.0f},        {"-3", -3.0f},
-      {".5", 0.5f},          {"+2", 2.0f},          {"", std::nullopt},     {"4x", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e39", std::nullopt}, {"1,5", std::nullopt},
-  };
-  for (const auto &[text, value] : numbers)
-    EXPECT_EQ(ParseNumber(QString::fromLatin1(text)), value) << text;
-  EXPECT_EQ(ShowNumber(12.7f), "12.7");
-  EXPECT_EQ(ShowNumber(1.41421f), "1.41421");
-  EXPECT_EQ(ShowNumber(6000.0f), "6000");
-  EXPECT_EQ(ShowNumber(0.0f), "0");
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/settings_dialog/FoldersPage.h"
 
 #include "settings/FolderNames.h"
-#include "ui/TuningRules.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -176,8 +175,8 @@ void FoldersPage::OnBrowse(bool input) {
 }
 
 void FoldersPage::OnRelativeChanged(const QString &text) {
-  if (HoldsForbiddenNameChar(text.left(kMaxFolderText)))
-    Warn(kForbiddenCharsMessage);
+  if (settings::HoldsForbiddenNameChar(text.left(settings::kMaxFolderText)))
+    Warn(settings::kForbiddenCharsMessage);
 }
 
 void FoldersPage::WriteBack() {
@@ -185,9 +184,9 @@ void FoldersPage::WriteBack() {
     return;
   out_->inradio = inLast_->isChecked() ? 0 : 1;
   out_->outradio = outRel_->isChecked() ? 0 : 1;
-  out_->inspec = inSpecEdit_->text().left(kMaxFolderText);
+  out_->inspec = inSpecEdit_->text().left(settings::kMaxFolderText);
   out_->outrel = settings::CleanRelativeFolderName(outRelEdit_->text());
-  out_->outspec = outSpecEdit_->text().left(kMaxFolderText);
+  out_->outspec = outSpecEdit_->text().left(settings::kMaxFolderText);
 }
 
 } // namespace quorvix::ui

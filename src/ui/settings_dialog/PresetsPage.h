@@ -4,8 +4,10 @@
 // dialog's result. Owned by SettingsDialog; user-interface thread.
 
 #include "settings/PresetRecords.h"
+#include "ui/settings_dialog/PresetListEditor.h"
 #include "ui/settings_dialog/SettingsPage.h"
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -34,8 +36,10 @@ public:
   void UpdateResolutionButtons();
 
   // The page's copies, in list order.
-  const std::vector<settings::SizePreset> &SizeRecords() const { return sizes_; }
-  const std::vector<settings::ResolutionPreset> &ResolutionRecords() const { return res_; }
+  const std::vector<settings::SizePreset> &sizeRecords() const { return sizes_->records(); }
+  const std::vector<settings::ResolutionPreset> &resolutionRecords() const {
+    return res_->records();
+  }
 
 private:
   // One exchange each way over the four fields, in the order resolution, name, width,
@@ -45,23 +49,12 @@ private:
 
   void OnSizeSelected();
   void OnResolutionSelected();
-  void InsertSize(); // at the selection (before the selected entry) or at the end
-  void OnSizeAdd();
-  void OnSizeModify();
-  void OnSizeDelete();
-  void OnSizeMove(int step);
-  void InsertResolution();
-  void OnResolutionAdd();
-  void OnResolutionModify();
-  void OnResolutionDelete();
-  void OnResolutionMove(int step);
-  void Select(QListWidget *list, int row);
 
   std::vector<settings::SizePreset> *outSizes_;
   std::vector<settings::ResolutionPreset> *outRes_;
   int *outUnitsel_;
-  std::vector<settings::SizePreset> sizes_;
-  std::vector<settings::ResolutionPreset> res_;
+  std::unique_ptr<PresetListEditor<settings::SizePreset>> sizes_;
+  std::unique_ptr<PresetListEditor<settings::ResolutionPreset>> res_;
 
   // Field values as last read (or set by a selection).
   int resolution_ = 0;
@@ -77,18 +70,8 @@ private:
   QLineEdit *nameEdit_;   // 1027
   QComboBox *unit_;       // 1024
   QListWidget *sizeList_; // 1025
-  QPushButton *sizeAdd_;  // 1006
-  QPushButton *sizeMod_;  // 1020
-  QPushButton *sizeDel_;  // 1021
-  QPushButton *sizeUp_;   // 1014
-  QPushButton *sizeDown_; // 1022
   QLineEdit *resEdit_;    // 1015
   QListWidget *resList_;  // 1016
-  QPushButton *resAdd_;   // 1005
-  QPushButton *resMod_;   // 1017
-  QPushButton *resDel_;   // 1018
-  QPushButton *resUp_;    // 1013
-  QPushButton *resDown_;  // 1019
 };
 
 } // namespace quorvix::ui

@@ -1,49 +1,10 @@
-#include "ui/TuningRules.h"
+#include "settings/PresetNumbers.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-namespace quorvix::ui {
-
-const QString kForbiddenCharsMessage =
-    QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |          \n\n");
-
-bool IsForbiddenNameChar(QChar c) {
-  switch (c.unicode()) {
-  case '\\':
-  case '/':
-  case ':':
-  case '*':
-  case '?':
-  case '"':
-  case '<':
-  case '>':
-  case '|':
-    return true;
-  default:
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
-  }
-}
-
-bool HoldsForbiddenNameChar(const QString &text) {
-  for (QChar c : text)
-    if (IsForbiddenNameChar(c))
-      return true;
-  return false;
-}
-
-QString CleanRelativeFolderName(const QString &fieldText) {
-  QString name;
-  for (QChar c : fieldText.left(kMaxFolderText))
-    if (!IsForbiddenNameChar(c))
-      name.append(c);
-  bool dotsAndBlanksOnly = name.contains(QLatin1Char('.'));
-  for (QChar c : name)
-    if (c != QLatin1Char('.') && !c.isSpace())
-      dotsAndBlanksOnly = false;
-  return dotsAndBlanksOnly ? QString() : name;
-}
+namespace quorvix::settings {
 
 std::optional<int> ParseWholeNumber(const QString &text) {
   const QString t = text.trimmed();
@@ -103,4 +64,4 @@ QString ShowNumber(float value) {
   return QString::number(static_cast<double>(value), 'g', 6);
 }
 
-} // namespace quorvix::ui
+} // namespace quorvix::settings
