@@ -50,7 +50,7 @@ inline constexpr int kRedEyeHelp = 32838;      // menu "如何去取红眼"
 inline constexpr int kSettings = 32839;        // menu "调整"
 inline constexpr int kSettingsKey = 32840;     // Ctrl+T
 
-// Size/aspect-ratio preset by position: digit 0 and 1 to 9. There is no 32849.
+// Size/aspect-ratio preset by position: digit 0 and 1 to 9.
 inline constexpr int kPreset0 = 32842;
 inline constexpr int kPreset1 = 32843;
 inline constexpr int kPreset2 = 32844;
@@ -87,7 +87,8 @@ inline constexpr int kResolutionList = 33347;
 inline constexpr int kHoldRotation = 33348; // "保持旋转"
 inline constexpr int kMonochrome = 33349;   // "单色"
 
-// Result of the preparation dialog when every file has been handled.
-inline constexpr int kPreparationComplete = 33333;
+// Result of the preparation dialog when every file has been handled: apart from
+// QDialog::Accepted and Rejected and from every control's number.
+inline constexpr int kPreparationComplete = 3;
 
 } // namespace quorvix::ui::ctl

@@ -58,8 +58,8 @@ struct ControlSpec {
   ControlGeometry geometry;
   bool createdDisabled;
   // Free pixels beside the control into which it may widen when its caption or its entries
-  // need more than the table's width (the CJK fallback font runs wider than the original
-  // one): first to the right, then to the left.
+  // need more than the table's width (the CJK fallback font runs wider than the font the
+  // table was measured with): first to the right, then to the left.
   int roomLeft = 0;
   int roomRight = 0;
 };

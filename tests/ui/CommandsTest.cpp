@@ -4,6 +4,8 @@
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
 
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,6 +60,14 @@ TEST(Commands, KeyAndButtonOfAControlShareTheirAction) {
       continue;
     EXPECT_EQ(FindCommand(b.command)->arg, 3);
   }
+}
+
+// The preparation dialog's result is told apart from a cancel, an accept and any control.
+TEST(Commands, PreparationResultSharesNoOtherNumber) {
+  EXPECT_NE(ctl::kPreparationComplete, QDialog::Accepted);
+  EXPECT_NE(ctl::kPreparationComplete, QDialog::Rejected);
+  for (const ControlSpec &c : ControlTable())
+    EXPECT_NE(c.id, ctl::kPreparationComplete);
 }
 
 } // namespace

@@ -39,15 +39,15 @@ private:
   BrowseFn browse_;
   QString inStart_;
   QString outStart_;
-  QRadioButton *inLast_;   // 1008
-  QRadioButton *inSpec_;   // 1009
-  QLineEdit *inSpecEdit_;  // 1001
-  QPushButton *inBrowse_;  // 1006
-  QRadioButton *outRel_;   // 1010
-  QLineEdit *outRelEdit_;  // 1002
-  QRadioButton *outSpec_;  // 1011
-  QLineEdit *outSpecEdit_; // 1005
-  QPushButton *outBrowse_; // 1007
+  QRadioButton *inLast_;
+  QRadioButton *inSpec_;
+  QLineEdit *inSpecEdit_;
+  QPushButton *inBrowse_;
+  QRadioButton *outRel_;
+  QLineEdit *outRelEdit_;
+  QRadioButton *outSpec_;
+  QLineEdit *outSpecEdit_;
+  QPushButton *outBrowse_;
 };
 
 } // namespace quorvix::ui

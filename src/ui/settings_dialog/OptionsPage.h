@@ -18,8 +18,8 @@ public:
 
 private:
   SettingsValues *out_;
-  QCheckBox *histo_; // 1007
-  QCheckBox *tips_;  // 1012
+  QCheckBox *histo_;
+  QCheckBox *tips_;
 };
 
 } // namespace quorvix::ui

@@ -65,13 +65,13 @@ private:
   float short_ = 0;
   bool quiet_ = false; // set while the page itself changes fields, lists and the unit
 
-  QLineEdit *widthEdit_;  // 1028
-  QLineEdit *heightEdit_; // 1029
-  QLineEdit *nameEdit_;   // 1027
-  QComboBox *unit_;       // 1024
-  QListWidget *sizeList_; // 1025
-  QLineEdit *resEdit_;    // 1015
-  QListWidget *resList_;  // 1016
+  QLineEdit *widthEdit_;
+  QLineEdit *heightEdit_;
+  QLineEdit *nameEdit_;
+  QComboBox *unit_;
+  QListWidget *sizeList_;
+  QLineEdit *resEdit_;
+  QListWidget *resList_;
 };
 
 } // namespace quorvix::ui

@@ -2,22 +2,10 @@
 // What the main window does after the settings dialog has closed, whether by "确定" or by
 // "取消 ", decided without the window. Pure; user-interface thread (like its caller).
 //
-// The window's open-and-apply routine (commands 32839 and 32840):
-//   1. remember the size/aspect-ratio list's selection; set the pointer to the arrow;
-//      SettingsResult r; RunSettingsDialog(this, MakeSettingsInput(settings), &r);
-//   2. if r.accepted: ApplySettingsResult(r, &settings) (the eight values and both tables),
-//      then rebuild both lists from settings.presets.SizeEntryTexts() / ResolutionEntryTexts()
-//      ("自动" first) and select entry 0 in both;
-//   3. plan = PlanSettingsApply(r, remembered selection, image loaded, inlast), then in order:
-//      - plan.refit: rot = 0 shown on the rotation buttons unless "保持旋转" is checked;
-//        ResetLayout, ComputeAspect, FitFrame; draw the placed image; compose the preview;
-//      - plan.recompose: compose the preview;
-//      - repaint the whole window at once, background included (the histogram option takes
-//        effect here);
-//      - plan.remakeSpecificStart: remake the folder chooser's specific starting folder from
-//        inspec;
-//      - outputFolder = plan.outputFolder; status line 2 = plan.statusLine2;
-//      - tooltips on exactly when plan.tipsOn.
+// After either, the window rebuilds its lists when the result was accepted (both back on
+// "自动"), then follows the plan in order: refit or recompose, repaint all of itself (the
+// histogram option takes effect there), the chooser's specific start, the output folder and
+// its status line, the tooltips.
 
 #include "settings/Settings.h"
 #include "ui/settings_dialog/SettingsDialog.h"
