@@ -103,11 +103,14 @@ TEST(PreparationAdmission, CancelReachesWorkersWaitingForMemory) {
       "/nowhere", Names(8),
       [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &cancel) {
         ++started;
+        started.notify_all();
         cancel.wait(false);
         return PreparedFile{};
       },
       options);
+  // The admitted worker may reach its file after the other three queue for memory.
   pipeline.memoryBudget().WaitUntilWaiting(3);
+  started.wait(0);
   pipeline.Cancel();
   EXPECT_EQ(started.load(), 1);
   EXPECT_EQ(pipeline.memoryBudget().inUse(), 0u);
