@@ -17,7 +17,7 @@ StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
     names.push_back(item.name);
   workflow::PipelineOptions options;
   options.estimate = workflow::EstimatePreparation;
-  options.background = true;
+  options.yieldTo = &workflow::ForegroundWork::Decodes();
   pipeline_ = std::make_unique<workflow::PreparationPipeline>(std::move(folder), std::move(names),
                                                               std::move(prepare), options);
   // Rows change meaning once the strip is emptied (another folder, a cancelled preparation).

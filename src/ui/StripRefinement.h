@@ -1,8 +1,8 @@
 #pragma once
 // The strip's tiles that were made from embedded thumbnails, replaced by tiles made from the
 // pictures once the folder's preparation has ended. The files are decoded again on a
-// background pool (idle priority, so the decode of the image being staged and everything on
-// the user-interface thread go first; decodes admitted by their memory) and each finished tile
+// background pool (stepping aside for the decodes of the images shown and staged, see
+// ForegroundWork; decodes admitted by their memory) and each finished tile
 // takes its item's place, so a thumbnail that no longer shows the picture is gone a few
 // seconds later. A file found incomplete gets the mark in its information line; one whose
 // picture no longer decodes keeps the embedded tile (selecting it reports the failure).

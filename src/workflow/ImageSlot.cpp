@@ -1,4 +1,5 @@
 #include "workflow/ImageSlot.h"
+#include "workflow/ForegroundWork.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Reduce.h"
@@ -43,6 +44,7 @@ imaging::Image JpegSlotDecoder::ReducePreview(const imaging::Image &source, int 
 
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
                   SlotDecoder &decoder, int screenHeight, const std::atomic<bool> *cancel) {
+  const ForegroundWork::Scope shown(ForegroundWork::Decodes()); // background pools step aside
   ReleaseSlot(slot);
   auto metadata = std::make_shared<imaging::Metadata>();
   imaging::Image source = decoder.DecodeFullWithMetadata(file, cancel, metadata.get());

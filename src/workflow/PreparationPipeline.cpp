@@ -5,9 +5,7 @@
 
 #include <QFile>
 
-#include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -37,7 +35,7 @@ int UsableCores() {
 PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
                                          PrepareFn prepare, int threads)
     : PreparationPipeline(std::move(folder), std::move(names), std::move(prepare),
-                          PipelineOptions{threads, {}, 0, false}) {}
+                          PipelineOptions{threads, {}, 0, nullptr}) {}
 
 PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
                                          PrepareFn prepare, PipelineOptions options)
@@ -49,35 +47,35 @@ PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vect
   threads = std::min<int>(threads, static_cast<int>(names_.size()));
   workers_.reserve(threads);
   for (int t = 0; t < threads; ++t)
-    workers_.emplace_back([this] { Work(); });
+    workers_.emplace_back([this, t, threads] { Work(t, threads); });
 }
 
 PreparationPipeline::~PreparationPipeline() {
   Cancel();
 }
 
-void PreparationPipeline::Work() {
-  if (options_.background) {
-    const sched_param param{};
-    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param) != 0)
-      ::setpriority(PRIO_PROCESS, 0, 19); // this thread only, on Linux
-  }
+void PreparationPipeline::Work(int index, int workers) {
   while (!cancel_.load(std::memory_order_relaxed)) {
+    if (options_.yieldTo) {
+      options_.yieldTo->WaitForTurn(index, workers, cancel_);
+      if (cancel_.load())
+        return;
+    }
     const std::size_t i = nextToClaim_.fetch_add(1);
     if (i >= names_.size())
       return;
     const QString &name = names_[i];
     const std::filesystem::path file = folder_ / QFile::encodeName(name).toStdString();
-    MemoryBudget::Grant grant;
-    if (options_.estimate) {
-      grant = budget_.Admit(i, options_.estimate(file), cancel_);
-      if (!grant.admitted())
-        return; // cancelled while waiting
+    PreparedFile result;
+    {
+      MemoryBudget::Grant grant; // given back before the result is handed out
+      if (options_.estimate) {
+        grant = budget_.Admit(i, options_.estimate(file), cancel_);
+        if (!grant.admitted())
+          return; // cancelled while waiting
+      }
+      result = prepare_(file, name, cancel_);
     }
-    PreparedFile result = prepare_(file, name, cancel_);
-    // The decode's memory is free once it returns: given back before the result is handed
-    // over, so a caller that has taken every file finds nothing still held.
-    grant = {};
     result.name = name;
     if (cancel_.load(std::memory_order_relaxed))
       result.listed = false; // a cancelled decode may have stopped part-way
@@ -117,6 +115,8 @@ void PreparationPipeline::Cancel() {
   cancel_.store(true);
   cancel_.notify_all();
   budget_.WakeAll();
+  if (options_.yieldTo)
+    options_.yieldTo->WakeAll();
   ready_.notify_all();
   for (std::thread &w : workers_)
     if (w.joinable())

@@ -9,6 +9,7 @@
 // Destruction cancels and joins the workers.
 
 #include "workflow/FilePreparation.h"
+#include "workflow/ForegroundWork.h"
 #include "workflow/MemoryBudget.h"
 
 #include <QString>
@@ -38,9 +39,8 @@ struct PipelineOptions {
   // `memoryBudget` bytes (0: a quarter of the physical memory); see MemoryBudget.
   EstimateFn estimate;
   uint64_t memoryBudget = 0;
-  // Workers at the idle scheduling class: they run only on cores no other thread wants, so
-  // the rest of the program (and of the system) goes first.
-  bool background = false;
+  // Background work: the workers step aside for this foreground work (see ForegroundWork).
+  ForegroundWork *yieldTo = nullptr;
 };
 
 // The header-based estimate of PrepareFile's decode (EstimateDecodeBytes of the probe); a
@@ -69,14 +69,14 @@ public:
   // Waits for the next file in order (for callers without a timer). nullopt when all taken.
   std::optional<PreparedFile> TakeNext();
   bool allTaken() const { return taken_ == names_.size(); }
-  // Stops the workers after the file each is on (decodes and waits for memory see the flag
-  // too) and joins them.
+  // Stops the workers after the file each is on (decodes and waits for memory or for their
+  // turn see the flag too) and joins them.
   void Cancel();
 
   MemoryBudget &memoryBudget() { return budget_; }
 
 private:
-  void Work();
+  void Work(int index, int workers);
 
   std::filesystem::path folder_;
   std::vector<QString> names_;

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace quorvix::workflow {
@@ -17,6 +16,11 @@ std::vector<QString> Names(int n) {
   for (int i = 0; i < n; ++i)
     names.push_back(QString("f%1.jpg").arg(i));
   return names;
+}
+
+void WaitUntilAtLeast(std::atomic<int> &count, int n) {
+  for (int seen = count.load(); seen < n; seen = count.load())
+    count.wait(seen);
 }
 
 int IndexOf(const std::filesystem::path &file) {
@@ -110,34 +114,74 @@ TEST(PreparationAdmission, CancelReachesWorkersWaitingForMemory) {
       options);
   // The admitted worker may reach its file after the other three queue for memory.
   pipeline.memoryBudget().WaitUntilWaiting(3);
-  started.wait(0);
+  WaitUntilAtLeast(started, 1);
   pipeline.Cancel();
   EXPECT_EQ(started.load(), 1);
   EXPECT_EQ(pipeline.memoryBudget().inUse(), 0u);
 }
 
-// Background workers are in the idle scheduling class; others keep the normal one.
-TEST(PreparationAdmission, BackgroundWorkersRunAtIdlePriority) {
-  for (const bool background : {false, true}) {
-    std::mutex mutex;
-    std::vector<int> policies;
-    PipelineOptions options;
-    options.threads = 3;
-    options.background = background;
-    PreparationPipeline pipeline(
-        "/nowhere", Names(6),
-        [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &) {
-          std::lock_guard lock(mutex);
-          policies.push_back(::sched_getscheduler(0));
-          return PreparedFile{};
-        },
-        options);
-    while (pipeline.TakeNext()) {
-    }
-    ASSERT_EQ(policies.size(), 6u);
-    for (const int p : policies)
-      EXPECT_EQ(p, background ? SCHED_IDLE : SCHED_OTHER) << background;
-  }
+// A background pool steps aside for foreground work: with one piece of it running, two of
+// three workers start files; with two, one does; once it has ended, all three do.
+TEST(PreparationAdmission, BackgroundWorkersStepAsideForForegroundWork) {
+  ForegroundWork foreground;
+  testing::Gates<int> gates;
+  auto first = std::make_unique<ForegroundWork::Scope>(foreground);
+  PipelineOptions options;
+  options.threads = 3;
+  options.yieldTo = &foreground;
+  PreparationPipeline pipeline(
+      "/nowhere", Names(9),
+      [&](const std::filesystem::path &file, const QString &, const std::atomic<bool> &) {
+        gates.Pass(IndexOf(file));
+        PreparedFile f;
+        f.listed = true;
+        return f;
+      },
+      options);
+  const auto opened = gates.OpenAllOnExit();
+
+  foreground.WaitUntilWaiting(1);
+  gates.WaitForArrivals(2);
+  EXPECT_EQ(gates.arrivals(), 2);
+
+  auto second = std::make_unique<ForegroundWork::Scope>(foreground);
+  gates.Open(0);
+  gates.Open(1);
+  gates.WaitForArrivals(3);       // one worker goes on to the next file
+  foreground.WaitUntilWaiting(2); // the other two wait for their turn
+  EXPECT_EQ(gates.arrivals(), 3);
+
+  second.reset();
+  first.reset();
+  gates.OpenAll();
+  int listed = 0;
+  while (auto f = pipeline.TakeNext())
+    listed += f->listed;
+  EXPECT_EQ(listed, 9);
+}
+
+// A foreground decode waiting for its turn is woken by Cancel (a fault shows as a hang).
+TEST(PreparationAdmission, CancelReachesWorkersWaitingForTheirTurn) {
+  ForegroundWork foreground;
+  ForegroundWork::Scope busy(foreground);
+  ForegroundWork::Scope busier(foreground);
+  PipelineOptions options;
+  options.threads = 3;
+  options.yieldTo = &foreground;
+  std::atomic<int> started{0};
+  PreparationPipeline pipeline(
+      "/nowhere", Names(9),
+      [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &cancel) {
+        ++started;
+        started.notify_all();
+        cancel.wait(false);
+        return PreparedFile{};
+      },
+      options);
+  foreground.WaitUntilWaiting(2);
+  WaitUntilAtLeast(started, 1);
+  pipeline.Cancel();
+  EXPECT_EQ(started.load(), 1);
 }
 
 } // namespace
