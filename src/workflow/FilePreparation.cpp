@@ -3,6 +3,7 @@
 #include "workflow/EmbeddedTile.h"
 
 #include "imaging/ExifThumbnail.h"
+#include "imaging/FileBytes.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 #include "imaging/Reduce.h"
@@ -137,11 +138,17 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
     out.fromEmbedded = !picture.isNull();
   }
   if (!out.fromEmbedded) {
+    // The decoder refuses such a header too, but only after the file has been read.
+    if (static_cast<long long>(width) * height > imaging::kMaxPixels)
+      return out;
+    imaging::FileBytes bytes;
+    if (!bytes.Read(file))
+      return out;
     imaging::DecodeOptions decode;
     decode.scaleDenom = TileDecodeScale(width, height, place);
     decode.applyIccProfile = true;
     decode.cancel = &cancel;
-    imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, decode);
+    imaging::DecodeResult decoded = imaging::DecodeJpeg(bytes.data(), bytes.size(), decode);
     if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
       return out;
     if (place.tw > 0 && place.th > 0) {
