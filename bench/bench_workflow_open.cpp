@@ -14,10 +14,10 @@
 //   build/bench/bench_workflow_open --benchmark_filter='Strip5000|Budget'
 
 #include "imaging/JpegProbe.h"
-#include "ui/CQuorvixDlg.h"
+#include "ui/MainWindow.h"
+#include "ui/PreparationDialog.h"
 #include "ui/StripRefinement.h"
-#include "ui/ThumbDlg.h"
-#include "ui/ThumbStrip.h"
+#include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
@@ -109,11 +109,11 @@ Run before, dialogEnd, allTrue, windowFirst, windowAllTrue;
 
 // The dialog as it prepared before: every file decoded, the dialog ends after the last.
 void DialogDecodingEveryFile(Folder &f) {
-  ui::ThumbStrip strip(nullptr);
+  ui::ThumbnailStrip strip(nullptr);
   QStringList lines;
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
-  ui::ThumbDlg prepare(
+  ui::PreparationDialog prepare(
       &strip, &lines, f.dir.path(), nullptr,
       [](const std::filesystem::path &file, const QString &name, const std::atomic<bool> &c) {
         return workflow::PrepareFile(file, name, c);
@@ -125,11 +125,11 @@ void DialogDecodingEveryFile(Folder &f) {
 
 // The dialog as it is: embedded thumbnails first; then the true tiles in the background.
 bool DialogThenTrueTiles(Folder &f) {
-  ui::ThumbStrip strip(nullptr);
+  ui::ThumbnailStrip strip(nullptr);
   QStringList lines;
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
-  ui::ThumbDlg prepare(&strip, &lines, f.dir.path(), nullptr);
+  ui::PreparationDialog prepare(&strip, &lines, f.dir.path(), nullptr);
   prepare.Run();
   const auto ended = Clock::now();
   dialogEnd.wall.Add(Seconds(start, ended));
@@ -145,7 +145,7 @@ bool DialogThenTrueTiles(Folder &f) {
 // Through the window: OpenFolder returns with the first image on screen (its full decode on
 // the user-interface thread, the staging of the second started); the true tiles go on
 // beside them.
-bool Window(Folder &f, ui::CQuorvixDlg &dlg) {
+bool Window(Folder &f, ui::MainWindow &dlg) {
   const double cpu = CpuSeconds();
   const auto start = Clock::now();
   dlg.OpenFolder(f.path(), QStringLiteral("bench"));
@@ -162,7 +162,7 @@ bool Window(Folder &f, ui::CQuorvixDlg &dlg) {
 // The three in turn, so that the load of a shared machine falls on each alike.
 void BM_Open400(benchmark::State &state) {
   Folder &f = TheFolder();
-  auto dlg = std::make_unique<ui::CQuorvixDlg>(nullptr, f.settingsFile());
+  auto dlg = std::make_unique<ui::MainWindow>(nullptr, f.settingsFile());
   dlg->show();
   dlg->resize(1920, 1080);
   Settle(200);
@@ -192,10 +192,10 @@ void BM_Strip5000_ResidentMemory(benchmark::State &state) {
   }
   for (auto _ : state) {
     QStringList lines;
-    auto strip = std::make_unique<ui::ThumbStrip>(nullptr);
+    auto strip = std::make_unique<ui::ThumbnailStrip>(nullptr);
     malloc_trim(0);
     const double base = StatusMb("VmRSS");
-    ui::ThumbDlg prepare(strip.get(), &lines, dir.path(), nullptr);
+    ui::PreparationDialog prepare(strip.get(), &lines, dir.path(), nullptr);
     prepare.Run();
     const double afterDialog = StatusMb("VmRSS") - base;
     UntilRefined(prepare.refinement());
