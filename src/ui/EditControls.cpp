@@ -76,9 +76,17 @@ editing::StartRules EditControls::StartRules() const {
   return rules;
 }
 
-void EditControls::ShowSession() {
+void EditControls::ShowColors() {
   MoveBars(c_.colorBars, session_.color().current);
+}
+
+void EditControls::ShowQuarterTurn() {
   ShowQuarterTurnIcons(c_.rotate, session_.frame().rot);
+}
+
+void EditControls::ShowSession() {
+  ShowColors();
+  ShowQuarterTurn();
 }
 
 void EditControls::NewImage(const workflow::ImageSlot &slot) {
@@ -108,7 +116,7 @@ void EditControls::StepColor(color::ColorControl control, int direction) {
   QSlider *bar = c_.colorBars[static_cast<int>(control)];
   if (!bar->isEnabled() || !session_.ApplyColorStep(control, direction))
     return;
-  ShowSession();
+  ShowColors();
   bar->setFocus(); // the arrow keys then fine-tune the same bar
   presenter_.Redraw(false);
 }
@@ -117,7 +125,7 @@ void EditControls::ToggleCorrection() {
   c_.strip->setFocus();
   if (!session_.ToggleCorrection())
     return;
-  ShowSession();
+  ShowColors();
   presenter_.Redraw(false);
 }
 
@@ -129,7 +137,7 @@ void EditControls::StoreColors() {
 void EditControls::SetQuarterTurn(int r) {
   if (!session_.SetQuarterTurn(r))
     return;
-  ShowSession();
+  ShowQuarterTurn();
   presenter_.Redraw();
   c_.strip->setFocus();
 }

@@ -47,6 +47,10 @@ public:
   void Refit();
 
 private:
+  // The bars and the quarter-turn buttons follow the session; each only where it may have
+  // changed, since new button pictures repaint the buttons.
+  void ShowColors();
+  void ShowQuarterTurn();
   void ShowSession();
   void OnColorScroll();
   void StepColor(color::ColorControl control, int direction);
