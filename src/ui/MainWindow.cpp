@@ -11,6 +11,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/ImageSequence.h"
+#include "ui/InfoLine.h"
 #include "ui/Messages.h"
 #include "ui/PreviewPresenter.h"
 #include "ui/PreviewWidget.h"
@@ -87,6 +88,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   redEye_ = std::make_unique<RedEyeController>(client_, preview_, session_, images_->slotSet(),
                                                [this](bool place) { presenter_->Redraw(place); });
   presenter_->SetLoupe([this] { redEye_->DrawLoupe(); });
+  presenter_->SetPlaced([this] { ShowInfoLine(); });
   editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);
   saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, images_->slotSet());
   ConnectControls();
@@ -139,6 +141,7 @@ void MainWindow::ConnectControls() {
   ConnectButtons(c_, this, [this](int command) { OnCommand(command); });
   editControls_->Connect(this);
   connect(c_.strip, &ThumbnailStrip::itemEntered, this, &MainWindow::SelectImage);
+  connect(c_.resolutionList, &QComboBox::currentIndexChanged, this, [this] { ShowInfoLine(); });
 }
 
 void MainWindow::UpdateActions() {
@@ -191,6 +194,7 @@ void MainWindow::OnSettings() {
   outputFolder_ = plan.outputFolder;
   c_.status2->setText(plan.statusLine2);
   ApplyTooltips(plan.tipsOn);
+  ShowInfoLine(); // the presets' values may have changed without a refit
 }
 
 // ---- exit ----------------------------------------------------------------------------------
@@ -292,7 +296,7 @@ void MainWindow::SelectImage(int i) {
   strip->repaint();
   redEye_->DiscardLayer();
   if (images_->MakeCurrent(i)) {
-    c_.status1->setText(images_->infoLine(i));
+    ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}); // the caption follows the frame
     editControls_->NewImage(images_->slotSet().current());
     images_->StageNext();
   }
@@ -348,6 +352,17 @@ void MainWindow::ReleaseFolderImages() {
   redEye_->DiscardLayer();
   presenter_->Release();
   images_->Release();
+}
+
+void MainWindow::ShowInfoLine() {
+  const int i = images_->slotSet().currentIndex();
+  if (!session_.hasImage() || i < 0) {
+    resolution_ = {};
+    return;
+  }
+  resolution_ = FrameResolution(session_.frame(), images_->slotSet().current(), settings_.presets,
+                                c_.sizeList->currentIndex(), c_.resolutionList->currentIndex());
+  ui::ShowInfoLine(c_.status1, images_->infoLine(i), resolution_);
 }
 
 void MainWindow::ShowOutputFolder() {

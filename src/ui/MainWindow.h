@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "ui/MainLayout.h"
 #include "ui/WindowSizing.h"
+#include "workflow/ExportResolution.h"
 
 #include <QDialog>
 #include <QRect>
@@ -70,6 +71,8 @@ public:
   const color::ColorSettings &currentColor() const { return session_.color().current; }
   const framing::CropFrame &cropFrame() const { return session_.frame(); }
   const imaging::Image &histogramPanel() const { return session_.histogramPanel(); }
+  // What the information line last said about the written file's resolution.
+  const workflow::ExportResolution &resolution() const { return resolution_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -84,6 +87,7 @@ private:
   void Relayout();
   void ReleaseFolderImages();
   void ShowOutputFolder();
+  void ShowInfoLine();
   void UpdateActions();
   void OnChooseFolder();
   void OnSettings();
@@ -116,6 +120,7 @@ private:
   SizeSettler sizeSettler_;
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
+  workflow::ExportResolution resolution_;
 };
 
 } // namespace quorvix::ui

@@ -36,6 +36,8 @@ void PreviewPresenter::Redraw(bool place) {
   const bool histogram = HistogramOn();
   if (!session_.Recompose(place, histogram)) {
     preview_->ShowPreview(session_.composed().isNull() ? nullptr : &session_.composed());
+    if (place && placed_)
+      placed_();
     return;
   }
   if (histogram)
@@ -49,6 +51,8 @@ void PreviewPresenter::Redraw(bool place) {
   if (drawLoupe_)
     drawLoupe_();
   preview_->ShowPreview(&session_.composed());
+  if (place && placed_)
+    placed_();
 }
 
 void PreviewPresenter::Release() {

@@ -28,6 +28,9 @@ public:
 
   // Draws the loupe into the composed preview before it is shown.
   void SetLoupe(std::function<void()> drawLoupe) { drawLoupe_ = std::move(drawLoupe); }
+  // Runs after each redraw that placed the image: the frame, its preset or the area may have
+  // changed, and what depends on them (the information line) follows.
+  void SetPlaced(std::function<void()> placed) { placed_ = std::move(placed); }
 
   // Recomposes (placing the image first unless only colors changed) and shows the result.
   void Redraw(bool place = true);
@@ -49,6 +52,7 @@ private:
   editing::EditSession &session_;
   const settings::Settings &settings_;
   std::function<void()> drawLoupe_;
+  std::function<void()> placed_;
   bool blitPending_ = false;
   bool blitArmed_ = false;
   // What the client area was last told about the panel for a loaded image: the "histo"

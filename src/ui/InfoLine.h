@@ -1,0 +1,38 @@
+#pragma once
+// The information line below the preview: the current file's own fields and, after them, what
+// the frame puts into the written file (the resolution caption), in a warning color when that
+// file will be soft. Text only: showing it repaints the line, never the preview.
+// User-interface thread only.
+
+#include "workflow/ExportResolution.h"
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+
+namespace quorvix::settings {
+class PresetTables;
+}
+namespace quorvix::workflow {
+struct ImageSlot;
+}
+
+namespace quorvix::ui {
+
+// The color of a caption that warns, for text on `background`: a muted red that keeps its
+// contrast on light and on dark window colors.
+QColor WarningColor(const QColor &background);
+
+// What Save/Next would write from this frame of `slot` with these list entries.
+workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
+                                           const workflow::ImageSlot &slot,
+                                           const settings::PresetTables &presets, int sizeEntry,
+                                           int resolutionEntry);
+
+// Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one. The
+// line is set only when its text changes.
+void ShowInfoLine(QLabel *line, const QString &fileFields,
+                  const workflow::ExportResolution &resolution);
+
+} // namespace quorvix::ui

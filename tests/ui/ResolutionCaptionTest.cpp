@@ -1,0 +1,122 @@
+// The resolution caption of the information line, driven through the window's lists and keys:
+// it follows the frame and both presets, and warns in its own color once the print would be
+// enlarged.
+
+#include "ui/MainWindow.h"
+
+#include "WindowFixture.h"
+#include "ui/CommandIds.h"
+#include "ui/InfoLine.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace quorvix::ui {
+namespace {
+
+class ResolutionCaption : public testing::WindowFixture {
+protected:
+  // The dpi the caption shows, or -1 when it shows none.
+  static int ShownDpi(const MainWindow &dlg) {
+    static const QRegularExpression re(QStringLiteral(u"^有效 (\\d+) dpi$"));
+    const QRegularExpressionMatch m = re.match(dlg.resolution().label);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  }
+  // Pixels of the rendered line in the warning color (anti-aliased glyph pixels included).
+  static int WarningPixels(QLabel *line) {
+    const QColor warn = WarningColor(line->palette().color(line->backgroundRole()));
+    const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        n += c.red() - c.green() > 60 && c.red() - c.blue() > 60 &&
+             std::abs(c.hue() - warn.hue()) < 15;
+      }
+    return n;
+  }
+  // The line as the user reads it.
+  static QString Plain(const QLabel *line) {
+    if (line->textFormat() == Qt::PlainText)
+      return line->text();
+    QTextDocument doc;
+    doc.setHtml(line->text());
+    return doc.toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+  }
+  static void Select(QComboBox *list, const QString &text) {
+    const int i = list->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    list->setCurrentIndex(i);
+  }
+};
+
+TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarged) {
+  auto dlg = OpenWithPhotos(1, 1200, 900);
+  const MainControls &c = dlg->controls();
+  const QString fields = dlg->infoLines()[0];
+
+  // "自动" is written at the frame's own pixels: nothing to add, however far zoomed in.
+  for (int i = 0; i < 10; ++i)
+    dlg->OnCommand(cmd::kFrameZoomIn);
+  EXPECT_EQ(dlg->resolution().label, QString());
+  EXPECT_FALSE(dlg->resolution().warning);
+  EXPECT_EQ(c.status1->text(), fields);
+
+  // 8 x 10" at 100 dpi: the 5 : 4 frame refits over 1125 of the 1200 columns.
+  Select(c.resolutionList, QStringLiteral("100"));
+  Select(c.sizeList, QStringLiteral("8 x 10\""));
+  EXPECT_EQ(ShownDpi(*dlg), 113);
+  EXPECT_FALSE(dlg->resolution().warning);
+  EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
+  EXPECT_EQ(c.status1->text(), fields + QStringLiteral(";  ") + dlg->resolution().label);
+  EXPECT_EQ(WarningPixels(c.status1), 0);
+
+  // Zooming in covers fewer source pixels per inch until the print falls below 100 dpi.
+  int last = ShownDpi(*dlg);
+  int steps = 0;
+  while (!dlg->resolution().warning && steps++ < 20) {
+    dlg->OnCommand(cmd::kFrameZoomIn);
+    const int dpi = ShownDpi(*dlg);
+    EXPECT_LT(dpi, last);
+    last = dpi;
+  }
+  ASSERT_TRUE(dlg->resolution().warning);
+  EXPECT_EQ(steps, 5); // 113 / 1.03^4 still shows 100
+  EXPECT_LT(last, 100);
+  EXPECT_EQ(c.status1->textFormat(), Qt::RichText);
+  EXPECT_EQ(Plain(c.status1), fields + QStringLiteral(";  ") + dlg->resolution().label);
+  EXPECT_GT(WarningPixels(c.status1), 0);
+
+  // A lower resolution takes the warning away; the frame, and so the figure, stay.
+  Select(c.resolutionList, QStringLiteral("72"));
+  EXPECT_EQ(ShownDpi(*dlg), last);
+  EXPECT_FALSE(dlg->resolution().warning);
+  EXPECT_EQ(WarningPixels(c.status1), 0);
+
+  // A quarter turn starts the framing over: the turned frame covers 1125 rows again.
+  dlg->OnCommand(cmd::kRotateCwKey);
+  EXPECT_EQ(ShownDpi(*dlg), 113);
+
+  // Another size refits the frame: 3 : 2 over all 1200 rows of the turned photo, over 6".
+  Select(c.sizeList, QStringLiteral("4 x 6\""));
+  EXPECT_EQ(ShownDpi(*dlg), 200);
+  Select(c.resolutionList, QStringLiteral("300"));
+  EXPECT_TRUE(dlg->resolution().warning);
+  EXPECT_GT(WarningPixels(c.status1), 0);
+
+  // Back to "自动": the file's own fields alone, in the line's own color.
+  c.sizeList->setCurrentIndex(0);
+  EXPECT_EQ(dlg->resolution().label, QString());
+  EXPECT_FALSE(dlg->resolution().warning);
+  EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
+  EXPECT_EQ(c.status1->text(), fields);
+}
+
+} // namespace
+} // namespace quorvix::ui
