@@ -6,6 +6,7 @@
 #include "imaging/FileBytes.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
+#include "imaging/Orientation.h"
 #include "imaging/Reduce.h"
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace quorvix::workflow {
 
@@ -127,14 +129,22 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   if (probe.status != imaging::ProbeStatus::Ok ||
       probe.info.colorClass != imaging::JpegColorClass::Rgb24)
     return out;
+  // The stored picture; the tile and the information line show it upright.
   const int width = probe.info.width, height = probe.info.height;
-  const TilePlacement place = PlaceThumbnail(width, height);
+  const imaging::Orientation orientation = probe.info.orientation;
+  const QSize upright = imaging::UprightSize(width, height, orientation);
+  const TilePlacement place = PlaceThumbnail(upright.width(), upright.height());
+  // The tile picture is made in the stored orientation and turned last, while it is small.
+  TilePlacement stored = place;
+  if (imaging::SwapsSides(orientation))
+    std::swap(stored.tw, stored.th);
 
   imaging::Image picture;
   if (options.embeddedFirst && place.tw > 0 && place.th > 0) {
+    // The camera stores its thumbnail as it stores the picture, so the same tag turns it.
     const std::vector<uint8_t> embedded = imaging::ReadExifThumbnail(file);
     if (!embedded.empty())
-      picture = EmbeddedTilePicture(embedded, width, height, place.tw, place.th);
+      picture = EmbeddedTilePicture(embedded, width, height, stored.tw, stored.th);
     out.fromEmbedded = !picture.isNull();
   }
   if (!out.fromEmbedded) {
@@ -145,28 +155,33 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
     if (!bytes.Read(file))
       return out;
     imaging::DecodeOptions decode;
-    decode.scaleDenom = TileDecodeScale(width, height, place);
+    decode.scaleDenom = TileDecodeScale(width, height, stored);
     decode.applyIccProfile = true;
     decode.cancel = &cancel;
     imaging::DecodeResult decoded = imaging::DecodeJpeg(bytes.data(), bytes.size(), decode);
     if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
       return out;
     if (place.tw > 0 && place.th > 0) {
-      picture = decoded.image.width() == place.tw && decoded.image.height() == place.th
+      picture = decoded.image.width() == stored.tw && decoded.image.height() == stored.th
                     ? std::move(decoded.image)
-                    : imaging::ReduceToSize(decoded.image, place.tw, place.th);
+                    : imaging::ReduceToSize(decoded.image, stored.tw, stored.th);
       if (picture.isNull())
         return out;
     }
     out.incomplete = decoded.incomplete;
   }
+  if (orientation != imaging::Orientation::Normal && !picture.isNull()) {
+    picture = imaging::OrientImage(picture, orientation);
+    if (picture.isNull())
+      return out;
+  }
   out.tile = ComposeTile(picture, place, options.background);
   if (out.tile.isNull())
     return out;
 
-  out.infoLine = FormatInfoLine(name, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                SizeInKb(static_cast<std::uintmax_t>(st.st_size)),
-                                FormatFileTime(st.st_mtime));
+  out.infoLine = FormatInfoLine(
+      name, static_cast<unsigned>(upright.width()), static_cast<unsigned>(upright.height()),
+      SizeInKb(static_cast<std::uintmax_t>(st.st_size)), FormatFileTime(st.st_mtime));
   if (out.incomplete)
     out.infoLine += kIncompleteMark;
   out.listed = true;

@@ -88,9 +88,10 @@ struct PrepareOptions {
   bool embeddedFirst = false;
 };
 
-// Everything one file of a folder needs: header probe (size, color class), DCT-scaled decode
-// with the color profile applied (or the embedded thumbnail, see PrepareOptions),
-// high-quality reduction to the tile picture, tile and information line. A folder, a file
+// Everything one file of a folder needs: header probe (size, color class, orientation),
+// DCT-scaled decode with the color profile applied (or the embedded thumbnail, see
+// PrepareOptions), high-quality reduction to the tile picture turned upright by the EXIF
+// Orientation, tile and information line (with the upright size). A folder, a file
 // that is not 24-bit RGB or whose data does not decode at all gives listed == false. Any
 // thread; returns promptly once `cancel` is raised.
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,

@@ -4,6 +4,8 @@
 #include "support/CameraFixtures.h"
 #include "support/Fixtures.h"
 
+#include "imaging/Orientation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +132,54 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
       EXPECT_LE(LineDifference(quick.tile, decoded.tile), 32);
     else
       EXPECT_EQ(LineDifference(quick.tile, decoded.tile), 0);
+  }
+}
+
+imaging::Image PictureOf(const imaging::Image &tile, const TilePlacement &p) {
+  imaging::Image out(p.tw, p.th, imaging::PixelFormat::Rgb24);
+  for (int y = 0; y < p.th; ++y)
+    for (int x = 0; x < p.tw; ++x)
+      out.row(y)[x] = tile.pixel(p.x0 + x, p.y0 + y);
+  return out;
+}
+
+// Every Orientation value: the tile shows the picture upright whether it comes from the
+// decode or from the embedded thumbnail (stored as the camera stores the picture), and the
+// information line gives the upright size. The reference is the unturned file's tile picture
+// turned by OrientImage; the picture is a ramp across and down, so each turn and mirror looks
+// different.
+TEST(EmbeddedTile, TilesAreUprightFromEitherSource) {
+  testing::TempDir dir;
+  const std::atomic<bool> cancel{false};
+  PrepareOptions embedded;
+  embedded.embeddedFirst = true;
+  testing::CameraJpegOptions opt;
+  opt.picture.pattern = testing::Pattern::Gradient;
+  const auto write = [&](int orientation) {
+    opt.orientation = orientation;
+    const std::filesystem::path file = dir / QString("o%1.jpg").arg(orientation).toStdString();
+    testing::WriteFile(file, testing::CameraJpeg(960, 640, opt));
+    return file;
+  };
+  const PreparedFile plain = PrepareFile(write(1), "o1.jpg", cancel);
+  const imaging::Image storedPicture = PictureOf(plain.tile, PlaceThumbnail(960, 640));
+  for (int o = 1; o <= 8; ++o) {
+    SCOPED_TRACE(o);
+    const std::filesystem::path file = write(o);
+    const imaging::Orientation orientation = imaging::OrientationFromTag(o);
+    const bool swaps = imaging::SwapsSides(orientation);
+    const TilePlacement place = PlaceThumbnail(swaps ? 640 : 960, swaps ? 960 : 640);
+    const imaging::Image expected =
+        ComposeTile(imaging::OrientImage(storedPicture, orientation), place);
+    const PreparedFile decoded = PrepareFile(file, "f.jpg", cancel);
+    const PreparedFile quick = PrepareFile(file, "f.jpg", cancel, embedded);
+    ASSERT_TRUE(quick.fromEmbedded);
+    EXPECT_EQ(LineDifference(decoded.tile, expected), 0);
+    EXPECT_LE(LineDifference(quick.tile, expected), 32);
+    EXPECT_TRUE(
+        decoded.infoLine.startsWith(swaps ? "f.jpg;  640x960 pix;  " : "f.jpg;  960x640 pix;  "))
+        << decoded.infoLine.toStdString();
+    EXPECT_EQ(quick.infoLine, decoded.infoLine);
   }
 }
 
