@@ -11,7 +11,7 @@
 
 namespace quorvix::color {
 
-// What a newly shown image starts with; the numbers are those remembered under "utilcol".
+// What a newly shown image starts with; the numbers are those the settings remember.
 enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
 
 // The policy shown by the three radio buttons: hold when "hold" is checked, otherwise reset

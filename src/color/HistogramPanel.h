@@ -21,7 +21,7 @@ inline constexpr int kHistogramMinClientHeight = 685;
 inline constexpr float kHistogramScale = 109.0f / 256.0f;
 
 // Whether a composition counts and draws the panel: a high enough window, an image loaded,
-// the "histo" option on and Shift not held (Shift is the red-eye mode).
+// the histogram option on and Shift not held (Shift is the red-eye mode).
 bool HistogramActive(int clientHeight, bool imageLoaded, bool histoOption, bool shiftHeld);
 
 // Where the panel is drawn in the main window's client area.

@@ -35,7 +35,7 @@ public:
   // Both tables empty until loaded.
   PresetTables() = default;
 
-  // From the result of reading "sardat" / "resdat": a missing block installs the default
+  // From the result of reading the stored table blocks: a missing block installs the default
   // table; a present block is used as it is (whole records only, possibly none).
   void LoadSizes(const std::optional<QByteArray> &block);
   void LoadResolutions(const std::optional<QByteArray> &block);

@@ -3,28 +3,22 @@
 #include "settings/FolderNames.h"
 #include "settings/SettingsKeys.h"
 
-#include <string_view>
-
 namespace quorvix::settings {
 
 namespace {
-
-QString KeyName(std::string_view key) {
-  return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
-}
 
 // Reads and writes through the key table, so every default comes from one place.
 class KeyAccess {
 public:
   explicit KeyAccess(const SettingsStore &store) : store_(store), section_(SettingsSection()) {}
 
-  int32_t Int(std::string_view key) const {
+  int32_t Int(Key key) const {
     return store_.GetProfileInt(section_, KeyName(key), DefaultInt(key));
   }
-  QString String(std::string_view key) const {
+  QString String(Key key) const {
     return store_.GetProfileString(section_, KeyName(key), DefaultString(key));
   }
-  std::optional<QByteArray> Bytes(std::string_view key) const {
+  std::optional<QByteArray> Bytes(Key key) const {
     return store_.GetProfileBinary(section_, KeyName(key));
   }
 
@@ -35,11 +29,11 @@ private:
 
 ColorValues ReadColor(const KeyAccess &keys) {
   ColorValues c;
-  c.dnst = keys.Int("dnst");
-  c.cntr = keys.Int("cntr");
-  c.rd = keys.Int("rd");
-  c.gr = keys.Int("gr");
-  c.bl = keys.Int("bl");
+  c.dnst = keys.Int(Key::Brightness);
+  c.cntr = keys.Int(Key::Contrast);
+  c.rd = keys.Int(Key::Red);
+  c.gr = keys.Int(Key::Green);
+  c.bl = keys.Int(Key::Blue);
   return c;
 }
 
@@ -58,31 +52,31 @@ Settings LoadSettings(const SettingsStore &store) {
   const KeyAccess keys(store);
   Settings s;
 
-  s.presets.LoadSizes(keys.Bytes("sardat"));
-  s.presets.LoadResolutions(keys.Bytes("resdat"));
-  s.sarsel = EntryOrAuto(keys.Int("sarsel"), s.presets.SizeEntryCount());
-  s.ressel = EntryOrAuto(keys.Int("ressel"), s.presets.ResolutionEntryCount());
+  s.presets.LoadSizes(keys.Bytes(Key::SizeTable));
+  s.presets.LoadResolutions(keys.Bytes(Key::ResolutionTable));
+  s.sizeEntry = EntryOrAuto(keys.Int(Key::SizeEntry), s.presets.SizeEntryCount());
+  s.resolutionEntry = EntryOrAuto(keys.Int(Key::ResolutionEntry), s.presets.ResolutionEntryCount());
 
-  // The unit indexes the editor's four captions and rot the four quarter-turn states.
-  s.unitsel = ZeroToThreeOrZero(keys.Int("unitsel"));
-  s.rot = ZeroToThreeOrZero(keys.Int("rot"));
-  s.holdRotation = keys.Int("utilrot") != 0;
-  const int32_t utilcol = keys.Int("utilcol");
-  s.inradio = keys.Int("inradio");
-  s.outradio = keys.Int("outradio");
-  s.tips = keys.Int("tips");
-  s.histo = keys.Int("histo");
-  const int32_t winwi = keys.Int("winwi");
-  const int32_t winhe = keys.Int("winhe");
-  s.inlast = keys.String("inlast");
-  s.inspec = keys.String("inspec");
-  s.outrel = CleanRelativeFolderName(keys.String("outrel"));
-  s.outspec = keys.String("outspec");
+  // The unit indexes the editor's four captions and the turn the four quarter-turn states.
+  s.presetUnit = ZeroToThreeOrZero(keys.Int(Key::PresetUnit));
+  s.quarterTurns = ZeroToThreeOrZero(keys.Int(Key::QuarterTurns));
+  s.holdRotation = keys.Int(Key::HoldRotation) != 0;
+  const int32_t colorPolicy = keys.Int(Key::ColorPolicy);
+  s.inputFolderChoice = keys.Int(Key::InputFolderChoice);
+  s.outputFolderChoice = keys.Int(Key::OutputFolderChoice);
+  s.showTooltips = keys.Int(Key::ShowTooltips);
+  s.showHistogram = keys.Int(Key::ShowHistogram);
+  const int32_t windowWidth = keys.Int(Key::WindowWidth);
+  const int32_t windowHeight = keys.Int(Key::WindowHeight);
+  s.lastInputFolder = keys.String(Key::LastInputFolder);
+  s.chosenInputFolder = keys.String(Key::ChosenInputFolder);
+  s.outputSubfolder = CleanRelativeFolderName(keys.String(Key::OutputSubfolder));
+  s.chosenOutputFolder = keys.String(Key::ChosenOutputFolder);
 
   // The color keys belong to the policy they were written under; under reset they are stale.
-  if (utilcol == 0) {
+  if (colorPolicy == 0) {
     s.colorPolicy = ColorPolicy::Reset;
-  } else if (utilcol == 1) {
+  } else if (colorPolicy == 1) {
     s.colorPolicy = ColorPolicy::Hold;
     s.currentColor = ReadColor(keys);
   } else {
@@ -90,87 +84,87 @@ Settings LoadSettings(const SettingsStore &store) {
     s.storedColor = ReadColor(keys);
   }
 
-  if (winwi == 0) {
+  if (windowWidth == 0) {
     s.windowState = WindowState::Maximized;
     s.windowWidth = kDefaultWindowWidth;
     s.windowHeight = kDefaultWindowHeight;
-  } else if (winwi < 0 || winhe <= 0) {
+  } else if (windowWidth < 0 || windowHeight <= 0) {
     s.windowState = WindowState::Normal;
     s.windowWidth = kDefaultWindowWidth;
     s.windowHeight = kDefaultWindowHeight;
   } else {
     s.windowState = WindowState::Normal;
-    s.windowWidth = winwi;
-    s.windowHeight = winhe;
+    s.windowWidth = windowWidth;
+    s.windowHeight = windowHeight;
   }
   return s;
 }
 
 void SaveSettings(SettingsStore &store, const Settings &settings) {
   const QString section = SettingsSection();
-  const auto writeInt = [&](std::string_view key, int32_t v) {
+  const auto writeInt = [&](Key key, int32_t v) {
     store.WriteProfileInt(section, KeyName(key), v);
   };
-  const auto writeString = [&](std::string_view key, const QString &v) {
+  const auto writeString = [&](Key key, const QString &v) {
     store.WriteProfileString(section, KeyName(key), v);
   };
   const auto writeColor = [&](const ColorValues &c) {
-    writeInt("dnst", c.dnst);
-    writeInt("cntr", c.cntr);
-    writeInt("rd", c.rd);
-    writeInt("gr", c.gr);
-    writeInt("bl", c.bl);
+    writeInt(Key::Brightness, c.dnst);
+    writeInt(Key::Contrast, c.cntr);
+    writeInt(Key::Red, c.rd);
+    writeInt(Key::Green, c.gr);
+    writeInt(Key::Blue, c.bl);
   };
 
-  store.WriteProfileBinary(section, KeyName("sardat"), settings.presets.SizeBlock());
-  store.WriteProfileBinary(section, KeyName("resdat"), settings.presets.ResolutionBlock());
+  store.WriteProfileBinary(section, KeyName(Key::SizeTable), settings.presets.SizeBlock());
+  store.WriteProfileBinary(section, KeyName(Key::ResolutionTable),
+                           settings.presets.ResolutionBlock());
 
-  const int32_t utilrot = settings.holdRotation ? 1 : 0;
-  int32_t utilcol = 2;
+  int32_t colorPolicy = 2;
   switch (settings.colorPolicy) {
   case ColorPolicy::Reset:
-    utilcol = 0; // the color keys keep what an earlier run wrote
+    colorPolicy = 0; // the color keys keep what an earlier run wrote
     break;
   case ColorPolicy::Hold:
-    utilcol = 1;
+    colorPolicy = 1;
     writeColor(settings.currentColor);
     break;
   case ColorPolicy::Store:
-    utilcol = 2;
+    colorPolicy = 2;
     writeColor(settings.storedColor);
     break;
   }
 
-  writeInt("unitsel", settings.unitsel);
-  writeInt("sarsel", settings.sarsel);
-  writeInt("ressel", settings.ressel);
-  writeInt("rot", settings.rot);
-  writeInt("utilrot", utilrot);
-  writeInt("utilcol", utilcol);
-  writeInt("inradio", settings.inradio);
-  writeInt("outradio", settings.outradio);
-  writeInt("tips", settings.tips);
-  writeInt("histo", settings.histo);
+  writeInt(Key::PresetUnit, settings.presetUnit);
+  writeInt(Key::SizeEntry, settings.sizeEntry);
+  writeInt(Key::ResolutionEntry, settings.resolutionEntry);
+  writeInt(Key::QuarterTurns, settings.quarterTurns);
+  writeInt(Key::HoldRotation, settings.holdRotation ? 1 : 0);
+  writeInt(Key::ColorPolicy, colorPolicy);
+  writeInt(Key::InputFolderChoice, settings.inputFolderChoice);
+  writeInt(Key::OutputFolderChoice, settings.outputFolderChoice);
+  writeInt(Key::ShowTooltips, settings.showTooltips);
+  writeInt(Key::ShowHistogram, settings.showHistogram);
 
   switch (settings.windowState) {
   case WindowState::Minimized:
-    writeInt("winwi", kDefaultWindowWidth);
-    writeInt("winhe", kDefaultWindowHeight);
+    writeInt(Key::WindowWidth, kDefaultWindowWidth);
+    writeInt(Key::WindowHeight, kDefaultWindowHeight);
     break;
   case WindowState::Maximized:
-    writeInt("winwi", 0);
-    writeInt("winhe", 0);
+    writeInt(Key::WindowWidth, 0);
+    writeInt(Key::WindowHeight, 0);
     break;
   case WindowState::Normal:
-    writeInt("winwi", settings.windowWidth);
-    writeInt("winhe", settings.windowHeight);
+    writeInt(Key::WindowWidth, settings.windowWidth);
+    writeInt(Key::WindowHeight, settings.windowHeight);
     break;
   }
 
-  writeString("inlast", settings.inlast);
-  writeString("inspec", settings.inspec);
-  writeString("outrel", settings.outrel);
-  writeString("outspec", settings.outspec);
+  writeString(Key::LastInputFolder, settings.lastInputFolder);
+  writeString(Key::ChosenInputFolder, settings.chosenInputFolder);
+  writeString(Key::OutputSubfolder, settings.outputSubfolder);
+  writeString(Key::ChosenOutputFolder, settings.chosenOutputFolder);
   store.Sync();
 }
 

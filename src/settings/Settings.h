@@ -24,7 +24,7 @@ struct ColorValues {
   friend bool operator==(const ColorValues &, const ColorValues &) = default;
 };
 
-// "utilcol": which color settings carry over to the next image.
+// Which color settings carry over to the next image.
 enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
 
 enum class WindowState { Normal, Minimized, Maximized };
@@ -33,37 +33,40 @@ inline constexpr int32_t kDefaultWindowWidth = 720;
 inline constexpr int32_t kDefaultWindowHeight = 600;
 
 struct Settings {
-  PresetTables presets;     // "sardat", "resdat"
-  int32_t sarsel = 0;       // size list entry; 0 = "自动"
-  int32_t ressel = 0;       // resolution list entry; 0 = "自动"
-  int32_t unitsel = 0;      // preset editor's unit, 0...3
-  int32_t rot = 0;          // quarter-turn state, 0...3
-  bool holdRotation = true; // "utilrot"
+  PresetTables presets;
+  int32_t sizeEntry = 0;       // size list entry; 0 = "自动"
+  int32_t resolutionEntry = 0; // resolution list entry; 0 = "自动"
+  int32_t presetUnit = 0;      // preset editor's unit, 0...3
+  int32_t quarterTurns = 0;    // quarter-turn state, 0...3
+  bool holdRotation = true;    // the quarter-turn state carries over to the next image
   ColorPolicy colorPolicy = ColorPolicy::Hold;
   // The five color keys hold the current settings under Hold and the stored ones under Store;
   // under Reset neither is read or written.
   ColorValues currentColor;
   ColorValues storedColor;
-  int32_t inradio = 0;  // 0: the chooser starts at inlast; otherwise at inspec
-  int32_t outradio = 0; // 0: output into the sub-folder outrel; otherwise into outspec
-  int32_t tips = 1;
-  int32_t histo = 1;
-  // Load: Maximized (at 720 x 600) when "winwi" is 0, else Normal at the stored size.
+  // 0: the chooser starts at lastInputFolder; otherwise at chosenInputFolder.
+  int32_t inputFolderChoice = 0;
+  // 0: output into the sub-folder outputSubfolder; otherwise into chosenOutputFolder.
+  int32_t outputFolderChoice = 0;
+  int32_t showTooltips = 1;
+  int32_t showHistogram = 1;
+  // Load: Maximized (at 720 x 600) when the stored width is 0, else Normal at the stored size.
   // Save: the state and outer size the window was left in.
   WindowState windowState = WindowState::Normal;
   int32_t windowWidth = kDefaultWindowWidth;
   int32_t windowHeight = kDefaultWindowHeight;
-  QString inlast;
-  QString inspec;
-  QString outrel;
-  QString outspec;
+  QString lastInputFolder;
+  QString chosenInputFolder;
+  QString outputSubfolder;
+  QString chosenOutputFolder;
 };
 
 // Reads every key once. Missing keys give their defaults. Values only an edit from outside
-// can produce are brought into range so that every reader can trust them: "sarsel" / "ressel"
-// beyond their lists, "unitsel" and "rot" outside 0...3 read as 0; "utilcol" other than 0 and
-// 1 reads as Store; a window size that is not positive reads as 720 x 600; "outrel" is
-// cleaned as the settings dialog cleans what it writes (CleanRelativeFolderName).
+// can produce are brought into range so that every reader can trust them: list entries beyond
+// their lists, a preset unit or quarter-turn state outside 0...3 read as 0; a color policy
+// other than 0 and 1 reads as Store; a window size that is not positive reads as 720 x 600;
+// the output sub-folder is cleaned as the settings dialog cleans what it writes
+// (CleanRelativeFolderName).
 Settings LoadSettings(const SettingsStore &store);
 
 // Writes every key once: the blocks of both tables, the selections and options, the color

@@ -2,27 +2,22 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <cassert>
-
 namespace quorvix::settings {
 
 QString SettingsSection() {
   return QStringLiteral("3.4");
 }
 
-const KeyInfo &FindKey(std::string_view key) {
-  const auto it = std::find_if(kSettingsKeys.begin(), kSettingsKeys.end(),
-                               [key](const KeyInfo &info) { return info.key == key; });
-  assert(it != kSettingsKeys.end() && "not a settings key");
-  return it != kSettingsKeys.end() ? *it : kSettingsKeys.front();
+QString KeyName(Key key) {
+  const std::string_view name = FindKey(key).key;
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-int32_t DefaultInt(std::string_view key) {
+int32_t DefaultInt(Key key) {
   return FindKey(key).intDefault;
 }
 
-QString DefaultString(std::string_view key) {
+QString DefaultString(Key key) {
   const KeyInfo &info = FindKey(key);
   if (info.rootDefault) {
     return QDir::toNativeSeparators(QDir::rootPath());

@@ -157,9 +157,9 @@ void MainWindow::UpdateActions() {
 void MainWindow::LoadAndApplySettings() {
   settings_ = settings::LoadSettings(*OpenStore(settingsFile_));
   ShowSettings(settings_, c_, session_);
-  lastFolderLocation_ = settings_.inlast;
-  specificFolderLocation_ = settings_.inspec;
-  ApplyTooltips(settings_.tips != 0);
+  lastFolderLocation_ = settings_.lastInputFolder;
+  specificFolderLocation_ = settings_.chosenInputFolder;
+  ApplyTooltips(settings_.showTooltips != 0);
   presenter_->Release();
   PlaceWindow(this, settings_);
 }
@@ -182,7 +182,7 @@ void MainWindow::OnSettings() {
     FillPresetLists(c_, settings_.presets, 0, 0);
   }
   const SettingsApplyPlan plan =
-      PlanSettingsApply(result, sizeBefore, session_.hasImage(), settings_.inlast);
+      PlanSettingsApply(result, sizeBefore, session_.hasImage(), settings_.lastInputFolder);
   if (plan.refit)
     editControls_->Refit();
   else if (plan.recompose)
@@ -190,7 +190,7 @@ void MainWindow::OnSettings() {
   presenter_->ShowHistogramOption();
   repaint();
   if (plan.remakeSpecificStart)
-    specificFolderLocation_ = settings_.inspec;
+    specificFolderLocation_ = settings_.chosenInputFolder;
   outputFolder_ = plan.outputFolder;
   c_.status2->setText(plan.statusLine2);
   ApplyTooltips(plan.tipsOn);
@@ -228,8 +228,8 @@ void MainWindow::reject() {
 void MainWindow::OnChooseFolder() {
   if (exportRunning())
     return;
-  const QString path = ChooseInputFolder(this, settings_.inradio == 0 ? lastFolderLocation_
-                                                                      : specificFolderLocation_);
+  const QString path = ChooseInputFolder(
+      this, settings_.inputFolderChoice == 0 ? lastFolderLocation_ : specificFolderLocation_);
   if (path.isEmpty())
     return;
   lastFolderLocation_ = path;
@@ -256,11 +256,12 @@ void MainWindow::DropPaths(const QStringList &localPaths) {
 }
 
 void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
-  settings_.inlast = path;
+  settings_.lastInputFolder = path;
   setWindowTitle(displayName + QStringLiteral(" - ") + kAppName);
   QDir::setCurrent(path);
-  outputFolder_ = workflow::DeriveOutputFolder(settings_.outradio, settings_.outrel,
-                                               settings_.outspec, settings_.inlast);
+  outputFolder_ =
+      workflow::DeriveOutputFolder(settings_.outputFolderChoice, settings_.outputSubfolder,
+                                   settings_.chosenOutputFolder, settings_.lastInputFolder);
   ReleaseFolderImages();
   c_.status1->clear();
   c_.status2->clear();
@@ -326,7 +327,7 @@ void MainWindow::SaveAndNext() {
   request.fileName = c_.strip->itemName(i);
   request.sourcePath = QDir::current().absoluteFilePath(request.fileName).toStdU16String();
   request.tables = &session_.tables();
-  std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.inlast);
+  std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.lastInputFolder);
   if (!job)
     return; // nothing has changed, the red-eye layer included
   // The layer goes with the job; the preview is put back as the image without it, so what is

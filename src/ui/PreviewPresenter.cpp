@@ -28,7 +28,8 @@ PreviewPresenter::PreviewPresenter(ClientArea *client, PreviewWidget *preview,
 }
 
 bool PreviewPresenter::HistogramOn() const {
-  return color::HistogramActive(client_->height(), session_.hasImage(), settings_.histo != 0,
+  return color::HistogramActive(client_->height(), session_.hasImage(),
+                                settings_.showHistogram != 0,
                                 QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
 }
 
@@ -43,9 +44,9 @@ void PreviewPresenter::Redraw(bool place) {
   if (histogram)
     client_->update(HistogramFrame(client_->width(), client_->height()));
   // Telling the client area repaints all of it, every control included: only when it changes.
-  const int panel = settings_.histo != 0 ? 1 : 0;
+  const int panel = settings_.showHistogram != 0 ? 1 : 0;
   if (panelShown_ != panel) {
-    client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, true);
+    client_->SetHistogram(&session_.histogramPanel(), settings_.showHistogram != 0, true);
     panelShown_ = panel;
   }
   if (drawLoupe_)
@@ -59,11 +60,12 @@ void PreviewPresenter::Release() {
   panelShown_ = -1;
   preview_->ShowPreview(nullptr);
   session_.Release();
-  client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, false);
+  client_->SetHistogram(&session_.histogramPanel(), settings_.showHistogram != 0, false);
 }
 
 void PreviewPresenter::ShowHistogramOption() {
-  client_->SetHistogram(&session_.histogramPanel(), settings_.histo != 0, session_.hasImage());
+  client_->SetHistogram(&session_.histogramPanel(), settings_.showHistogram != 0,
+                        session_.hasImage());
 }
 
 void PreviewPresenter::Settled() {

@@ -22,7 +22,7 @@ class PreviewWidget;
 
 class PreviewPresenter {
 public:
-  // The "histo" option is read from `settings` at each redraw.
+  // The histogram option is read from `settings` at each redraw.
   PreviewPresenter(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
                    const settings::Settings &settings);
 
@@ -55,7 +55,7 @@ private:
   std::function<void()> placed_;
   bool blitPending_ = false;
   bool blitArmed_ = false;
-  // What the client area was last told about the panel for a loaded image: the "histo"
+  // What the client area was last told about the panel for a loaded image: the histogram
   // option (0 or 1), or -1 when it was told since that no image is loaded.
   int panelShown_ = -1;
 };

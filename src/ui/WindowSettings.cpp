@@ -42,9 +42,9 @@ void FillPresetLists(const MainControls &c, const settings::PresetTables &preset
 
 void ShowSettings(const settings::Settings &s, const MainControls &c,
                   editing::EditSession &session) {
-  FillPresetLists(c, s.presets, s.sarsel, s.ressel);
-  session.SetStartQuarterTurn(s.rot);
-  ShowQuarterTurnIcons(c.rotate, s.rot);
+  FillPresetLists(c, s.presets, s.sizeEntry, s.resolutionEntry);
+  session.SetStartQuarterTurn(s.quarterTurns);
+  ShowQuarterTurnIcons(c.rotate, s.quarterTurns);
   c.holdRotation->setChecked(s.holdRotation);
   const auto policy = static_cast<color::ColorPolicy>(s.colorPolicy);
   QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
@@ -57,12 +57,12 @@ void ShowSettings(const settings::Settings &s, const MainControls &c,
 
 void ReadBackSettings(settings::Settings &s, const MainControls &c,
                       const editing::EditSession &session) {
-  s.sarsel = c.sizeList->currentIndex();
-  s.ressel = c.resolutionList->currentIndex();
+  s.sizeEntry = c.sizeList->currentIndex();
+  s.resolutionEntry = c.resolutionList->currentIndex();
   s.holdRotation = c.holdRotation->isChecked();
   s.colorPolicy = static_cast<settings::ColorPolicy>(
       color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked()));
-  s.rot = session.frame().rot;
+  s.quarterTurns = session.frame().rot;
   s.currentColor = ToValues(session.color().current);
   s.storedColor = ToValues(session.color().stored);
 }

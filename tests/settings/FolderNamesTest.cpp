@@ -48,7 +48,7 @@ TEST(FolderNames, HandEditedOutputFolderIsCleanedAtLoad) {
                      QString::fromStdString(dir.path().string()));
   {
     const SettingsStore store;
-    EXPECT_EQ(LoadSettings(store).outrel, "quorvix");
+    EXPECT_EQ(LoadSettings(store).outputSubfolder, "quorvix");
   }
   for (const NameCase &c : kNames) {
     {
@@ -56,7 +56,7 @@ TEST(FolderNames, HandEditedOutputFolderIsCleanedAtLoad) {
       store.WriteProfileString(QStringLiteral("3.4"), "outrel", QString::fromUtf8(c.text));
     }
     const SettingsStore store;
-    EXPECT_EQ(LoadSettings(store).outrel.toStdString(), c.stored) << c.text;
+    EXPECT_EQ(LoadSettings(store).outputSubfolder.toStdString(), c.stored) << c.text;
   }
 }
 

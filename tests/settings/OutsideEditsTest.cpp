@@ -202,20 +202,20 @@ TEST(OutsideEdits, StoreWithOddBlocksAndSelections) {
         SettingsStore store;
         loaded = LoadSettings(store);
         ExpectSane(loaded.presets, sizes, resolutions);
-        EXPECT_GE(loaded.sarsel, 0);
-        EXPECT_LT(loaded.sarsel, loaded.presets.SizeEntryCount());
-        EXPECT_GE(loaded.ressel, 0);
-        EXPECT_LT(loaded.ressel, loaded.presets.ResolutionEntryCount());
+        EXPECT_GE(loaded.sizeEntry, 0);
+        EXPECT_LT(loaded.sizeEntry, loaded.presets.SizeEntryCount());
+        EXPECT_GE(loaded.resolutionEntry, 0);
+        EXPECT_LT(loaded.resolutionEntry, loaded.presets.ResolutionEntryCount());
         const bool inList = selection >= 0 && selection < loaded.presets.SizeEntryCount();
-        EXPECT_EQ(loaded.sarsel, inList ? selection : 0);
+        EXPECT_EQ(loaded.sizeEntry, inList ? selection : 0);
         SaveSettings(store, loaded);
       }
       const SettingsStore store;
       const Settings again = LoadSettings(store);
       EXPECT_EQ(again.presets.SizeBlock(), loaded.presets.SizeBlock());
       EXPECT_EQ(again.presets.ResolutionBlock(), loaded.presets.ResolutionBlock());
-      EXPECT_EQ(again.sarsel, loaded.sarsel);
-      EXPECT_EQ(again.ressel, loaded.ressel);
+      EXPECT_EQ(again.sizeEntry, loaded.sizeEntry);
+      EXPECT_EQ(again.resolutionEntry, loaded.resolutionEntry);
     }
   }
 }

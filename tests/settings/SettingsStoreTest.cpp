@@ -42,22 +42,22 @@ TEST_F(StoreTest, FirstRunGivesTheDefaults) {
   const Settings s = LoadSettings(store);
   EXPECT_EQ(s.presets.SizeEntryCount(), 24);
   EXPECT_EQ(s.presets.ResolutionEntryCount(), 9);
-  EXPECT_EQ(s.sarsel, 0);
-  EXPECT_EQ(s.ressel, 0);
+  EXPECT_EQ(s.sizeEntry, 0);
+  EXPECT_EQ(s.resolutionEntry, 0);
   EXPECT_TRUE(s.holdRotation);
   EXPECT_EQ(s.colorPolicy, ColorPolicy::Hold);
   EXPECT_EQ(s.currentColor, ColorValues{});
   EXPECT_EQ(s.storedColor, ColorValues{});
-  EXPECT_EQ(s.tips, 1);
-  EXPECT_EQ(s.histo, 1);
+  EXPECT_EQ(s.showTooltips, 1);
+  EXPECT_EQ(s.showHistogram, 1);
   EXPECT_EQ(s.windowState, WindowState::Normal);
   EXPECT_EQ(s.windowWidth, 720);
   EXPECT_EQ(s.windowHeight, 600);
   const QString root = QDir::toNativeSeparators(QDir::rootPath());
-  EXPECT_EQ(s.inlast, root);
-  EXPECT_EQ(s.inspec, root);
-  EXPECT_EQ(s.outspec, root);
-  EXPECT_EQ(s.outrel, QStringLiteral("quorvix"));
+  EXPECT_EQ(s.lastInputFolder, root);
+  EXPECT_EQ(s.chosenInputFolder, root);
+  EXPECT_EQ(s.chosenOutputFolder, root);
+  EXPECT_EQ(s.outputSubfolder, QStringLiteral("quorvix"));
 }
 
 TEST_F(StoreTest, EveryValueSurvivesARun) {
@@ -66,24 +66,24 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
                        SizePreset::Make(u"square", 0, 1.0f, 1.0f),
                        SizePreset::Make(u"4k", 1, 3840.0f, 2160.0f)},
                       {ResolutionPreset::Make(240), ResolutionPreset::Make(1200)});
-  out.sarsel = 3;
-  out.ressel = 2;
-  out.unitsel = 2;
-  out.rot = 3;
+  out.sizeEntry = 3;
+  out.resolutionEntry = 2;
+  out.presetUnit = 2;
+  out.quarterTurns = 3;
   out.holdRotation = false;
   out.colorPolicy = ColorPolicy::Store;
   out.storedColor = {-50, 50, 1, -2, 3};
   out.currentColor = {9, 9, 9, 9, 9};
-  out.inradio = 1;
-  out.outradio = 1;
-  out.tips = 0;
-  out.histo = 0;
+  out.inputFolderChoice = 1;
+  out.outputFolderChoice = 1;
+  out.showTooltips = 0;
+  out.showHistogram = 0;
   out.windowWidth = 1024;
   out.windowHeight = 700;
-  out.inlast = QStringLiteral("/home/u/照片 2024");
-  out.inspec = QStringLiteral("/mnt/card, DCIM");
-  out.outrel = QStringLiteral("out;put=1");
-  out.outspec = QStringLiteral("@exports");
+  out.lastInputFolder = QStringLiteral("/home/u/照片 2024");
+  out.chosenInputFolder = QStringLiteral("/mnt/card, DCIM");
+  out.outputSubfolder = QStringLiteral("out;put=1");
+  out.chosenOutputFolder = QStringLiteral("@exports");
   {
     SettingsStore store;
     SaveSettings(store, out);
@@ -94,25 +94,25 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
   const Settings in = LoadSettings(store);
   EXPECT_EQ(in.presets.SizeBlock(), out.presets.SizeBlock());
   EXPECT_EQ(in.presets.ResolutionBlock(), out.presets.ResolutionBlock());
-  EXPECT_EQ(in.sarsel, 3);
-  EXPECT_EQ(in.ressel, 2);
-  EXPECT_EQ(in.unitsel, 2);
-  EXPECT_EQ(in.rot, 3);
+  EXPECT_EQ(in.sizeEntry, 3);
+  EXPECT_EQ(in.resolutionEntry, 2);
+  EXPECT_EQ(in.presetUnit, 2);
+  EXPECT_EQ(in.quarterTurns, 3);
   EXPECT_FALSE(in.holdRotation);
   EXPECT_EQ(in.colorPolicy, ColorPolicy::Store);
   EXPECT_EQ(in.storedColor, out.storedColor);
   EXPECT_EQ(in.currentColor, ColorValues{}); // the stored ones reach an image only through it
-  EXPECT_EQ(in.inradio, 1);
-  EXPECT_EQ(in.outradio, 1);
-  EXPECT_EQ(in.tips, 0);
-  EXPECT_EQ(in.histo, 0);
+  EXPECT_EQ(in.inputFolderChoice, 1);
+  EXPECT_EQ(in.outputFolderChoice, 1);
+  EXPECT_EQ(in.showTooltips, 0);
+  EXPECT_EQ(in.showHistogram, 0);
   EXPECT_EQ(in.windowState, WindowState::Normal);
   EXPECT_EQ(in.windowWidth, 1024);
   EXPECT_EQ(in.windowHeight, 700);
-  EXPECT_EQ(in.inlast, out.inlast);
-  EXPECT_EQ(in.inspec, out.inspec);
-  EXPECT_EQ(in.outrel, out.outrel);
-  EXPECT_EQ(in.outspec, out.outspec);
+  EXPECT_EQ(in.lastInputFolder, out.lastInputFolder);
+  EXPECT_EQ(in.chosenInputFolder, out.chosenInputFolder);
+  EXPECT_EQ(in.outputSubfolder, out.outputSubfolder);
+  EXPECT_EQ(in.chosenOutputFolder, out.chosenOutputFolder);
 }
 
 ColorValues RawColorKeys(const SettingsStore &store) {
@@ -183,15 +183,15 @@ TEST_F(StoreTest, HandEditedValues) {
   EXPECT_EQ(s.colorPolicy, ColorPolicy::Store);
   EXPECT_EQ(s.storedColor, (ColorValues{12, -3, 0, 50, -50}));
   EXPECT_EQ(s.currentColor, ColorValues{});
-  EXPECT_EQ(s.sarsel, 0); // beyond the list's end
-  EXPECT_EQ(s.ressel, 0);
-  EXPECT_EQ(s.unitsel, 0);
-  EXPECT_EQ(s.rot, 0);
+  EXPECT_EQ(s.sizeEntry, 0); // beyond the list's end
+  EXPECT_EQ(s.resolutionEntry, 0);
+  EXPECT_EQ(s.presetUnit, 0);
+  EXPECT_EQ(s.quarterTurns, 0);
   EXPECT_EQ(s.windowState, WindowState::Normal);
   EXPECT_EQ(s.windowWidth, 720);
   EXPECT_EQ(s.windowHeight, 600);
-  EXPECT_EQ(s.tips, 1); // not integers: the defaults
-  EXPECT_EQ(s.histo, 1);
+  EXPECT_EQ(s.showTooltips, 1); // not integers: the defaults
+  EXPECT_EQ(s.showHistogram, 1);
 
   SaveSettings(store, s);
   EXPECT_EQ(store.GetProfileInt(kSection, "utilcol", -1), 2);
@@ -280,9 +280,9 @@ TEST(SettingsKeys, TableHoldsEveryKeyOnce) {
       EXPECT_NE(kSettingsKeys[i].key, kSettingsKeys[j].key);
     }
   }
-  EXPECT_EQ(DefaultInt("winwi"), 720);
-  EXPECT_EQ(DefaultInt("utilcol"), 1);
-  EXPECT_EQ(DefaultString("outrel"), QStringLiteral("quorvix"));
+  EXPECT_EQ(DefaultInt(Key::WindowWidth), 720);
+  EXPECT_EQ(DefaultInt(Key::ColorPolicy), 1);
+  EXPECT_EQ(DefaultString(Key::OutputSubfolder), QStringLiteral("quorvix"));
 }
 
 // A store at a given file, for tools and tests that do not use the user's store.

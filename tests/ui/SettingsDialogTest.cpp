@@ -32,14 +32,14 @@ void EnsureApp() {
 
 SettingsInput SampleInput() {
   SettingsInput in;
-  in.values.inradio = 0;
-  in.values.outradio = 0;
-  in.values.tips = 1;
-  in.values.histo = 1;
-  in.values.unitsel = 2;
-  in.values.inspec = QStringLiteral("/pictures");
-  in.values.outrel = QStringLiteral("quorvix");
-  in.values.outspec = QStringLiteral("/exports");
+  in.values.inputFolderChoice = 0;
+  in.values.outputFolderChoice = 0;
+  in.values.showTooltips = 1;
+  in.values.showHistogram = 1;
+  in.values.presetUnit = 2;
+  in.values.chosenInputFolder = QStringLiteral("/pictures");
+  in.values.outputSubfolder = QStringLiteral("quorvix");
+  in.values.chosenOutputFolder = QStringLiteral("/exports");
   in.sizePresets = settings::DefaultSizePresets();
   in.resolutionPresets = settings::DefaultResolutionPresets();
   return in;
@@ -112,7 +112,7 @@ TEST_F(SettingsDialogTest, SwitchingTabsHidesPagesAndKeepsTheirEdits) {
   EXPECT_EQ(dlg->foldersPage(), folders);
   EXPECT_EQ(Find<QLineEdit>(folders, "1002")->text(), "out2");
   Ok()->click();
-  EXPECT_EQ(dlg->settingsResult().values.outrel, "out2");
+  EXPECT_EQ(dlg->settingsResult().values.outputSubfolder, "out2");
 }
 
 TEST_F(SettingsDialogTest, EnterAndEscInsideAPageCloseNothing) {
@@ -161,11 +161,11 @@ TEST_F(SettingsDialogTest, CancelAfterEditingEveryPageChangesNothing) {
   settings::Settings s;
   s.presets.LoadSizes(std::nullopt);
   s.presets.LoadResolutions(std::nullopt);
-  s.sarsel = 2;
-  s.outrel = in.values.outrel;
+  s.sizeEntry = 2;
+  s.outputSubfolder = in.values.outputSubfolder;
   ApplySettingsResult(r, &s);
-  EXPECT_EQ(s.sarsel, 2);
-  EXPECT_EQ(s.outrel, in.values.outrel);
+  EXPECT_EQ(s.sizeEntry, 2);
+  EXPECT_EQ(s.outputSubfolder, in.values.outputSubfolder);
   EXPECT_EQ(s.presets.Sizes().size(), 23u);
 }
 
@@ -175,12 +175,12 @@ TEST_F(SettingsDialogTest, OkWritesEveryPageBack) {
   Ok()->click();
   const SettingsResult &r = dlg->settingsResult();
   ASSERT_TRUE(r.accepted);
-  EXPECT_EQ(r.values.inradio, 1);
-  EXPECT_EQ(r.values.outradio, 0);
-  EXPECT_EQ(r.values.outrel, "elsewhere");
-  EXPECT_EQ(r.values.tips, 0);
-  EXPECT_EQ(r.values.histo, 0);
-  EXPECT_EQ(r.values.unitsel, 0); // selecting "5 : 4" showed its unit
+  EXPECT_EQ(r.values.inputFolderChoice, 1);
+  EXPECT_EQ(r.values.outputFolderChoice, 0);
+  EXPECT_EQ(r.values.outputSubfolder, "elsewhere");
+  EXPECT_EQ(r.values.showTooltips, 0);
+  EXPECT_EQ(r.values.showHistogram, 0);
+  EXPECT_EQ(r.values.presetUnit, 0); // selecting "5 : 4" showed its unit
   EXPECT_EQ(r.sizePresets.size(), 22u);
   EXPECT_EQ(r.resolutionPresets.size(), 7u);
   EXPECT_EQ(r.resolutionPresets[0].Name(), "96");
@@ -221,12 +221,12 @@ TEST_F(SettingsDialogTest, ApplyPlanAfterOkAndCancel) {
   settings::Settings s;
   s.presets.LoadSizes(std::nullopt);
   s.presets.LoadResolutions(std::nullopt);
-  s.sarsel = 2;
-  s.ressel = 6;
+  s.sizeEntry = 2;
+  s.resolutionEntry = 6;
   ApplySettingsResult(ok, &s);
-  EXPECT_EQ(s.sarsel, 0);
-  EXPECT_EQ(s.ressel, 0);
-  EXPECT_EQ(s.outrel, "out2");
+  EXPECT_EQ(s.sizeEntry, 0);
+  EXPECT_EQ(s.resolutionEntry, 0);
+  EXPECT_EQ(s.outputSubfolder, "out2");
   EXPECT_EQ(s.presets.SizeEntryTexts().front(), settings::AutoEntryText());
   EXPECT_EQ(s.presets.SizeEntryCount(), 24);
 }
@@ -235,7 +235,7 @@ TEST_F(SettingsDialogTest, EmptyRelativeNameIsAcceptedAndStoredEmpty) {
   Find<QLineEdit>(dlg->foldersPage(), "1002")->clear();
   Ok()->click();
   EXPECT_TRUE(dlg->settingsResult().accepted);
-  EXPECT_EQ(dlg->settingsResult().values.outrel, "");
+  EXPECT_EQ(dlg->settingsResult().values.outputSubfolder, "");
   EXPECT_TRUE(messages.empty());
 }
 
@@ -256,17 +256,17 @@ TEST(SettingsDialogRun, RunsModallyAndReturnsTheResult) {
     const bool ok = RunSettingsDialog(nullptr, in, &r);
     EXPECT_EQ(ok, button[0] == '1');
     EXPECT_EQ(r.accepted, ok);
-    EXPECT_EQ(r.values.histo, ok ? 0 : 1);
+    EXPECT_EQ(r.values.showHistogram, ok ? 0 : 1);
   }
 }
 
 class FoldersPageTest : public ::testing::Test {
 protected:
   void SetUp() override { EnsureApp(); }
-  std::unique_ptr<FoldersPage> Make(int inradio, int outradio) {
+  std::unique_ptr<FoldersPage> Make(int inputChoice, int outputChoice) {
     SettingsValues v = SampleInput().values;
-    v.inradio = inradio;
-    v.outradio = outradio;
+    v.inputFolderChoice = inputChoice;
+    v.outputFolderChoice = outputChoice;
     auto page = std::make_unique<FoldersPage>(v, &out);
     page->SetWarn([this](QWidget *, const QString &text) { messages.push_back(text); });
     return page;
@@ -306,8 +306,8 @@ TEST_F(FoldersPageTest, RadioButtonsEnableTheirFieldsAndKeepTexts) {
   EXPECT_EQ(Enabled(specific.get()), "11011");
   specific->SetApply(true);
   specific->WriteBack();
-  EXPECT_EQ(out.inradio, 1);
-  EXPECT_EQ(out.outradio, 1);
+  EXPECT_EQ(out.inputFolderChoice, 1);
+  EXPECT_EQ(out.outputFolderChoice, 1);
   EXPECT_FALSE(Find<QPushButton>(specific.get(), "1006")->icon().isNull());
 }
 
@@ -324,7 +324,7 @@ TEST_F(FoldersPageTest, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWrite
   rel->setText(QStringLiteral("\\../<x>|\"y?"));
   page->SetApply(true);
   page->WriteBack();
-  EXPECT_EQ(out.outrel, "..xy");
+  EXPECT_EQ(out.outputSubfolder, "..xy");
 }
 
 TEST_F(FoldersPageTest, BrowseUsesItsTitleAndStartAndFillsTheField) {
@@ -349,17 +349,17 @@ TEST_F(FoldersPageTest, BrowseUsesItsTitleAndStartAndFillsTheField) {
   EXPECT_EQ(Find<QLineEdit>(page.get(), "1005")->text(), "/exports");
   page->SetApply(true);
   page->WriteBack();
-  EXPECT_EQ(out.inspec, "/chosen/in");
-  EXPECT_EQ(out.outspec, "/exports");
+  EXPECT_EQ(out.chosenInputFolder, "/chosen/in");
+  EXPECT_EQ(out.chosenOutputFolder, "/exports");
 }
 
 TEST(OptionsPage, ShowsAndWritesBothOptions) {
   EnsureApp();
   SettingsValues in;
-  in.tips = 0;
-  in.histo = 1;
+  in.showTooltips = 0;
+  in.showHistogram = 1;
   SettingsValues out;
-  out.tips = out.histo = 5;
+  out.showTooltips = out.showHistogram = 5;
   OptionsPage page(in, &out);
   auto *histo = Find<QCheckBox>(&page, "1007");
   auto *tips = Find<QCheckBox>(&page, "1012");
@@ -368,13 +368,13 @@ TEST(OptionsPage, ShowsAndWritesBothOptions) {
   EXPECT_TRUE(histo->isChecked());
   EXPECT_FALSE(tips->isChecked());
   page.WriteBack();
-  EXPECT_EQ(out.tips, 5); // no apply flag: nothing written
+  EXPECT_EQ(out.showTooltips, 5); // no apply flag: nothing written
   tips->setChecked(true);
   histo->setChecked(false);
   page.SetApply(true);
   page.WriteBack();
-  EXPECT_EQ(out.tips, 1);
-  EXPECT_EQ(out.histo, 0);
+  EXPECT_EQ(out.showTooltips, 1);
+  EXPECT_EQ(out.showHistogram, 0);
 }
 
 } // namespace

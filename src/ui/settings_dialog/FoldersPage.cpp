@@ -119,14 +119,14 @@ FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget 
   page->addWidget(outGroup);
   page->addStretch(1);
 
-  if (in.inradio != 0) {
+  if (in.inputFolderChoice != 0) {
     inSpec_->setChecked(true);
     inSpecEdit_->setEnabled(true);
     inBrowse_->setEnabled(true);
   } else {
     inLast_->setChecked(true);
   }
-  if (in.outradio != 0) {
+  if (in.outputFolderChoice != 0) {
     outSpec_->setChecked(true);
     outSpecEdit_->setEnabled(true);
     outBrowse_->setEnabled(true);
@@ -134,11 +134,11 @@ FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget 
     outRel_->setChecked(true);
     outRelEdit_->setEnabled(true);
   }
-  inStart_ = in.inspec;
-  outStart_ = in.outspec;
-  inSpecEdit_->setText(in.inspec);
-  outRelEdit_->setText(in.outrel);
-  outSpecEdit_->setText(in.outspec);
+  inStart_ = in.chosenInputFolder;
+  outStart_ = in.chosenOutputFolder;
+  inSpecEdit_->setText(in.chosenInputFolder);
+  outRelEdit_->setText(in.outputSubfolder);
+  outSpecEdit_->setText(in.chosenOutputFolder);
 
   connect(inLast_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
   connect(inSpec_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
@@ -182,11 +182,11 @@ void FoldersPage::OnRelativeChanged(const QString &text) {
 void FoldersPage::WriteBack() {
   if (!applies())
     return;
-  out_->inradio = inLast_->isChecked() ? 0 : 1;
-  out_->outradio = outRel_->isChecked() ? 0 : 1;
-  out_->inspec = inSpecEdit_->text().left(settings::kMaxFolderText);
-  out_->outrel = settings::CleanRelativeFolderName(outRelEdit_->text());
-  out_->outspec = outSpecEdit_->text().left(settings::kMaxFolderText);
+  out_->inputFolderChoice = inLast_->isChecked() ? 0 : 1;
+  out_->outputFolderChoice = outRel_->isChecked() ? 0 : 1;
+  out_->chosenInputFolder = inSpecEdit_->text().left(settings::kMaxFolderText);
+  out_->outputSubfolder = settings::CleanRelativeFolderName(outRelEdit_->text());
+  out_->chosenOutputFolder = outSpecEdit_->text().left(settings::kMaxFolderText);
 }
 
 } // namespace quorvix::ui

@@ -19,7 +19,7 @@ public:
   using BrowseFn =
       std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
 
-  // Shows `in`; WriteBack stores into `out` (inradio, outradio, inspec, outrel, outspec).
+  // Shows `in`; WriteBack stores into `out` (the two folder choices and the three folders).
   FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent = nullptr);
 
   void SetBrowse(BrowseFn browse) { browse_ = std::move(browse); }

@@ -11,8 +11,8 @@ OptionsPage::OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget 
   histo_->setObjectName(QStringLiteral("1007"));
   tips_ = new QCheckBox(QStringLiteral("启用工具提示"), this);
   tips_->setObjectName(QStringLiteral("1012"));
-  histo_->setChecked(in.histo != 0);
-  tips_->setChecked(in.tips != 0);
+  histo_->setChecked(in.showHistogram != 0);
+  tips_->setChecked(in.showTooltips != 0);
 
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(16, 16, 16, 16);
@@ -25,8 +25,8 @@ OptionsPage::OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget 
 void OptionsPage::WriteBack() {
   if (!applies())
     return;
-  out_->histo = histo_->isChecked() ? 1 : 0;
-  out_->tips = tips_->isChecked() ? 1 : 0;
+  out_->showHistogram = histo_->isChecked() ? 1 : 0;
+  out_->showTooltips = tips_->isChecked() ? 1 : 0;
 }
 
 } // namespace quorvix::ui

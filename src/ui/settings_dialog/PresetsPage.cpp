@@ -62,7 +62,7 @@ QListWidget *MakeList(const QString &id, QWidget *parent) {
 } // namespace
 
 PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
-                         const std::vector<ResolutionPreset> &resolutions, int unitsel,
+                         const std::vector<ResolutionPreset> &resolutions, int presetUnit,
                          std::vector<SizePreset> *outSizes,
                          std::vector<ResolutionPreset> *outResolutions, int *outUnitsel,
                          QWidget *parent)
@@ -141,7 +141,7 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
       [this] { UpdateSizeButtons(); });
   unit_->addItems({QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
                    QStringLiteral("cm")});
-  unit_->setCurrentIndex(unitsel >= 0 && unitsel < unit_->count() ? unitsel : -1);
+  unit_->setCurrentIndex(presetUnit >= 0 && presetUnit < unit_->count() ? presetUnit : -1);
   ShowFields();
 
   // No button rule runs before the first event: all ten buttons start disabled.

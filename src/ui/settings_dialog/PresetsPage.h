@@ -21,10 +21,10 @@ class PresetsPage : public SettingsPage {
   Q_OBJECT
 public:
   // Lists copies of `sizes` and `resolutions` (the records behind the main window's list
-  // entries after "自动") and selects unit `unitsel`. WriteBack replaces *outSizes and
+  // entries after "自动") and selects unit `presetUnit`. WriteBack replaces *outSizes and
   // *outResolutions with the lists' records in list order and sets *outUnitsel.
   PresetsPage(const std::vector<settings::SizePreset> &sizes,
-              const std::vector<settings::ResolutionPreset> &resolutions, int unitsel,
+              const std::vector<settings::ResolutionPreset> &resolutions, int presetUnit,
               std::vector<settings::SizePreset> *outSizes,
               std::vector<settings::ResolutionPreset> *outResolutions, int *outUnitsel,
               QWidget *parent = nullptr);

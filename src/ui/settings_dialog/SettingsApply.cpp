@@ -6,14 +6,14 @@ namespace quorvix::ui {
 
 SettingsInput MakeSettingsInput(const settings::Settings &s) {
   SettingsInput in;
-  in.values.inradio = s.inradio;
-  in.values.outradio = s.outradio;
-  in.values.tips = s.tips;
-  in.values.histo = s.histo;
-  in.values.unitsel = s.unitsel;
-  in.values.inspec = s.inspec;
-  in.values.outrel = s.outrel;
-  in.values.outspec = s.outspec;
+  in.values.inputFolderChoice = s.inputFolderChoice;
+  in.values.outputFolderChoice = s.outputFolderChoice;
+  in.values.showTooltips = s.showTooltips;
+  in.values.showHistogram = s.showHistogram;
+  in.values.presetUnit = s.presetUnit;
+  in.values.chosenInputFolder = s.chosenInputFolder;
+  in.values.outputSubfolder = s.outputSubfolder;
+  in.values.chosenOutputFolder = s.chosenOutputFolder;
   in.sizePresets = s.presets.Sizes();
   in.resolutionPresets = s.presets.Resolutions();
   return in;
@@ -23,21 +23,21 @@ void ApplySettingsResult(const SettingsResult &result, settings::Settings *s) {
   if (!result.accepted)
     return;
   const SettingsValues &v = result.values;
-  s->inradio = v.inradio;
-  s->outradio = v.outradio;
-  s->tips = v.tips;
-  s->histo = v.histo;
-  s->unitsel = v.unitsel;
-  s->inspec = v.inspec;
-  s->outrel = v.outrel;
-  s->outspec = v.outspec;
+  s->inputFolderChoice = v.inputFolderChoice;
+  s->outputFolderChoice = v.outputFolderChoice;
+  s->showTooltips = v.showTooltips;
+  s->showHistogram = v.showHistogram;
+  s->presetUnit = v.presetUnit;
+  s->chosenInputFolder = v.chosenInputFolder;
+  s->outputSubfolder = v.outputSubfolder;
+  s->chosenOutputFolder = v.chosenOutputFolder;
   s->presets.Replace(result.sizePresets, result.resolutionPresets);
-  s->sarsel = 0;
-  s->ressel = 0;
+  s->sizeEntry = 0;
+  s->resolutionEntry = 0;
 }
 
 SettingsApplyPlan PlanSettingsApply(const SettingsResult &result, int sizeSelectionBefore,
-                                    bool imageLoaded, const QString &inlast) {
+                                    bool imageLoaded, const QString &lastInputFolder) {
   SettingsApplyPlan plan;
   // "确定" rebuilds both lists, which returns both selections to "自动".
   plan.sizeSelection = result.accepted ? 0 : sizeSelectionBefore;
@@ -45,10 +45,11 @@ SettingsApplyPlan PlanSettingsApply(const SettingsResult &result, int sizeSelect
   plan.refit = imageLoaded && changed;
   plan.recompose = imageLoaded && !changed;
   const SettingsValues &v = result.values;
-  plan.remakeSpecificStart = v.inradio == 1;
-  plan.outputFolder = workflow::DeriveOutputFolder(v.outradio, v.outrel, v.outspec, inlast);
+  plan.remakeSpecificStart = v.inputFolderChoice == 1;
+  plan.outputFolder = workflow::DeriveOutputFolder(v.outputFolderChoice, v.outputSubfolder,
+                                                   v.chosenOutputFolder, lastInputFolder);
   plan.statusLine2 = workflow::ShowOutputFolderText(plan.outputFolder);
-  plan.tipsOn = v.tips != 0;
+  plan.tipsOn = v.showTooltips != 0;
   return plan;
 }
 

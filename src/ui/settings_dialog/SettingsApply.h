@@ -27,13 +27,13 @@ struct SettingsApplyPlan {
 // The dialog's input from the main window's settings and preset tables.
 SettingsInput MakeSettingsInput(const settings::Settings &settings);
 
-// After "确定": the eight values into *settings, both tables replaced, sarsel and ressel 0 (the
+// After "确定": the eight values into *settings, both tables replaced, both list entries 0 (the
 // lists are rebuilt on "自动"). After "取消 ": nothing changes.
 void ApplySettingsResult(const SettingsResult &result, settings::Settings *settings);
 
-// sizeSelectionBefore is the size list's selection remembered before the dialog ran; inlast
-// the current input folder.
+// sizeSelectionBefore is the size list's selection remembered before the dialog ran;
+// lastInputFolder the current input folder.
 SettingsApplyPlan PlanSettingsApply(const SettingsResult &result, int sizeSelectionBefore,
-                                    bool imageLoaded, const QString &inlast);
+                                    bool imageLoaded, const QString &lastInputFolder);
 
 } // namespace quorvix::ui

@@ -34,8 +34,8 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   // Created in this order; the dialog destroys them, and so writes them back, in this order.
   folders_ = new FoldersPage(in.values, &result_.values);
   presets_ =
-      new PresetsPage(in.sizePresets, in.resolutionPresets, in.values.unitsel, &result_.sizePresets,
-                      &result_.resolutionPresets, &result_.values.unitsel);
+      new PresetsPage(in.sizePresets, in.resolutionPresets, in.values.presetUnit,
+                      &result_.sizePresets, &result_.resolutionPresets, &result_.values.presetUnit);
   other_ = new OptionsPage(in.values, &result_.values);
   const QSize pageSize = SettingsPage::DialogUnits(font(), 289, 152);
   for (SettingsPage *page : std::initializer_list<SettingsPage *>{folders_, presets_, other_})

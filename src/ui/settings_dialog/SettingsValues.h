@@ -7,14 +7,16 @@
 namespace quorvix::ui {
 
 struct SettingsValues {
-  int inradio = 0;  // 0: folder chooser starts at inlast, 1: at inspec
-  int outradio = 0; // 0: sub-folder outrel of the input folder, 1: outspec
-  int tips = 1;     // tooltips on (non-zero) or off
-  int histo = 1;    // histogram and curves on (non-zero) or off
-  int unitsel = 0;  // unit last shown in the preset editor (index = preset kind)
-  QString inspec;
-  QString outrel;
-  QString outspec;
+  // 0: the folder chooser starts at lastInputFolder, 1: at chosenInputFolder.
+  int inputFolderChoice = 0;
+  // 0: the sub-folder outputSubfolder of the input folder, 1: chosenOutputFolder.
+  int outputFolderChoice = 0;
+  int showTooltips = 1;  // tooltips on (non-zero) or off
+  int showHistogram = 1; // histogram and curves on (non-zero) or off
+  int presetUnit = 0;    // unit last shown in the preset editor (index = preset kind)
+  QString chosenInputFolder;
+  QString outputSubfolder;
+  QString chosenOutputFolder;
 
   bool operator==(const SettingsValues &) const = default;
 };
