@@ -26,6 +26,11 @@ QStringList DroppedPaths(const QMimeData &data) {
 
 std::optional<workflow::DropTarget> ConfirmDrop(QWidget *parent, const QStringList &localPaths) {
   std::optional<workflow::DropTarget> target = workflow::ResolveDrop(localPaths);
+  if (target && !target->brokenLink.isEmpty()) {
+    parent->setCursor(Qt::ArrowCursor);
+    ShowError(parent, BrokenLinkMessage(target->brokenLink, target->missingTarget));
+    return std::nullopt;
+  }
   if (target && target->ask) {
     parent->setCursor(Qt::ArrowCursor);
     if (!AskOkCancel(parent, DropQuestion(target->folderPath)))

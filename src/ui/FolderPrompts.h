@@ -20,7 +20,8 @@ QString ChooseInputFolder(QWidget *parent, const QString &start);
 // The dropped items' local paths (an empty one for an item that is no local file).
 QStringList DroppedPaths(const QMimeData &data);
 
-// The folder the drop opens; none when nothing usable was dropped or the user said no.
+// The folder the drop opens; none when nothing usable was dropped, a dropped link leads
+// nowhere (said in a box) or the user said no.
 std::optional<workflow::DropTarget> ConfirmDrop(QWidget *parent, const QStringList &localPaths);
 
 } // namespace quorvix::ui

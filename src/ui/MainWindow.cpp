@@ -23,6 +23,7 @@
 #include "ui/WindowSizing.h"
 #include "ui/settings_dialog/SettingsApply.h"
 #include "ui/settings_dialog/SettingsDialog.h"
+#include "workflow/FolderAccess.h"
 #include "workflow/FolderDrop.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
@@ -79,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   preview_ = new PreviewWidget(client_);
   c_ = CreateMainControls(client_);
   images_ = std::make_unique<ImageSequence>(this, c_.strip, c_.status2, ScreenHeight(),
-                                            [this] { ShowOutputFolder(); });
+                                            [this] { RestoreStatusLine(); });
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);
@@ -192,7 +193,7 @@ void MainWindow::OnSettings() {
   if (plan.remakeSpecificStart)
     specificFolderLocation_ = settings_.chosenInputFolder;
   outputFolder_ = plan.outputFolder;
-  c_.status2->setText(plan.statusLine2);
+  RestoreStatusLine(); // the new folder, unless an export still says what it saves
   ApplyTooltips(plan.tipsOn);
   ShowInfoLine(); // the presets' values may have changed without a refit
 }
@@ -230,10 +231,8 @@ void MainWindow::OnChooseFolder() {
     return;
   const QString path = ChooseInputFolder(
       this, settings_.inputFolderChoice == 0 ? lastFolderLocation_ : specificFolderLocation_);
-  if (path.isEmpty())
-    return;
-  lastFolderLocation_ = path;
-  OpenFolder(path, workflow::FolderDisplayName(path));
+  if (!path.isEmpty())
+    OpenFolder(path, workflow::FolderDisplayName(path));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
@@ -249,16 +248,22 @@ void MainWindow::dropEvent(QDropEvent *event) {
 }
 
 void MainWindow::DropPaths(const QStringList &localPaths) {
-  if (const std::optional<workflow::DropTarget> target = ConfirmDrop(this, localPaths)) {
-    lastFolderLocation_ = target->folderPath;
+  if (const std::optional<workflow::DropTarget> target = ConfirmDrop(this, localPaths))
     OpenFolder(target->folderPath, target->displayName);
-  }
 }
 
 void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
+  // A folder gone or closed to us leaves everything as it was: the title, the strip and the
+  // output folder would otherwise name it while the last folder's images stay current.
+  const workflow::FolderEntry entry = workflow::EnterFolder(path);
+  if (!entry.entered) {
+    setCursor(Qt::ArrowCursor);
+    ShowError(this, FolderEntryFailedMessage(path, entry.reason));
+    return;
+  }
+  lastFolderLocation_ = path;
   settings_.lastInputFolder = path;
   setWindowTitle(displayName + QStringLiteral(" - ") + kAppName);
-  QDir::setCurrent(path);
   outputFolder_ =
       workflow::DeriveOutputFolder(settings_.outputFolderChoice, settings_.outputSubfolder,
                                    settings_.chosenOutputFolder, settings_.lastInputFolder);
@@ -342,11 +347,10 @@ void MainWindow::SaveAndNext() {
   } else {
     editControls_->StartOver(); // the last image stays current, its ratio kept
   }
-  c_.status2->setText(QStringLiteral(u"保存") + request.fileName);
-  const bool started = saveNext_->Start(std::move(*job));
+  RestoreStatusLine(); // "保存" and the file name until the export has ended
+  saveNext_->Start(std::move(*job));
   UpdateActions();
-  if (!started)
-    ShowOutputFolder();
+  RestoreStatusLine(); // the output folder again if no worker could start
 }
 
 void MainWindow::ReleaseFolderImages() {
@@ -366,8 +370,8 @@ void MainWindow::ShowInfoLine() {
   ui::ShowInfoLine(c_.status1, images_->infoLine(i), resolution_);
 }
 
-void MainWindow::ShowOutputFolder() {
-  c_.status2->setText(workflow::ShowOutputFolderText(outputFolder_));
+void MainWindow::RestoreStatusLine() {
+  c_.status2->setText(saveNext_->StatusLine(outputFolder_));
 }
 
 // ---- dialogs -------------------------------------------------------------------------------
@@ -430,14 +434,14 @@ void MainWindow::OnTimer() {
     return;
   case SaveNext::Poll::Ended:
     UpdateActions();
-    ShowOutputFolder();
+    RestoreStatusLine();
     break;
   case SaveNext::Poll::Idle:
   case SaveNext::Poll::Running:
     break;
   }
   if (images_->slotSet().PollStaging())
-    ShowOutputFolder();
+    RestoreStatusLine();
   // 3. The layout follows a settled size.
   if (sizeSettler_.Tick(client_->rect()) && !isMinimized()) {
     Relayout();

@@ -42,7 +42,8 @@ public:
   void OnCommand(int command);
 
   // Makes `path` the input folder and lists it: title, working directory, output folder,
-  // preparation; once the preparation dialog has ended, the first image.
+  // preparation; once the preparation dialog has ended, the first image. A folder that cannot
+  // be entered and listed is reported by name and changes nothing.
   void OpenFolder(const QString &path, const QString &displayName);
   // Item i of the strip became current.
   void SelectImage(int i);
@@ -73,6 +74,8 @@ public:
   const imaging::Image &histogramPanel() const { return session_.histogramPanel(); }
   // What the information line last said about the written file's resolution.
   const workflow::ExportResolution &resolution() const { return resolution_; }
+  // Tests replace Save/Next's folder creation and hold its worker through it.
+  SaveNext &saveNext() { return *saveNext_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -86,7 +89,8 @@ private:
   void LoadAndApplySettings();
   void Relayout();
   void ReleaseFolderImages();
-  void ShowOutputFolder();
+  // Status line 2 when no decode speaks: the file being saved, or the output folder.
+  void RestoreStatusLine();
   void ShowInfoLine();
   void UpdateActions();
   void OnChooseFolder();

@@ -46,6 +46,21 @@ QString SavingFailedMessage() {
          kTail + QStringLiteral("\n\n");
 }
 
+QString OutputFolderFailedMessage(const QString &folder, const QString &reason) {
+  return QStringLiteral("\nCannot create output folder ") + folder + QStringLiteral(": ") + reason +
+         QStringLiteral(". Choose another output folder.") + kTail + QStringLiteral("\n\n");
+}
+
+QString FolderEntryFailedMessage(const QString &folder, const QString &reason) {
+  return QStringLiteral("\nCannot open folder ") + folder + QStringLiteral(": ") + reason +
+         QStringLiteral(u". 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
+}
+
+QString BrokenLinkMessage(const QString &link, const QString &missingTarget) {
+  return QStringLiteral("\nThe dropped link ") + link + QStringLiteral(" points to ") +
+         missingTarget + QStringLiteral(", which does not exist.") + kTail + QStringLiteral("\n\n");
+}
+
 void ShowWarning(QWidget *parent, const QString &text) {
   Run(parent, QMessageBox::Warning, text, QMessageBox::Ok);
 }

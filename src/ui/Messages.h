@@ -14,6 +14,10 @@ QString NoJpegMessage();
 QString DropQuestion(const QString &folderPath);
 QString UndoExplanation();
 QString SavingFailedMessage();
+// Error boxes for folders that cannot be used; `reason` is a clause such as "permission denied".
+QString OutputFolderFailedMessage(const QString &folder, const QString &reason);
+QString FolderEntryFailedMessage(const QString &folder, const QString &reason);
+QString BrokenLinkMessage(const QString &link, const QString &missingTarget);
 
 // Modal boxes owned by `parent`. Question returns true for OK.
 void ShowWarning(QWidget *parent, const QString &text);

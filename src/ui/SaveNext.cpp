@@ -18,11 +18,17 @@ SaveNext::~SaveNext() = default;
 
 std::optional<workflow::ExportJob> SaveNext::Prepare(const workflow::SaveJobRequest &request,
                                                      const QString &inputFolder) {
-  switch (workflow::PrepareOutputFolder(inputFolder, request.folder).outcome) {
+  const workflow::PrepareResult folder =
+      workflow::PrepareOutputFolder(inputFolder, request.folder, makeFolders_);
+  switch (folder.outcome) {
   case workflow::PrepareOutcome::Coincide:
+    pointerOwner_->setCursor(Qt::ArrowCursor);
     ShowError(window_, workflow::kCoincideMessage);
     return std::nullopt;
   case workflow::PrepareOutcome::Failed:
+    // No shell here asks on our behalf, so the reason is ours to tell.
+    pointerOwner_->setCursor(Qt::ArrowCursor);
+    ShowError(window_, OutputFolderFailedMessage(request.folder, folder.reason));
     return std::nullopt;
   case workflow::PrepareOutcome::Ready:
     break;
@@ -38,10 +44,11 @@ std::optional<workflow::ExportJob> SaveNext::Prepare(const workflow::SaveJobRequ
 void SaveNext::Hold(const workflow::ExportJob &job, int index) {
   slots_.SetExportSource(job.source);
   index_ = index;
+  fileName_ = job.fileName;
 }
 
 bool SaveNext::Start(workflow::ExportJob job) {
-  run_ = workflow::ExportRun::Start(std::move(job));
+  run_ = workflow::ExportRun::Start(std::move(job), reached_);
   if (run_)
     return true;
   // No thread: say so rather than leave Save/Next dead.
@@ -53,7 +60,14 @@ bool SaveNext::Start(workflow::ExportJob job) {
 void SaveNext::Release() {
   run_.reset();
   index_ = -1;
+  fileName_.clear();
   slots_.ClearExportSource();
+}
+
+QString SaveNext::StatusLine(const QString &outputFolder) const {
+  if (index_ >= 0)
+    return QStringLiteral(u"保存") + fileName_;
+  return workflow::ShowOutputFolderText(outputFolder);
 }
 
 SaveNext::Poll SaveNext::PollExport() {

@@ -1,12 +1,17 @@
 #pragma once
 // Save/Next beside the main window: the checks before an export (the output folder, the
 // output size), the export run of one image on its worker, and the timer's poll that notices
-// its end. The window moves on to the next image itself.
+// its end, and what status line 2 says while an export is under way. The window moves on to
+// the next image itself.
 //
 // Owned by the main window; user-interface thread only.
 
 #include "workflow/ExportJob.h"
+#include "workflow/ExportWorker.h"
+#include "workflow/OutputFolder.h"
 #include "workflow/SaveJob.h"
+
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -28,8 +33,9 @@ public:
   SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer, workflow::SlotSet &slotSet);
   ~SaveNext();
 
-  // The job for the current image, or none when the output folder cannot be used or the
-  // output would be too large (the box has been shown; nothing has changed).
+  // The job for the current image, or none when the output folder cannot be used (it is the
+  // input folder, or it cannot be made: the box names the folder and why) or the output
+  // would be too large (the box has been shown; nothing has changed).
   std::optional<workflow::ExportJob> Prepare(const workflow::SaveJobRequest &request,
                                              const QString &inputFolder);
   // The job's image (strip item `index`) is held for the export; Start runs it.
@@ -48,6 +54,14 @@ public:
 
   bool running() const { return run_ != nullptr; }
 
+  // Status line 2 at rest: "保存" and the file name from Hold until the export has ended,
+  // otherwise the output folder line.
+  QString StatusLine(const QString &outputFolder) const;
+
+  // Tests: the folder creation and the worker's step hook in place of the program's.
+  void SetFolderMakerForTesting(workflow::MakeFolders make) { makeFolders_ = std::move(make); }
+  void SetStepHookForTesting(workflow::ExportStepHook reached) { reached_ = std::move(reached); }
+
 private:
   void Release();
 
@@ -56,7 +70,10 @@ private:
   QTimer *timer_;
   workflow::SlotSet &slots_;
   std::unique_ptr<workflow::ExportRun> run_;
-  int index_ = -1; // the strip item being exported, -1 when none
+  int index_ = -1;   // the strip item being exported, -1 when none
+  QString fileName_; // its file name
+  workflow::MakeFolders makeFolders_ = workflow::CreateFolders;
+  workflow::ExportStepHook reached_;
 };
 
 } // namespace quorvix::ui

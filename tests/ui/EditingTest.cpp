@@ -11,6 +11,7 @@
 #include "imaging/SafeFileWriter.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "support/Gates.h"
 #include "ui/ClientArea.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
@@ -33,6 +34,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 namespace quorvix::ui {
 namespace {
@@ -543,6 +545,77 @@ TEST_F(Editing, SaveNextRefusesAnOutputFolderThatIsTheInputFolder) {
   EXPECT_FALSE(dlg->exportRunning());
   EXPECT_EQ(dlg->currentIndex(), 0);
   EXPECT_FALSE(dlg->controls().strip->savedMark(0));
+}
+
+// The box names the folder and the reason, and Save/Next stays where it was: the same image,
+// no mark, the button enabled, nothing written. Root creates folders anywhere, so the
+// read-only disk comes from an injected creation.
+TEST_F(Editing, SaveNextSaysWhyTheOutputFolderCannotBeMade) {
+  struct Case {
+    const char *what;
+    bool fileInTheWay;
+    std::errc injected; // {}: the real creation
+    const char *reason;
+  } cases[] = {
+      {"a file holds its name", true, {}, "a file of that name is in the way"},
+      {"a read-only disk", false, std::errc::read_only_file_system, "the disk is read-only"},
+  };
+  for (const Case &c : cases) {
+    testing::TempDir dir;
+    testing::WritePhotos(dir, 2);
+    if (c.fileInTheWay)
+      testing::WriteFile(dir / "quorvix", {1, 2, 3});
+    auto dlg = Open();
+    dlg->OpenFolder(testing::NativePath(dir.path()), QStringLiteral("photos"));
+    if (c.injected != std::errc{})
+      dlg->saveNext().SetFolderMakerForTesting(
+          [e = c.injected](const std::filesystem::path &) { return std::make_error_code(e); });
+    const MainControls &ctl = dlg->controls();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg->stagingBusy(), 20000); // the status line at rest
+    dlg->OnTimer();
+    BoxAnswerer boxes;
+    Key(*dlg, Qt::Key_Return);
+
+    ASSERT_EQ(boxes.texts.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.texts[0], "\nCannot create output folder " +
+                                  testing::NativePath(dir / "quorvix") + ": " + c.reason +
+                                  ". Choose another output folder.          \n\n")
+        << c.what;
+    EXPECT_EQ(boxes.icons[0], QMessageBox::Critical) << c.what;
+    EXPECT_FALSE(dlg->exportRunning()) << c.what;
+    EXPECT_EQ(dlg->currentIndex(), 0) << c.what;
+    EXPECT_FALSE(ctl.strip->savedMark(0)) << c.what;
+    EXPECT_TRUE(ctl.saveNext->isEnabled()) << c.what;
+    EXPECT_EQ(ctl.status2->text(), workflow::ShowOutputFolderText(dlg->outputFolder())) << c.what;
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
+      ++entries;
+    EXPECT_EQ(entries, c.fileInTheWay ? 3 : 2) << c.what; // the photos (and the file) only
+  }
+}
+
+// Held at its first step, the export still owns status line 2 after the next image's staging
+// has ended; the output folder comes back once the file is written.
+TEST_F(Editing, StatusLineSaysWhatIsSavedUntilTheFileIsWritten) {
+  testing::Gates<workflow::ExportStep> gates; // outlives the window, which joins the worker
+  auto dlg = OpenWithPhotos(3);
+  dlg->saveNext().SetStepHookForTesting([&gates](workflow::ExportStep s) { gates.Pass(s); });
+  const auto openAtExit = gates.OpenAllOnExit();
+  const QLabel *status = dlg->controls().status2;
+
+  Key(*dlg, Qt::Key_Return);
+  gates.WaitForArrival(workflow::ExportStep::Started);
+  EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_EQ(status->text(), QString::fromUtf16(u"保存img_0.jpg"));
+  QTRY_VERIFY_WITH_TIMEOUT(!dlg->stagingBusy(), 20000); // img_2 decoded ahead
+  dlg->OnTimer();                                       // and its end noticed
+  EXPECT_TRUE(dlg->exportRunning());
+  EXPECT_EQ(status->text(), QString::fromUtf16(u"保存img_0.jpg"));
+
+  gates.OpenAll();
+  WaitForExport(*dlg);
+  EXPECT_TRUE(std::filesystem::exists(Output(names_[0])));
+  EXPECT_EQ(status->text(), workflow::ShowOutputFolderText(dlg->outputFolder()));
 }
 
 } // namespace

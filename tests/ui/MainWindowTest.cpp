@@ -436,5 +436,73 @@ TEST_F(MainWindowTest, HelpOpensAtContentsAndAtTheRedEyeTopic) {
   EXPECT_TRUE(page.readAll().contains("id=\"red-eye\""));
 }
 
+// A folder that cannot be entered leaves the window on the folder it shows: the title, the
+// strip, the working directory and the output folder agree, and Save/Next writes the photo
+// shown into that folder's output folder.
+TEST_F(MainWindowTest, AFolderThatCannotBeEnteredChangesNothing) {
+  auto dlg = OpenWithPhotos(2);
+  testing::TempDir other;
+  std::filesystem::create_directory_symlink(other / "gone", other / "dangling");
+  const QString removed = testing::NativePath(other / "removed"); // chosen, then removed
+  struct Case {
+    const char *what;
+    std::function<void()> act;
+    QString text;
+  } cases[] = {
+      {"a folder gone before it is opened",
+       [&] { dlg->OpenFolder(removed, QStringLiteral("removed")); },
+       QString::fromUtf16(u"\nCannot open folder ") + removed +
+           QString::fromUtf16(u": it does not exist. 尝试其他文件夹.          \n\n")},
+      {"a dropped link to nothing",
+       [&] { dlg->DropPaths({testing::NativePath(other / "dangling")}); },
+       "\nThe dropped link " + testing::NativePath(other / "dangling") + " points to " +
+           testing::NativePath(other / "gone") + ", which does not exist.          \n\n"},
+  };
+  const QString title = dlg->windowTitle();
+  const QString cwd = QDir::currentPath();
+  const QString output = dlg->outputFolder();
+  const QString lastInput = dlg->settings().lastInputFolder;
+  const MainControls &c = dlg->controls();
+  for (const Case &k : cases) {
+    BoxAnswerer boxes;
+    k.act();
+    ASSERT_EQ(boxes.texts.size(), 1u) << k.what;
+    EXPECT_EQ(boxes.texts[0], k.text) << k.what;
+    EXPECT_EQ(boxes.icons[0], QMessageBox::Critical) << k.what;
+    EXPECT_EQ(dlg->windowTitle(), title) << k.what;
+    EXPECT_EQ(QDir::currentPath(), cwd) << k.what;
+    EXPECT_EQ(dlg->outputFolder(), output) << k.what;
+    EXPECT_EQ(dlg->settings().lastInputFolder, lastInput) << k.what;
+    EXPECT_EQ(c.strip->count(), 2) << k.what;
+    EXPECT_EQ(dlg->currentIndex(), 0) << k.what;
+    EXPECT_EQ(c.status1->text(), dlg->infoLines().value(0)) << k.what;
+    EXPECT_TRUE(c.saveNext->isEnabled()) << k.what;
+  }
+  Key(*dlg, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!dlg->exportRunning(), 20000);
+  EXPECT_TRUE(std::filesystem::exists(photos_ / "quorvix" / names_[0]));
+  EXPECT_FALSE(std::filesystem::exists(other / "removed"));
+}
+
+// With no folder open the input folder is the root: one separator before the sub-folder.
+TEST_F(MainWindowTest, TheOutputFolderOfTheRootHasOneSeparator) {
+  auto dlg = Open();
+  ASSERT_EQ(dlg->settings().lastInputFolder, QDir::toNativeSeparators(QDir::rootPath()));
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<QDialog *>(w);
+          d && d->isVisible() && d->windowTitle() == QString::fromUtf16(u"调整")) {
+        d->accept();
+        return;
+      }
+  });
+  closer.start();
+  Key(*dlg, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(dlg->controls().status2->text(),
+            QString::fromUtf16(u"输出文件夹:  ") + QDir::toNativeSeparators("/quorvix"));
+}
+
 } // namespace
 } // namespace quorvix::ui
