@@ -97,10 +97,10 @@ void MakeSource(const fs::path &path) {
 
 color::ToneTables Tables() {
   color::ColorSettings s;
-  s.dnst = 10;
-  s.cntr = 5;
-  s.rd = -4;
-  s.bl = 6;
+  s.brightness = 10;
+  s.contrast = 5;
+  s.red = -4;
+  s.blue = 6;
   return color::ComputeToneTables(s);
 }
 

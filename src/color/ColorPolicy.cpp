@@ -14,17 +14,17 @@ ColorPolicy PolicyFromButtons(bool resetChecked, bool holdChecked) {
 int32_t &Field(ColorSettings &s, ColorControl control) {
   switch (control) {
   case ColorControl::Brightness:
-    return s.dnst;
+    return s.brightness;
   case ColorControl::Contrast:
-    return s.cntr;
+    return s.contrast;
   case ColorControl::Red:
-    return s.rd;
+    return s.red;
   case ColorControl::Green:
-    return s.gr;
+    return s.green;
   case ColorControl::Blue:
     break;
   }
-  return s.bl;
+  return s.blue;
 }
 
 int32_t Field(const ColorSettings &s, ColorControl control) {

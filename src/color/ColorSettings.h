@@ -6,14 +6,13 @@
 
 namespace quorvix::color {
 
-// Each field is in -50 ... 50; all zero is neutral and gives identity tables. The field names
-// are also the settings keys under which the values are remembered.
+// Each field is in -50 ... 50; all zero is neutral and gives identity tables.
 struct ColorSettings {
-  int32_t dnst = 0; // brightness
-  int32_t cntr = 0; // contrast
-  int32_t rd = 0;   // red
-  int32_t gr = 0;   // green
-  int32_t bl = 0;   // blue
+  int32_t brightness = 0;
+  int32_t contrast = 0;
+  int32_t red = 0;
+  int32_t green = 0;
+  int32_t blue = 0;
 
   friend bool operator==(const ColorSettings &, const ColorSettings &) = default;
 };

@@ -143,16 +143,16 @@ void Compute(const ColorSettings &settings, bool withPow, ToneTables &tables) {
   // The controls never leave -50...50; values from elsewhere are held to that range, outside
   // of which the curves are not defined.
   const auto limit = [](int32_t v) { return std::clamp(v, kColorMin, kColorMax); };
-  const ColorSettings s{limit(settings.dnst), limit(settings.cntr), limit(settings.rd),
-                        limit(settings.gr), limit(settings.bl)};
+  const ColorSettings s{limit(settings.brightness), limit(settings.contrast), limit(settings.red),
+                        limit(settings.green), limit(settings.blue)};
   // Integer average, truncated toward zero: raising one color lowers the other two a little.
-  const int32_t avg = (s.rd + s.gr + s.bl) / 3;
-  const int32_t offsets[3] = {s.rd - avg, s.gr - avg, s.bl - avg};
+  const int32_t avg = (s.red + s.green + s.blue) / 3;
+  const int32_t offsets[3] = {s.red - avg, s.green - avg, s.blue - avg};
 
-  const double e =
-      s.cntr > 0 ? std::pow(static_cast<double>(s.cntr), static_cast<double>(kContrastExponent))
-                 : static_cast<double>(s.cntr);
-  const double k = s.dnst * static_cast<double>(kBrightnessFactor);
+  const double e = s.contrast > 0 ? std::pow(static_cast<double>(s.contrast),
+                                             static_cast<double>(kContrastExponent))
+                                  : static_cast<double>(s.contrast);
+  const double k = s.brightness * static_cast<double>(kBrightnessFactor);
 
   Line lines[3];
   for (int c = 0; c < 3; ++c) {

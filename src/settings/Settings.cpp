@@ -27,13 +27,13 @@ private:
   QString section_;
 };
 
-ColorValues ReadColor(const KeyAccess &keys) {
-  ColorValues c;
-  c.dnst = keys.Int(Key::Brightness);
-  c.cntr = keys.Int(Key::Contrast);
-  c.rd = keys.Int(Key::Red);
-  c.gr = keys.Int(Key::Green);
-  c.bl = keys.Int(Key::Blue);
+color::ColorSettings ReadColor(const KeyAccess &keys) {
+  color::ColorSettings c;
+  c.brightness = keys.Int(Key::Brightness);
+  c.contrast = keys.Int(Key::Contrast);
+  c.red = keys.Int(Key::Red);
+  c.green = keys.Int(Key::Green);
+  c.blue = keys.Int(Key::Blue);
   return c;
 }
 
@@ -108,12 +108,12 @@ void SaveSettings(SettingsStore &store, const Settings &settings) {
   const auto writeString = [&](Key key, const QString &v) {
     store.WriteProfileString(section, KeyName(key), v);
   };
-  const auto writeColor = [&](const ColorValues &c) {
-    writeInt(Key::Brightness, c.dnst);
-    writeInt(Key::Contrast, c.cntr);
-    writeInt(Key::Red, c.rd);
-    writeInt(Key::Green, c.gr);
-    writeInt(Key::Blue, c.bl);
+  const auto writeColor = [&](const color::ColorSettings &c) {
+    writeInt(Key::Brightness, c.brightness);
+    writeInt(Key::Contrast, c.contrast);
+    writeInt(Key::Red, c.red);
+    writeInt(Key::Green, c.green);
+    writeInt(Key::Blue, c.blue);
   };
 
   store.WriteProfileBinary(section, KeyName(Key::SizeTable), settings.presets.SizeBlock());

@@ -4,6 +4,7 @@
 // owns one Settings for the run, shows the values on its controls and reads them back before
 // saving. User-interface thread only.
 
+#include "color/ColorSettings.h"
 #include "settings/PresetTables.h"
 #include "settings/SettingsStore.h"
 
@@ -12,17 +13,6 @@
 #include <cstdint>
 
 namespace quorvix::settings {
-
-// One set of the five color controls (brightness, contrast, red, green, blue), as stored.
-struct ColorValues {
-  int32_t dnst = 0;
-  int32_t cntr = 0;
-  int32_t rd = 0;
-  int32_t gr = 0;
-  int32_t bl = 0;
-
-  friend bool operator==(const ColorValues &, const ColorValues &) = default;
-};
 
 // Which color settings carry over to the next image.
 enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
@@ -42,8 +32,8 @@ struct Settings {
   ColorPolicy colorPolicy = ColorPolicy::Hold;
   // The five color keys hold the current settings under Hold and the stored ones under Store;
   // under Reset neither is read or written.
-  ColorValues currentColor;
-  ColorValues storedColor;
+  color::ColorSettings currentColor;
+  color::ColorSettings storedColor;
   // 0: the chooser starts at lastInputFolder; otherwise at chosenInputFolder.
   int32_t inputFolderChoice = 0;
   // 0: output into the sub-folder outputSubfolder; otherwise into chosenOutputFolder.

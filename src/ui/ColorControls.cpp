@@ -10,7 +10,7 @@ color::ColorSettings BarPositions(const ColorBars &bars) {
 }
 
 void MoveBars(const ColorBars &bars, const color::ColorSettings &v) {
-  const int values[5] = {v.dnst, v.cntr, v.rd, v.gr, v.bl};
+  const int values[5] = {v.brightness, v.contrast, v.red, v.green, v.blue};
   for (int i = 0; i < 5; ++i) {
     const QSignalBlocker block(bars[i]);
     bars[i]->setValue(values[i]);

@@ -13,17 +13,6 @@
 
 namespace quorvix::ui {
 
-namespace {
-
-settings::ColorValues ToValues(const color::ColorSettings &c) {
-  return {c.dnst, c.cntr, c.rd, c.gr, c.bl};
-}
-color::ColorSettings ToColor(const settings::ColorValues &v) {
-  return {v.dnst, v.cntr, v.rd, v.gr, v.bl};
-}
-
-} // namespace
-
 std::unique_ptr<settings::SettingsStore> OpenStore(const QString &file) {
   return file.isEmpty() ? std::make_unique<settings::SettingsStore>()
                         : std::make_unique<settings::SettingsStore>(file);
@@ -49,7 +38,7 @@ void ShowSettings(const settings::Settings &s, const MainControls &c,
   const auto policy = static_cast<color::ColorPolicy>(s.colorPolicy);
   QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
   policyButtons[static_cast<int>(policy)]->setChecked(true);
-  session.RestoreColors(policy, ToColor(s.currentColor), ToColor(s.storedColor));
+  session.RestoreColors(policy, s.currentColor, s.storedColor);
   // Under "store" the bars show the stored values; the first image takes them over.
   MoveBars(c.colorBars,
            policy == color::ColorPolicy::Store ? session.color().stored : session.color().current);
@@ -63,8 +52,8 @@ void ReadBackSettings(settings::Settings &s, const MainControls &c,
   s.colorPolicy = static_cast<settings::ColorPolicy>(
       color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked()));
   s.quarterTurns = session.frame().rot;
-  s.currentColor = ToValues(session.color().current);
-  s.storedColor = ToValues(session.color().stored);
+  s.currentColor = session.color().current;
+  s.storedColor = session.color().stored;
 }
 
 void PlaceWindow(QWidget *window, const settings::Settings &s) {

@@ -105,7 +105,7 @@ TEST(ColorPolicy, FieldsByControl) {
     EXPECT_EQ(Field(s, controls[i]), i + 1);
   }
   Field(s, ColorControl::Green) = -7;
-  EXPECT_EQ(s.gr, -7);
+  EXPECT_EQ(s.green, -7);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 using Points = std::vector<std::pair<int, int>>;
 
 struct ToneCase {
-  ColorSettings settings; // dnst, cntr, rd, gr, bl
+  ColorSettings settings; // brightness, contrast, red, green, blue
   Points red;
   Points green; // empty: same points as red
   Points blue;  // empty: same points as green
@@ -24,7 +24,8 @@ struct ToneCase {
 
 std::string Name(const ColorSettings &s) {
   char text[64];
-  std::snprintf(text, sizeof text, "(%d, %d, %d, %d, %d)", s.dnst, s.cntr, s.rd, s.gr, s.bl);
+  std::snprintf(text, sizeof text, "(%d, %d, %d, %d, %d)", s.brightness, s.contrast, s.red, s.green,
+                s.blue);
   return text;
 }
 

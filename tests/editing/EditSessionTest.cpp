@@ -187,9 +187,9 @@ TEST_F(Session, ColorStepsStopAtTheEndsOfTheirRange) {
   Load(photo);
   session.SetColors(Color(48, 0, 0, 0, 0));
   EXPECT_TRUE(session.ApplyColorStep(ColorControl::Brightness, +1));
-  EXPECT_EQ(session.color().current.dnst, 50); // not 53
+  EXPECT_EQ(session.color().current.brightness, 50); // not 53
   EXPECT_FALSE(session.ApplyColorStep(ColorControl::Brightness, +1));
-  EXPECT_EQ(session.color().current.dnst, 50);
+  EXPECT_EQ(session.color().current.brightness, 50);
   EXPECT_EQ(session.tables(), color::ComputeToneTables(Color(50, 0, 0, 0, 0)));
   struct Step {
     ColorControl control;

@@ -13,6 +13,8 @@
 namespace quorvix::settings {
 namespace {
 
+using color::ColorSettings;
+
 const QString kSection = QStringLiteral("3.4");
 
 // The user's real store, redirected to a fresh configuration folder for each test.
@@ -46,8 +48,8 @@ TEST_F(StoreTest, FirstRunGivesTheDefaults) {
   EXPECT_EQ(s.resolutionEntry, 0);
   EXPECT_TRUE(s.holdRotation);
   EXPECT_EQ(s.colorPolicy, ColorPolicy::Hold);
-  EXPECT_EQ(s.currentColor, ColorValues{});
-  EXPECT_EQ(s.storedColor, ColorValues{});
+  EXPECT_EQ(s.currentColor, ColorSettings{});
+  EXPECT_EQ(s.storedColor, ColorSettings{});
   EXPECT_EQ(s.showTooltips, 1);
   EXPECT_EQ(s.showHistogram, 1);
   EXPECT_EQ(s.windowState, WindowState::Normal);
@@ -101,7 +103,7 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
   EXPECT_FALSE(in.holdRotation);
   EXPECT_EQ(in.colorPolicy, ColorPolicy::Store);
   EXPECT_EQ(in.storedColor, out.storedColor);
-  EXPECT_EQ(in.currentColor, ColorValues{}); // the stored ones reach an image only through it
+  EXPECT_EQ(in.currentColor, ColorSettings{}); // the stored ones reach an image only through it
   EXPECT_EQ(in.inputFolderChoice, 1);
   EXPECT_EQ(in.outputFolderChoice, 1);
   EXPECT_EQ(in.showTooltips, 0);
@@ -115,7 +117,7 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
   EXPECT_EQ(in.chosenOutputFolder, out.chosenOutputFolder);
 }
 
-ColorValues RawColorKeys(const SettingsStore &store) {
+ColorSettings RawColorKeys(const SettingsStore &store) {
   return {store.GetProfileInt(kSection, "dnst", -99), store.GetProfileInt(kSection, "cntr", -99),
           store.GetProfileInt(kSection, "rd", -99), store.GetProfileInt(kSection, "gr", -99),
           store.GetProfileInt(kSection, "bl", -99)};
@@ -124,9 +126,9 @@ ColorValues RawColorKeys(const SettingsStore &store) {
 // The five color keys follow the policy: the current values under hold, the stored ones under
 // store, untouched under reset.
 TEST_F(StoreTest, ColorKeysFollowThePolicy) {
-  const ColorValues earlier{1, 2, 3, 4, 5};
-  const ColorValues current{-10, 10, -20, 20, 0};
-  const ColorValues stored{7, 7, -7, 7, -7};
+  const ColorSettings earlier{1, 2, 3, 4, 5};
+  const ColorSettings current{-10, 10, -20, 20, 0};
+  const ColorSettings stored{7, 7, -7, 7, -7};
   Settings s;
   s.currentColor = earlier;
   s.colorPolicy = ColorPolicy::Hold;
@@ -146,8 +148,8 @@ TEST_F(StoreTest, ColorKeysFollowThePolicy) {
     EXPECT_EQ(RawColorKeys(store), earlier);
     const Settings next = LoadSettings(store);
     EXPECT_EQ(next.colorPolicy, ColorPolicy::Reset);
-    EXPECT_EQ(next.currentColor, ColorValues{});
-    EXPECT_EQ(next.storedColor, ColorValues{});
+    EXPECT_EQ(next.currentColor, ColorSettings{});
+    EXPECT_EQ(next.storedColor, ColorSettings{});
   }
 
   s.colorPolicy = ColorPolicy::Store;
@@ -166,7 +168,7 @@ TEST_F(StoreTest, ColorKeysFollowThePolicy) {
     const Settings next = LoadSettings(store);
     EXPECT_EQ(next.colorPolicy, ColorPolicy::Hold);
     EXPECT_EQ(next.currentColor, current);
-    EXPECT_EQ(next.storedColor, ColorValues{});
+    EXPECT_EQ(next.storedColor, ColorSettings{});
   }
 }
 
@@ -181,8 +183,8 @@ TEST_F(StoreTest, HandEditedValues) {
   SettingsStore store;
   Settings s = LoadSettings(store);
   EXPECT_EQ(s.colorPolicy, ColorPolicy::Store);
-  EXPECT_EQ(s.storedColor, (ColorValues{12, -3, 0, 50, -50}));
-  EXPECT_EQ(s.currentColor, ColorValues{});
+  EXPECT_EQ(s.storedColor, (ColorSettings{12, -3, 0, 50, -50}));
+  EXPECT_EQ(s.currentColor, ColorSettings{});
   EXPECT_EQ(s.sizeEntry, 0); // beyond the list's end
   EXPECT_EQ(s.resolutionEntry, 0);
   EXPECT_EQ(s.presetUnit, 0);

@@ -173,7 +173,7 @@ TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
   const imaging::Image at48 = Composed(*dlg).clone();
   Keypad(*dlg, Qt::Key_3);
   EXPECT_EQ(c.colorBars[0]->value(), 50); // not 53
-  EXPECT_EQ(dlg->currentColor().dnst, 50);
+  EXPECT_EQ(dlg->currentColor().brightness, 50);
   EXPECT_FALSE(SamePixels(Composed(*dlg), at48));
   const imaging::Image at50 = Composed(*dlg).clone();
   c.strip->setFocus();
@@ -183,10 +183,10 @@ TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
 
   // Red: Numpad 7 up by 5 and the bar takes the focus; the arrow then fine-tunes it.
   Keypad(*dlg, Qt::Key_7);
-  EXPECT_EQ(dlg->currentColor().rd, 5);
+  EXPECT_EQ(dlg->currentColor().red, 5);
   EXPECT_EQ(dlg->focusWidget(), c.colorBars[2]);
   Key(*dlg, Qt::Key_Right);
-  EXPECT_EQ(dlg->currentColor().rd, 6);
+  EXPECT_EQ(dlg->currentColor().red, 6);
 
   // Each key pair moves its own bar.
   struct Row {

@@ -44,11 +44,11 @@ Image Checkerboard(int w, int h) {
 
 color::ToneTables Tables() {
   color::ColorSettings s;
-  s.dnst = 20;
-  s.cntr = -15;
-  s.rd = 12;
-  s.gr = -7;
-  s.bl = 30;
+  s.brightness = 20;
+  s.contrast = -15;
+  s.red = 12;
+  s.green = -7;
+  s.blue = 30;
   return color::ComputeToneTables(s);
 }
 
