@@ -5,6 +5,8 @@
 
 namespace quorvix::settings {
 
+using color::ColorPolicy;
+
 namespace {
 
 // Reads and writes through the key table, so every default comes from one place.

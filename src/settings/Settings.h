@@ -4,6 +4,7 @@
 // owns one Settings for the run, shows the values on its controls and reads them back before
 // saving. User-interface thread only.
 
+#include "color/ColorPolicy.h"
 #include "color/ColorSettings.h"
 #include "settings/PresetTables.h"
 #include "settings/SettingsStore.h"
@@ -13,9 +14,6 @@
 #include <cstdint>
 
 namespace quorvix::settings {
-
-// Which color settings carry over to the next image.
-enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
 
 enum class WindowState { Normal, Minimized, Maximized };
 
@@ -29,7 +27,7 @@ struct Settings {
   int32_t presetUnit = 0;      // preset editor's unit, 0...3
   int32_t quarterTurns = 0;    // quarter-turn state, 0...3
   bool holdRotation = true;    // the quarter-turn state carries over to the next image
-  ColorPolicy colorPolicy = ColorPolicy::Hold;
+  color::ColorPolicy colorPolicy = color::ColorPolicy::Hold;
   // The five color keys hold the current settings under Hold and the stored ones under Store;
   // under Reset neither is read or written.
   color::ColorSettings currentColor;

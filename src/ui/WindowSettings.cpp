@@ -35,7 +35,7 @@ void ShowSettings(const settings::Settings &s, const MainControls &c,
   session.SetStartQuarterTurn(s.quarterTurns);
   ShowQuarterTurnIcons(c.rotate, s.quarterTurns);
   c.holdRotation->setChecked(s.holdRotation);
-  const auto policy = static_cast<color::ColorPolicy>(s.colorPolicy);
+  const color::ColorPolicy policy = s.colorPolicy;
   QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
   policyButtons[static_cast<int>(policy)]->setChecked(true);
   session.RestoreColors(policy, s.currentColor, s.storedColor);
@@ -49,8 +49,7 @@ void ReadBackSettings(settings::Settings &s, const MainControls &c,
   s.sizeEntry = c.sizeList->currentIndex();
   s.resolutionEntry = c.resolutionList->currentIndex();
   s.holdRotation = c.holdRotation->isChecked();
-  s.colorPolicy = static_cast<settings::ColorPolicy>(
-      color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked()));
+  s.colorPolicy = color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked());
   s.quarterTurns = session.frame().rot;
   s.currentColor = session.color().current;
   s.storedColor = session.color().stored;

@@ -13,6 +13,7 @@
 namespace quorvix::settings {
 namespace {
 
+using color::ColorPolicy;
 using color::ColorSettings;
 
 const QString kSection = QStringLiteral("3.4");
