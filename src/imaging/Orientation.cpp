@@ -1,5 +1,9 @@
 #include "imaging/Orientation.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace quorvix::imaging {
 
 Orientation OrientationFromTag(long value) {
@@ -46,6 +50,50 @@ UprightCorners StoredCornersUpright(Orientation o, int storedWidth, int storedHe
   return {a.Map(QPointF(0, 0)), a.Map(QPointF(storedWidth, 0)), a.Map(QPointF(0, storedHeight))};
 }
 
+UprightCorners StoredCornersFor(Orientation o, int storedWidth, int storedHeight, QPointF tl,
+                                QPointF tr, QPointF bl) {
+  const QSize upright = UprightSize(storedWidth, storedHeight, o);
+  const Affine place = Affine::FromParallelogram(upright.width(), upright.height(), tl, tr, bl);
+  const UprightCorners k = StoredCornersUpright(o, storedWidth, storedHeight);
+  return {place.Map(k.topLeft), place.Map(k.topRight), place.Map(k.bottomLeft)};
+}
+
+void CopyUprightRect(const Image &stored, Orientation o, const QRect &from, Image &to, QPoint at) {
+  if (from.isEmpty())
+    return;
+  if (o == Orientation::Normal) {
+    for (int v = 0; v < from.height(); ++v)
+      std::memcpy(to.row(at.y() + v) + at.x(), stored.row(from.y() + v) + from.x(),
+                  static_cast<std::size_t>(from.width()) * 4);
+    return;
+  }
+  // The map of pixel centres, (u + 0.5, v + 0.5) to (x + 0.5, y + 0.5), in whole pixels:
+  // x = x0 + u xu + v xv and y = y0 + u yu + v yv; as a step through memory, one pixel to the
+  // right in the upright picture is `stepU` bytes in the stored one, one row down `stepV`.
+  const Affine a = UprightToStored(o, stored.width(), stored.height());
+  const int xu = int(a.m11), xv = int(a.m21), yu = int(a.m12), yv = int(a.m22);
+  const int x0 = int(a.dx) + (xu + xv - 1) / 2, y0 = int(a.dy) + (yu + yv - 1) / 2;
+  const std::ptrdiff_t stepU = xu * 4 + yu * stored.stride();
+  const std::ptrdiff_t stepV = xv * 4 + yv * stored.stride();
+  const uint8_t *origin = stored.bits() + (y0 + from.y() * yv + from.x() * yu) * stored.stride() +
+                          (x0 + from.x() * xu + from.y() * xv) * std::ptrdiff_t(4);
+  // In square tiles, so that a turn reads a few stored rows at a time instead of one pixel of
+  // every row for each upright row.
+  constexpr int kTile = 64;
+  for (int tv = 0; tv < from.height(); tv += kTile) {
+    const int tv1 = std::min(tv + kTile, from.height());
+    for (int tu = 0; tu < from.width(); tu += kTile) {
+      const int n = std::min(kTile, from.width() - tu);
+      for (int v = tv; v < tv1; ++v) {
+        const uint8_t *s = origin + v * stepV + tu * stepU;
+        uint32_t *d = to.row(at.y() + v) + at.x() + tu;
+        for (int u = 0; u < n; ++u)
+          std::memcpy(d + u, s + u * stepU, 4);
+      }
+    }
+  }
+}
+
 Image OrientImage(const Image &stored, Orientation o) {
   if (stored.isNull())
     return Image();
@@ -57,16 +105,7 @@ Image OrientImage(const Image &stored, Orientation o) {
     out.setDpi(stored.dpiY(), stored.dpiX());
   else
     out.setDpi(stored.dpiX(), stored.dpiY());
-  // The map of pixel centres, (u + 0.5, v + 0.5) to (x + 0.5, y + 0.5), in whole pixels:
-  // x = x0 + u xu + v xv and y = y0 + u yu + v yv.
-  const Affine a = UprightToStored(o, stored.width(), stored.height());
-  const int xu = int(a.m11), xv = int(a.m21), yu = int(a.m12), yv = int(a.m22);
-  const int x0 = int(a.dx) + (xu + xv - 1) / 2, y0 = int(a.dy) + (yu + yv - 1) / 2;
-  for (int v = 0; v < out.height(); ++v) {
-    uint32_t *row = out.row(v);
-    for (int u = 0; u < out.width(); ++u)
-      row[u] = stored.pixel(x0 + u * xu + v * xv, y0 + u * yu + v * yv);
-  }
+  CopyUprightRect(stored, o, QRect(QPoint(0, 0), size), out, QPoint(0, 0));
   return out;
 }
 

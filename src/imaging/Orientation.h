@@ -11,7 +11,9 @@
 #include "imaging/Affine.h"
 #include "imaging/Image.h"
 
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -52,6 +54,18 @@ struct UprightCorners {
   QPointF topLeft, topRight, bottomLeft;
 };
 UprightCorners StoredCornersUpright(Orientation o, int storedWidth, int storedHeight);
+
+// The parallelogram to draw the stored image into so that its upright picture fills the one
+// given for the upright picture (tl, tr, bl receive the upright picture's top-left, top-right
+// and bottom-left corners). The answer depends only on the shape, so a box-reduced copy of the
+// stored image may be drawn into it as well.
+UprightCorners StoredCornersFor(Orientation o, int storedWidth, int storedHeight, QPointF tl,
+                                QPointF tr, QPointF bl);
+
+// Copies the upright rectangle `from` of the picture `stored` shows (upright coordinates,
+// which must lie inside the upright picture) one to one into `to` with its top-left at `at`
+// (the whole rectangle must fit). Pixels keep all four bytes.
+void CopyUprightRect(const Image &stored, Orientation o, const QRect &from, Image &to, QPoint at);
 
 // An upright copy of `stored` (same format; dpi swapped with the sides), for small images.
 // A null image gives a null one.

@@ -84,6 +84,19 @@ TEST(Orientation, EveryValueShowsTheStoredPixelsUpright) {
     Image drawn(3, 2, PixelFormat::Rgb24);
     DrawParallelogram(drawn, stored, Affine::Identity(), k.topLeft, k.topRight, k.bottomLeft);
     EXPECT_EQ(Text(drawn), kUpright);
+
+    // The same into the parallelogram of an upright picture placed elsewhere, here turned a
+    // quarter clockwise at (1, 1) of a 4 x 5 target.
+    const UprightCorners p =
+        StoredCornersFor(c.orientation, w, h, QPointF(3, 1), QPointF(3, 4), QPointF(1, 1));
+    Image placed = Letters("..../..../..../..../....");
+    DrawParallelogram(placed, stored, Affine::Identity(), p.topLeft, p.topRight, p.bottomLeft);
+    EXPECT_EQ(Text(placed), "..../.DA./.EB./.FC./....");
+
+    // A part of the upright picture, copied out of the stored pixels.
+    Image part = Letters("..../....");
+    CopyUprightRect(stored, c.orientation, QRect(1, 0, 2, 2), part, QPoint(1, 0));
+    EXPECT_EQ(Text(part), ".BC./.EF.");
   }
 }
 
