@@ -5,6 +5,7 @@
 
 #include "framing/CropFrame.h"
 #include "framing/RedEye.h"
+#include "imaging/Orientation.h"
 
 #include <QImage>
 
@@ -27,11 +28,13 @@ struct RedEyeInput {
   bool commitPending = false; // a button was released: store the loupe into the layer
 };
 
-// The image the tool works on.
+// The image the tool works on. The tool works on the upright picture: the layer, the loupe
+// and the preview are upright; the source is read through its orientation.
 struct RedEyeImage {
-  const imaging::Image *source = nullptr; // full resolution, Rgb24
-  imaging::Image *preview = nullptr;      // the slot's reduced copy, redrawn at a store
-  int previewFactor = 1;                  // preview = source / previewFactor (a power of two)
+  const imaging::Image *source = nullptr; // full resolution, Rgb24, as stored
+  imaging::Image *preview = nullptr;      // the slot's reduced upright copy, redrawn at a store
+  int previewFactor = 1; // preview = upright source / previewFactor (a power of two)
+  imaging::Orientation orientation = imaging::Orientation::Normal; // how the source shows upright
 };
 
 class RedEyeTool {
@@ -41,7 +44,8 @@ public:
   // The loupe's point: the press point while painting or storing, else the pointer.
   static QPoint LoupePoint(const RedEyeInput &in);
 
-  // The source pixel under preview-area point p for the frame's current placement.
+  // The upright source pixel under preview-area point p for the frame's current placement
+  // (iw x ih: the upright source).
   static QPoint SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih);
 
   // One update: copies the source around the loupe's point into the loupe, then hovers (loads
@@ -77,9 +81,11 @@ private:
   int brushSize_ = kDefaultBrushSize;
 };
 
-// Recomputes the preview pixels that cover source rectangle `sourceRect`: the box mean of the
-// source with `layer` (if any) blended over it, by `factor`.
+// Recomputes the preview pixels that cover rectangle `sourceRect` of the upright source: the
+// box mean of the upright source (`source` as stored, shown upright by `orientation`) with
+// `layer` (upright, if any) blended over it, by `factor`.
 void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *layer,
-                         imaging::Image &preview, int factor, const QRect &sourceRect);
+                         imaging::Image &preview, int factor, const QRect &sourceRect,
+                         imaging::Orientation orientation = imaging::Orientation::Normal);
 
 } // namespace quorvix::framing

@@ -68,6 +68,7 @@ framing::RedEyeImage RedEyeController::Image() {
   image.source = slot.source.get();
   image.preview = slots_.currentPreview();
   image.previewFactor = slot.previewFactor;
+  image.orientation = slot.orientation;
   return image;
 }
 

@@ -6,6 +6,7 @@
 #include "color/ToneCurves.h"
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"
+#include "imaging/Orientation.h"
 #include "workflow/ExportGeometry.h"
 
 #include <QString>
@@ -22,10 +23,13 @@ struct ExportJob {
   // The source file as listed (the working directory's entry). Its metadata is read from it,
   // and the output is never written over it.
   std::filesystem::path sourcePath;
-  imaging::SharedImage source; // full resolution, Rgb24; only read
+  imaging::SharedImage source; // full resolution, Rgb24, as stored; only read
+  // How the source shows upright; sizes, the frame and the layer are the upright picture's.
+  imaging::Orientation orientation = imaging::Orientation::Normal;
   // The source's metadata read when it was decoded; when absent it is read from sourcePath.
   std::shared_ptr<const imaging::Metadata> metadata;
-  // The red-eye layer (Argb32, source size), handed over by the window; the worker frees it.
+  // The red-eye layer (Argb32, upright source size), handed over by the window; the worker frees
+  // it.
   std::unique_ptr<imaging::Image> layer;
   color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force
 

@@ -3,6 +3,7 @@
 #include "imaging/Drawing.h"
 #include "imaging/JpegEncoder.h"
 #include "imaging/Metadata.h"
+#include "imaging/Orientation.h"
 #include "imaging/Parallel.h"
 #include "imaging/Reduce.h"
 #include "imaging/SafeFileWriter.h"
@@ -186,9 +187,10 @@ std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source
   if (small.isNull())
     return {};
   const imaging::Affine world = p.view * imaging::Affine::Scaling(1.0 / g, 1.0 / g);
-  const auto &c = p.corners;
-  imaging::DrawParallelogram(small, source, world, c[0], c[1], c[2],
+  const auto &s = p.sourceCorners;
+  imaging::DrawParallelogram(small, source, world, s[0], s[1], s[2],
                              imaging::Interpolation::HighQuality, threads);
+  const auto &c = p.corners;
   if (layer)
     imaging::DrawParallelogram(small, *layer, world, c[0], c[1], c[2],
                                imaging::Interpolation::HighQuality, threads);
@@ -222,8 +224,12 @@ ExportStatus Fail(ExportJob &job, ExportStatus status) {
 
 ExportPlacement PlaceExport(const ExportJob &job) {
   ExportPlacement p;
-  const int iw = job.source ? job.source->width() : 0;
-  const int ih = job.source ? job.source->height() : 0;
+  // The upright picture is placed; the stored source follows it through sourceCorners.
+  const QSize upright =
+      job.source ? imaging::UprightSize(job.source->width(), job.source->height(), job.orientation)
+                 : QSize(0, 0);
+  const int iw = upright.width();
+  const int ih = upright.height();
   const bool turned = Turned(job.rot);
   p.canvasWidth = turned ? job.H : job.W;
   p.canvasHeight = turned ? job.W : job.H;
@@ -256,6 +262,13 @@ ExportPlacement PlaceExport(const ExportJob &job) {
     p.corners = {QPointF(x, y), QPointF(x + ew, y), QPointF(x, y + eh)};
     break;
   }
+  p.sourceCorners = p.corners;
+  if (job.source && job.orientation != imaging::Orientation::Normal) {
+    const imaging::UprightCorners s =
+        imaging::StoredCornersFor(job.orientation, job.source->width(), job.source->height(),
+                                  p.corners[0], p.corners[1], p.corners[2]);
+    p.sourceCorners = {s.topLeft, s.topRight, s.bottomLeft};
+  }
 
   // M: p -> scale R(p - c) + c + offset, c the canvas centre (halves kept).
   const double cx = p.canvasWidth / 2.0, cy = p.canvasHeight / 2.0;
@@ -263,7 +276,7 @@ ExportPlacement PlaceExport(const ExportJob &job) {
            imaging::Affine::Scaling(job.scale, job.scale) *
            imaging::Affine::Translation(cx + job.offsetX, cy + job.offsetY);
   p.identity = job.rot == 0 && job.angle == 0.0f && job.offsetX == 0.0f && job.offsetY == 0.0f &&
-               job.scale == 1.0f;
+               job.scale == 1.0f && job.orientation == imaging::Orientation::Normal;
   return p;
 }
 
@@ -300,9 +313,10 @@ void ExportPicture::Render(int first, Image &band, int threads) const {
   }
   // The same M for every band, moved up by the band's first row.
   const imaging::Affine world = p.view * imaging::Affine::Translation(0.0, -first);
-  const auto &c = p.corners;
-  imaging::DrawParallelogram(band, *source_, world, c[0], c[1], c[2],
+  const auto &s = p.sourceCorners;
+  imaging::DrawParallelogram(band, *source_, world, s[0], s[1], s[2],
                              imaging::Interpolation::Bilinear, threads);
+  const auto &c = p.corners;
   if (layer_)
     imaging::DrawParallelogram(band, *layer_, world, c[0], c[1], c[2],
                                imaging::Interpolation::Bilinear, threads);

@@ -49,12 +49,16 @@ struct ExportPlacement {
   int canvasWidth = 0; // Wc: H for rot 1 and 2, otherwise W
   int canvasHeight = 0;
   int dx = 0, dy = 0; // centring of the unscaled source
-  // Where the source's top-left, top-right and bottom-left corners go before M. The turned
-  // cases put one corner one pixel outside the extent, as the preview does.
+  // Where the upright picture's top-left, top-right and bottom-left corners go before M (the
+  // layer is drawn there). The turned cases put one corner one pixel outside the extent, as
+  // the preview does.
   std::array<QPointF, 3> corners;
+  // The same for the source as stored: `corners` with the file's orientation composed in.
+  std::array<QPointF, 3> sourceCorners;
   // M: scale about the canvas centre, turned by angle, then shifted by the offsets.
   imaging::Affine view;
-  // rot 0, angle 0, offsets 0 and scale 1.0, compared exactly: pixels copied one to one.
+  // rot 0, angle 0, offsets 0, scale 1.0 (compared exactly) and a source stored upright:
+  // pixels copied one to one.
   bool identity = false;
 };
 

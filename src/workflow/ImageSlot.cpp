@@ -23,18 +23,21 @@ PreviewSize PreviewScale(int width, int height, int screenHeight) {
 
 imaging::Image JpegSlotDecoder::DecodeFull(const std::filesystem::path &file,
                                            const std::atomic<bool> *cancel) {
-  return DecodeFullWithMetadata(file, cancel, nullptr);
+  return DecodeFullWithMetadata(file, cancel, nullptr, nullptr);
 }
 
 imaging::Image JpegSlotDecoder::DecodeFullWithMetadata(const std::filesystem::path &file,
                                                        const std::atomic<bool> *cancel,
-                                                       imaging::Metadata *metadata) {
+                                                       imaging::Metadata *metadata,
+                                                       imaging::Orientation *orientation) {
   imaging::DecodeOptions options;
   options.metadata = metadata;
   options.cancel = cancel; // full size, pixels as stored: no color profile applied
   imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
   if (decoded.status != imaging::DecodeStatus::Ok)
     return {};
+  if (orientation)
+    *orientation = decoded.info.orientation;
   return std::move(decoded.image);
 }
 
@@ -47,19 +50,37 @@ bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
   const ForegroundWork::Scope shown(ForegroundWork::Decodes()); // background pools step aside
   ReleaseSlot(slot);
   auto metadata = std::make_shared<imaging::Metadata>();
-  imaging::Image source = decoder.DecodeFullWithMetadata(file, cancel, metadata.get());
+  imaging::Orientation orientation = imaging::Orientation::Normal;
+  imaging::Image source =
+      decoder.DecodeFullWithMetadata(file, cancel, metadata.get(), &orientation);
   if (source.isNull() || source.width() < 1 || source.height() < 1)
     return false;
-  const PreviewSize size = PreviewScale(source.width(), source.height(), screenHeight);
-  imaging::Image preview =
-      size.factor == 1 ? source.clone() : decoder.ReducePreview(source, size.factor);
-  if (preview.isNull() || preview.width() != size.width || preview.height() != size.height)
-    preview = imaging::ReduceToSize(source, size.width, size.height); // side below the factor
+  const QSize upright = imaging::UprightSize(source.width(), source.height(), orientation);
+  const PreviewSize size = PreviewScale(upright.width(), upright.height(), screenHeight);
+  // Reduced as stored, then turned: the turn then costs a copy of the small preview only.
+  const QSize stored = imaging::UprightSize(size.width, size.height, orientation);
+  imaging::Image preview;
+  if (size.factor > 1) {
+    preview = decoder.ReducePreview(source, size.factor);
+    if (preview.isNull() || preview.width() != stored.width() ||
+        preview.height() != stored.height()) // a side below the factor
+      preview = imaging::ReduceToSize(source, stored.width(), stored.height());
+    if (orientation != imaging::Orientation::Normal)
+      preview = imaging::OrientImage(preview, orientation);
+  } else {
+    preview = orientation == imaging::Orientation::Normal
+                  ? source.clone()
+                  : imaging::OrientImage(source, orientation);
+  }
   if (preview.isNull())
     return false;
   slot.index = index;
-  slot.sourceWidth = source.width();
-  slot.sourceHeight = source.height();
+  slot.orientation = orientation;
+  slot.sourceWidth = upright.width();
+  slot.sourceHeight = upright.height();
+  const bool swapped = imaging::SwapsSides(orientation);
+  slot.sourceDpiX = swapped ? source.dpiY() : source.dpiX();
+  slot.sourceDpiY = swapped ? source.dpiX() : source.dpiY();
   slot.previewFactor = size.factor;
   slot.preview = std::move(preview);
   slot.source = std::make_shared<const imaging::Image>(std::move(source));
@@ -70,11 +91,13 @@ bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
 void ReleaseSlot(ImageSlot &slot) {
   slot.index = -1;
   slot.source.reset();
+  slot.orientation = imaging::Orientation::Normal;
   slot.metadata.reset();
   slot.preview = imaging::Image();
   slot.previewFactor = 1;
   slot.sourceWidth = 0;
   slot.sourceHeight = 0;
+  slot.sourceDpiX = slot.sourceDpiY = 96.0f;
 }
 
 } // namespace quorvix::workflow

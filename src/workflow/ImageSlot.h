@@ -3,11 +3,17 @@
 // decoded, so the export worker may read it while a slot still holds it) and its preview,
 // reduced by a power of two to about screen height.
 //
+// The picture the user works on is the upright one (the file's EXIF orientation applied): the
+// preview, the sizes and everything measured on them are upright. The source keeps the pixels
+// as stored, with its orientation beside it; whoever draws it composes the turn (no full-size
+// upright copy is made).
+//
 // Threads: LoadIntoSlot may run on any thread on a slot that thread owns; a SlotDecoder is
 // called from the user-interface thread and from one staging worker at a time.
 
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"
+#include "imaging/Orientation.h"
 
 #include <QString>
 
@@ -30,15 +36,20 @@ struct PreviewSize {
 PreviewSize PreviewScale(int width, int height, int screenHeight);
 
 struct ImageSlot {
-  int index = -1; // position in the sequence; -1 = empty
-  std::shared_ptr<const imaging::Image> source;
-  imaging::Image preview; // Rgb24, PreviewScale of the source
+  int index = -1;                               // position in the sequence; -1 = empty
+  std::shared_ptr<const imaging::Image> source; // as stored in the file
+  imaging::Orientation orientation = imaging::Orientation::Normal; // how `source` shows upright
+  imaging::Image preview; // Rgb24, upright, PreviewScale of the upright picture
   // The file's metadata as it was when the picture was decoded (the export carries it).
   std::shared_ptr<const imaging::Metadata> metadata;
   int previewFactor = 1;
-  // IW x IH recorded at decode, so callers need not touch `source` while it is exported.
+  // The upright IW x IH recorded at decode, so callers need not touch `source` while it is
+  // exported.
   int sourceWidth = 0;
   int sourceHeight = 0;
+  // The upright picture's resolution: the source's, its sides swapped with the picture's.
+  float sourceDpiX = 96.0f;
+  float sourceDpiY = 96.0f;
 
   bool empty() const { return index < 0; }
 };
@@ -51,11 +62,14 @@ public:
   // A null image when it does not decode (or was cancelled).
   virtual imaging::Image DecodeFull(const std::filesystem::path &file,
                                     const std::atomic<bool> *cancel) = 0;
-  // The same, also giving the metadata read from the very bytes decoded (none by default).
+  // The same, also giving the metadata read from the very bytes decoded and the file's
+  // orientation (none and Normal by default).
   virtual imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
                                                 const std::atomic<bool> *cancel,
-                                                imaging::Metadata *metadata) {
+                                                imaging::Metadata *metadata,
+                                                imaging::Orientation *orientation) {
     (void)metadata;
+    (void)orientation;
     return DecodeFull(file, cancel);
   }
   // `source` reduced by `factor` (a power of two >= 2) with a box filter.
@@ -69,12 +83,13 @@ public:
                             const std::atomic<bool> *cancel) override;
   imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
                                         const std::atomic<bool> *cancel,
-                                        imaging::Metadata *metadata) override;
+                                        imaging::Metadata *metadata,
+                                        imaging::Orientation *orientation) override;
   imaging::Image ReducePreview(const imaging::Image &source, int factor) override;
 };
 
-// Decodes `file` into `slot` as image `index`: source, then preview. Returns false (slot
-// left empty) when the file no longer decodes or the decode was cancelled.
+// Decodes `file` into `slot` as image `index`: source, then the upright preview. Returns
+// false (slot left empty) when the file no longer decodes or the decode was cancelled.
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
                   SlotDecoder &decoder, int screenHeight,
                   const std::atomic<bool> *cancel = nullptr);

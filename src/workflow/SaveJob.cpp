@@ -15,8 +15,8 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   const std::optional<settings::ResolutionPreset> res =
       r.presets->EffectiveResolution(r.resolutionEntry);
   const ExportRequest request =
-      MakeExportRequest(*r.frame, slot.sourceWidth, slot.sourceHeight, slot.source->dpiX(),
-                        slot.source->dpiY(), size ? &*size : nullptr, res ? &*res : nullptr);
+      MakeExportRequest(*r.frame, slot.sourceWidth, slot.sourceHeight, slot.sourceDpiX,
+                        slot.sourceDpiY, size ? &*size : nullptr, res ? &*res : nullptr);
   const ExportGeometry g = ComputeExportGeometry(request);
 
   SaveJob out;
@@ -28,6 +28,7 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   job.fileName = r.fileName;
   job.sourcePath = r.sourcePath;
   job.source = slot.source;
+  job.orientation = slot.orientation;
   job.metadata = slot.metadata;
   job.tables = *r.tables;
   job.SetGeometry(g, r.frame->angle);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quorvix::testing {
 
@@ -149,6 +151,61 @@ std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &
   main.markers.insert(main.markers.begin(),
                       {0xE1, CameraExifPayload(thumb, opt.orientation, opt.bigEndian)});
   return EncodeJpegFromRgb(rgb.data(), width, height, main);
+}
+
+std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, int uprightHeight,
+                                           EmbeddedThumbnail thumbnail) {
+  // Which upright quarter each stored quarter holds (stored top-left, top-right, bottom-left,
+  // bottom-right), from where the tag puts the stored row 0 and column 0 in the upright
+  // picture; upright quarters are 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+  static constexpr int kStored[9][4] = {
+      {0, 1, 2, 3}, // (no value: as 1)
+      {0, 1, 2, 3}, // 1: row 0 top, column 0 left
+      {1, 0, 3, 2}, // 2: row 0 top, column 0 right
+      {3, 2, 1, 0}, // 3: row 0 bottom, column 0 right
+      {2, 3, 0, 1}, // 4: row 0 bottom, column 0 left
+      {0, 2, 1, 3}, // 5: row 0 left, column 0 top
+      {1, 3, 0, 2}, // 6: row 0 right, column 0 top
+      {3, 1, 2, 0}, // 7: row 0 right, column 0 bottom
+      {2, 0, 3, 1}, // 8: row 0 left, column 0 bottom
+  };
+  const int o = orientation >= 1 && orientation <= 8 ? orientation : 0;
+  CameraJpegOptions opt;
+  opt.orientation = orientation;
+  opt.thumbnail = thumbnail;
+  opt.picture.pattern = Pattern::Quadrants;
+  opt.picture.quality = 100;
+  opt.picture.subsample420 = false;
+  for (int q = 0; q < 4; ++q)
+    opt.picture.quadrants[std::size_t(q)] = kUprightQuadrants[std::size_t(kStored[o][q])];
+  const bool swapped = o >= 5;
+  return CameraJpeg(swapped ? uprightHeight : uprightWidth, swapped ? uprightWidth : uprightHeight,
+                    opt);
+}
+
+std::string QuadrantMismatch(const imaging::Image &image, const QRect &rect,
+                             const std::array<uint32_t, 4> &want, int tolerance) {
+  static const char *const kNames[4] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+  std::string out;
+  for (int q = 0; q < 4; ++q) {
+    const int x = rect.x() + (q % 2 == 0 ? rect.width() / 4 : rect.width() * 3 / 4);
+    const int y = rect.y() + (q < 2 ? rect.height() / 4 : rect.height() * 3 / 4);
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
+      out += std::string(kNames[q]) + " outside the image; ";
+      continue;
+    }
+    const uint32_t got = image.pixel(x, y), w = want[std::size_t(q)];
+    bool near = true;
+    for (int shift = 0; shift < 24; shift += 8)
+      near = near && std::abs(int((got >> shift) & 0xFF) - int((w >> shift) & 0xFF)) <= tolerance;
+    if (!near) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%s is %06X, not %06X; ", kNames[q], got & 0xFFFFFFu,
+                    w & 0xFFFFFFu);
+      out += text;
+    }
+  }
+  return out;
 }
 
 } // namespace quorvix::testing

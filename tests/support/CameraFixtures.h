@@ -5,7 +5,13 @@
 
 #include "support/Fixtures.h"
 
+#include "imaging/Image.h"
+
+#include <QRect>
+
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quorvix::testing {
@@ -36,5 +42,22 @@ std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, in
                                        bool bigEndian);
 
 std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &opt = {});
+
+// Files whose upright picture is four flat quarters of these colors (top-left, top-right,
+// bottom-left, bottom-right): every one of the eight orientations shows them differently.
+constexpr std::array<uint32_t, 4> kUprightQuadrants = {0xFFDC1E1E, 0xFF1EC828, 0xFF2028DC,
+                                                       0xFFE6DC28};
+
+// A camera file tagged `orientation` (1 to 8) whose upright picture is kUprightQuadrants over
+// uprightWidth x uprightHeight (multiples of 16, so the quarters fill whole blocks): the
+// stored pixels are those quarters laid out as the tag's definition says, the embedded
+// thumbnail made from them as a camera makes it. Quality 100, no chroma subsampling.
+std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, int uprightHeight,
+                                           EmbeddedThumbnail thumbnail = EmbeddedThumbnail::None);
+
+// Where `image` shows a different color than `want` at the middle of each quarter of `rect`
+// (each channel within `tolerance`); empty when all four match.
+std::string QuadrantMismatch(const imaging::Image &image, const QRect &rect,
+                             const std::array<uint32_t, 4> &want, int tolerance = 40);
 
 } // namespace quorvix::testing

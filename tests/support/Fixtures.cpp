@@ -21,10 +21,14 @@ std::vector<uint8_t> MakeRgbPixels(int width, int height, const JpegOptions &opt
   for (int y = 0; y < height; ++y) {
     uint8_t *p = rgb.data() + static_cast<size_t>(y) * width * 3;
     for (int x = 0; x < width; ++x, p += 3) {
-      if (opt.pattern == Pattern::Flat) {
-        p[0] = (opt.flatColor >> 16) & 0xFF;
-        p[1] = (opt.flatColor >> 8) & 0xFF;
-        p[2] = opt.flatColor & 0xFF;
+      if (opt.pattern == Pattern::Flat || opt.pattern == Pattern::Quadrants) {
+        const uint32_t c =
+            opt.pattern == Pattern::Flat
+                ? opt.flatColor
+                : opt.quadrants[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+        p[0] = (c >> 16) & 0xFF;
+        p[1] = (c >> 8) & 0xFF;
+        p[2] = c & 0xFF;
         continue;
       }
       const double fx = width > 1 ? double(x) / (width - 1) : 0.0;

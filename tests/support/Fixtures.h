@@ -2,6 +2,7 @@
 // Test fixtures made in code: JPEG files written with libjpeg directly (independent of the
 // code under test), photo-like pixel patterns and temporary folders.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,9 +11,10 @@
 namespace quorvix::testing {
 
 enum class Pattern {
-  Gradient, // smooth ramps in all three channels
-  Photo,    // gradients plus grain: compresses like a camera picture
-  Flat,     // one color
+  Gradient,  // smooth ramps in all three channels
+  Photo,     // gradients plus grain: compresses like a camera picture
+  Flat,      // one color
+  Quadrants, // four flat quarters: JpegOptions::quadrants
 };
 
 struct JpegOptions {
@@ -24,6 +26,9 @@ struct JpegOptions {
   double dpi = 72.0;        // 0 writes no JFIF density
   Pattern pattern = Pattern::Photo;
   uint32_t flatColor = 0xFF808080; // for Pattern::Flat, 0xAARRGGBB
+  // For Pattern::Quadrants: top-left, top-right, bottom-left, bottom-right (0xAARRGGBB); the
+  // split lies at width / 2 and height / 2.
+  std::array<uint32_t, 4> quadrants = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
   unsigned seed = 1;
   // Extra markers written after the header: {marker code (e.g. 0xE1), bytes}.
   std::vector<std::pair<int, std::vector<uint8_t>>> markers;

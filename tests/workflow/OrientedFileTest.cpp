@@ -1,0 +1,106 @@
+// Files stored turned or mirrored, with the EXIF orientation saying how they show upright: the
+// folder's tile, the information line, the image's preview and the exported picture (with its
+// red-eye layer) are the upright picture for every one of the eight values.
+
+#include "workflow/ExportWorker.h"
+#include "workflow/FilePreparation.h"
+#include "workflow/ImageSlot.h"
+
+#include "color/ToneCurves.h"
+#include "imaging/Metadata.h"
+#include "support/CameraFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvix::workflow {
+namespace {
+
+using imaging::Image;
+using testing::kUprightQuadrants;
+using testing::QuadrantMismatch;
+using Quadrants = std::array<uint32_t, 4>;
+
+constexpr int kW = 96, kH = 64; // the upright picture
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// What an export shows, from the upright picture.
+struct Framing {
+  const char *name;
+  ExportGeometry geometry;
+  bool layerOnTopLeft; // an opaque white layer over the upright top-left quarter
+  Quadrants want;      // the canvas's quarters
+};
+
+ExportGeometry Geometry(int rot, float scale) {
+  ExportGeometry g;
+  g.rot = rot;
+  g.scale = scale;
+  g.width = int(kW * scale);
+  g.height = int(kH * scale);
+  return g;
+}
+
+const Quadrants &U = kUprightQuadrants;
+const Framing kFramings[] = {
+    {"as framed at start", Geometry(0, 1.0f), false, U},
+    // Turned a quarter clockwise: the upright left column becomes the top row.
+    {"quarter turn, a quarter of the size, a layer", Geometry(1, 0.25f), true,
+     {U[2], kWhite, U[3], U[1]}},
+};
+
+TEST(OrientedFile, EveryValueIsTileInformationPreviewAndExportUpright) {
+  imaging::InitializeMetadata();
+  testing::TempDir dir;
+  for (int tag = 1; tag <= 8; ++tag) {
+    SCOPED_TRACE(::testing::Message() << "Orientation " << tag);
+    const std::filesystem::path file = dir / QString("o%1.jpg").arg(tag).toStdString();
+    testing::WriteFile(file, testing::OrientedQuadrantsJpeg(
+                                 tag, kW, kH, testing::EmbeddedThumbnail::FromPicture));
+
+    for (const bool embedded : {false, true}) {
+      SCOPED_TRACE(embedded ? "tile from the embedded thumbnail" : "tile from the picture");
+      const std::atomic<bool> cancel{false};
+      const PreparedFile prepared =
+          PrepareFile(file, "o.jpg", cancel, PrepareOptions{kDefaultTileBackground, embedded});
+      ASSERT_TRUE(prepared.listed);
+      EXPECT_EQ(prepared.fromEmbedded, embedded);
+      EXPECT_TRUE(prepared.infoLine.startsWith("o.jpg;  96x64 pix;")) << prepared.infoLine.toStdString();
+      const TilePlacement place = PlaceThumbnail(kW, kH);
+      EXPECT_EQ(QuadrantMismatch(prepared.tile, QRect(place.x0, place.y0, place.tw, place.th), U),
+                "");
+    }
+
+    // A screen of 290 rows halves the preview.
+    JpegSlotDecoder decoder;
+    ImageSlot slot;
+    ASSERT_TRUE(LoadIntoSlot(slot, 0, file, decoder, 290));
+    EXPECT_EQ(slot.sourceWidth, kW);
+    EXPECT_EQ(slot.sourceHeight, kH);
+    ASSERT_EQ(slot.previewFactor, 2);
+    ASSERT_EQ(slot.preview.width(), kW / 2);
+    ASSERT_EQ(slot.preview.height(), kH / 2);
+    EXPECT_EQ(QuadrantMismatch(slot.preview, QRect(0, 0, kW / 2, kH / 2), U), "");
+
+    for (const Framing &f : kFramings) {
+      SCOPED_TRACE(f.name);
+      ExportJob job;
+      job.source = slot.source;
+      job.orientation = slot.orientation;
+      job.tables = color::IdentityToneTables();
+      job.SetGeometry(f.geometry, 0.0f);
+      if (f.layerOnTopLeft) {
+        job.layer = std::make_unique<Image>(kW, kH, imaging::PixelFormat::Argb32);
+        for (int y = 0; y < kH / 2; ++y)
+          std::fill_n(job.layer->row(y), kW / 2, kWhite);
+      }
+      const Image picture = RenderExportPicture(job);
+      ASSERT_EQ(picture.width(), f.geometry.fileWidth());
+      ASSERT_EQ(picture.height(), f.geometry.fileHeight());
+      EXPECT_EQ(QuadrantMismatch(picture, QRect(0, 0, picture.width(), picture.height()), f.want),
+                "");
+    }
+  }
+}
+
+} // namespace
+} // namespace quorvix::workflow
