@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quorvix::ui {
@@ -24,6 +26,10 @@ class PresetsPageTest : public ::testing::Test {
 protected:
   void SetUp() override {
     EnsureApp();
+    Open();
+  }
+  void Open() {
+    prompts.clear();
     page = std::make_unique<PresetsPage>(settings::DefaultSizePresets(),
                                          settings::DefaultResolutionPresets(), 0, &outSizes,
                                          &outRes, &outUnit);
@@ -270,6 +276,84 @@ TEST_F(PresetsPageTest, UnreadableFieldPromptsFocusesAndStopsTheReading) {
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "请键入一个整数。");
   EXPECT_TRUE(Button("1006")->isEnabled());
+}
+
+// A button that its own action disables must not hand the focus on to the next control (the
+// resolution field with its "0" selected): the user types on in the pressed button's group.
+TEST_F(PresetsPageTest, TypingOnAfterAButtonStaysInItsGroup) {
+  const auto typeInto = [](QLineEdit *e, const char *text) {
+    e->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(e, QString::fromLatin1(text));
+  };
+  struct Case {
+    const char *button;
+    std::function<void()> prepare;
+    const char *field; // that receives what is typed next
+    const char *typed;
+  };
+  const Case cases[] = {
+      {"1006",
+       [&] {
+         Get<QComboBox>("1024")->setCurrentIndex(0);
+         typeInto(Edit("1028"), "7");
+         typeInto(Edit("1029"), "5");
+         typeInto(Edit("1027"), "wide");
+       },
+       "1027", "next"},
+      {"1020",
+       [&] {
+         SizeList()->setCurrentRow(1);
+         typeInto(Edit("1027"), "4:3 wide");
+       },
+       "1027", "next"},
+      {"1021", [this] { SizeList()->setCurrentRow(5); }, "1027", "next"},
+      {"1014", [this] { SizeList()->setCurrentRow(1); }, "1027", "next"},
+      {"1022", [this] { SizeList()->setCurrentRow(21); }, "1027", "next"},
+      {"1005", [&] { typeInto(Edit("1015"), "360"); }, "1015", "240"},
+      {"1017",
+       [&] {
+         ResList()->setCurrentRow(5);
+         typeInto(Edit("1015"), "360");
+       },
+       "1015", "240"},
+      {"1018", [this] { ResList()->setCurrentRow(5); }, "1015", "240"},
+      {"1013", [this] { ResList()->setCurrentRow(1); }, "1015", "240"},
+      {"1019", [this] { ResList()->setCurrentRow(6); }, "1015", "240"},
+  };
+  for (const Case &c : cases) {
+    for (const bool byMouse : {false, true}) {
+      SCOPED_TRACE(std::string(c.button) + (byMouse ? " clicked" : " by Space"));
+      Open();
+      page->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+      c.prepare();
+      QPushButton *b = Button(c.button);
+      ASSERT_TRUE(b->isEnabled());
+      if (byMouse) {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else {
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+      }
+      ASSERT_FALSE(b->isEnabled()); // the action disabled the pressed button
+      QTest::keyClicks(nullptr, QString::fromLatin1(c.typed));
+      EXPECT_EQ(QApplication::focusWidget(), Edit(c.field));
+      EXPECT_EQ(Edit(c.field)->text().toStdString(),
+                c.typed); // the shown value was selected and replaced
+      EXPECT_TRUE(prompts.empty()) << prompts.front().toStdString();
+    }
+  }
+}
+
+TEST_F(PresetsPageTest, APromptDuringAButtonKeepsTheFocusOnTheFieldItNames) {
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  SizeList()->setCurrentRow(5);
+  Edit("1015")->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(Edit("1015"), "x");
+  QTest::mouseClick(Button("1021"), Qt::LeftButton);
+  EXPECT_EQ(prompts, std::vector<QString>(2, QStringLiteral("请键入一个整数。")));
+  EXPECT_EQ(QApplication::focusWidget(), Edit("1015"));
 }
 
 TEST_F(PresetsPageTest, WriteBackOnlyWithTheApplyFlag) {

@@ -2,11 +2,12 @@
 // One preset list of the settings dialog with its five buttons (add, modify, delete, up,
 // down): the list shows the records' names in order, and each button changes records and list
 // together. The page says what the fields make (`makeRecord`, run after it has read them) and
-// reruns its button rule (`update`) after every change. Owned by its page; user-interface
-// thread.
+// reruns its button rule (`update`) after every change. `field` is the group's field for typing
+// on after a button. Owned by its page; user-interface thread.
 
 #include "settings/PresetListRules.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -35,10 +36,10 @@ public:
   enum Button { kAdd, kModify, kDelete, kUp, kDown };
 
   // `quiet` is the page's flag for its own changes, which the list's selection signal skips.
-  PresetListEditor(QListWidget *list, std::array<QPushButton *, 5> buttons,
+  PresetListEditor(QListWidget *list, std::array<QPushButton *, 5> buttons, QLineEdit *field,
                    std::vector<Record> records, bool &quiet, std::function<Record()> makeRecord,
                    std::function<void()> update)
-      : list_(list), buttons_(buttons), records_(std::move(records)), quiet_(quiet),
+      : list_(list), buttons_(buttons), field_(field), records_(std::move(records)), quiet_(quiet),
         makeRecord_(std::move(makeRecord)), update_(std::move(update)) {
     for (const Record &r : records_)
       list_->addItem(r.Name());
@@ -74,11 +75,20 @@ public:
   void ShowButtons(bool addable, bool replaceable) {
     const settings::ListButtons b =
         settings::PresetListButtons(list_->count(), selected(), addable, replaceable);
-    buttons_[kAdd]->setEnabled(b.add);
-    buttons_[kModify]->setEnabled(b.modify);
-    buttons_[kDelete]->setEnabled(b.remove);
-    buttons_[kUp]->setEnabled(b.up);
-    buttons_[kDown]->setEnabled(b.down);
+    const std::array<bool, 5> enabled{b.add, b.modify, b.remove, b.up, b.down};
+    // A focused button that gets disabled (the one just pressed) would hand the focus on to the
+    // next control in the tab order (after the size buttons the resolution field, its text
+    // selected), where the next keys would land. The group's own field takes it first, its text
+    // selected for typing over. A prompt during the action has already moved the focus to the field
+    // it names.
+    for (int i = 0; i < 5; ++i) {
+      if (!enabled[i] && buttons_[i]->hasFocus()) {
+        field_->setFocus(Qt::OtherFocusReason);
+        field_->selectAll();
+      }
+    }
+    for (int i = 0; i < 5; ++i)
+      buttons_[i]->setEnabled(enabled[i]);
   }
 
 private:
@@ -136,6 +146,7 @@ private:
 
   QListWidget *list_;
   std::array<QPushButton *, 5> buttons_;
+  QLineEdit *field_;
   std::vector<Record> records_;
   bool &quiet_;
   std::function<Record()> makeRecord_;

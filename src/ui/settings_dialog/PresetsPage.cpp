@@ -126,14 +126,14 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
 
   // The fields are shown anew before a record is made of them, as the user will see it.
   res_ = std::make_unique<PresetListEditor<ResolutionPreset>>(
-      resList_, resButtonList, resolutions, quiet_,
+      resList_, resButtonList, resEdit_, resolutions, quiet_,
       [this] {
         ShowFields();
         return ResolutionPreset::Make(resolution_);
       },
       [this] { UpdateResolutionButtons(); });
   sizes_ = std::make_unique<PresetListEditor<SizePreset>>(
-      sizeList_, sizeButtonList, sizes, quiet_,
+      sizeList_, sizeButtonList, nameEdit_, sizes, quiet_,
       [this] {
         ShowFields();
         return SizePreset::Make(name_, unit_->currentIndex(), long_, short_);
