@@ -13,7 +13,6 @@ namespace {
 using quorvix::color::ColorSettings;
 using quorvix::color::ToneTables;
 using quorvix::framing::CropFrame;
-using quorvix::framing::SizeRatio;
 
 // Settings with three different color offsets, so that all three tables are worked out.
 const ColorSettings kSettings[] = {
@@ -59,7 +58,8 @@ BENCHMARK(BM_Reference768Powers);
 // A turned, zoomed frame that fits, so that all four corners are tested.
 void BM_FrameFitsTurnedZoomed(benchmark::State &state) {
   CropFrame frame;
-  frame.ComputeAspect(SizeRatio{4, 3}, 6000, 4000);
+  frame.ComputeAspect(quorvix::settings::SizePreset{{}, quorvix::settings::kKindRatio, 4, 3}, 6000,
+                      4000);
   frame.FitFrame(1771, 889, 6000, 4000);
   frame.zoom = 1.6f;
   frame.angle = 7.3f;

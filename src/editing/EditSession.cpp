@@ -37,7 +37,7 @@ bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int s
 }
 
 bool EditSession::StartOver(const StartRules &rules) {
-  if (!ResetFrame(rules.keepQuarterTurn, rules.ratio))
+  if (!ResetFrame(rules.keepQuarterTurn, rules.sizePreset))
     return false;
   bool changed = false;
   ApplyColorPolicy(rules.colorPolicy, &changed);
@@ -52,13 +52,14 @@ void EditSession::Release() {
   levels_.valid = false;
 }
 
-bool EditSession::ResetFrame(bool keepQuarterTurn, std::optional<framing::SizeRatio> ratio) {
+bool EditSession::ResetFrame(bool keepQuarterTurn,
+                             const std::optional<settings::SizePreset> &sizePreset) {
   if (!hasImage())
     return false;
   if (!keepQuarterTurn)
     frame_.rot = 0;
   frame_.ResetLayout();
-  frame_.ComputeAspect(ratio, sourceWidth_, sourceHeight_);
+  frame_.ComputeAspect(sizePreset, sourceWidth_, sourceHeight_);
   frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
   return true;
 }

@@ -25,7 +25,7 @@ namespace quorvix::editing {
 // size preset (none: the image's own proportions), colors by the policy.
 struct StartRules {
   bool keepQuarterTurn = true;
-  std::optional<framing::SizeRatio> ratio;
+  std::optional<settings::SizePreset> sizePreset;
   color::ColorPolicy colorPolicy = color::ColorPolicy::Hold;
 };
 
@@ -55,9 +55,9 @@ public:
   const imaging::Image *preview() const { return preview_; }
 
   // ---- the crop frame; each is false, changing nothing, while no image is loaded.
-  // Layout back to none, refitted for `ratio`; the quarter turn back to the source's unless
-  // kept.
-  bool ResetFrame(bool keepQuarterTurn, std::optional<framing::SizeRatio> ratio);
+  // Layout back to none, refitted for `sizePreset`; the quarter turn back to the source's
+  // unless kept.
+  bool ResetFrame(bool keepQuarterTurn, const std::optional<settings::SizePreset> &sizePreset);
   // An absolute quarter turn (0 source, 1 clockwise, 2 counter-clockwise, 3 half): the layout
   // starts over.
   bool SetQuarterTurn(int rot);

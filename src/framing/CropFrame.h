@@ -9,6 +9,8 @@
 // window owns one CropFrame for the current image and uses it on the user-interface thread;
 // it is a plain value, so the export job takes a copy to another thread.
 
+#include "settings/PresetRecords.h"
+
 #include <QTransform>
 
 #include <cstdint>
@@ -24,12 +26,6 @@ struct Rect {
   int32_t h = 0;
 
   friend bool operator==(const Rect &, const Rect &) = default;
-};
-
-// The two sides of a size preset (longSide >= shortSide); it carries no orientation.
-struct SizeRatio {
-  float longSide = 0.0f;
-  float shortSide = 0.0f;
 };
 
 inline constexpr float kMaxZoom = 4.0f;
@@ -57,9 +53,10 @@ struct CropFrame {
   int32_t areaHeight = 0;
 
   // Sets `aspect` for the selected size preset, or for "auto" (no preset: the image's own
-  // proportions), and the source size iw x ih. A preset on a portrait source gives a portrait
-  // frame. A preset whose sides are not finite and positive frames like "auto".
-  void ComputeAspect(std::optional<SizeRatio> preset, uint32_t iw, uint32_t ih);
+  // proportions), and the source size iw x ih. Only the preset's sides count, not their
+  // unit; they carry no orientation: a preset on a portrait source gives a portrait frame. A
+  // preset whose sides are not finite and positive frames like "auto".
+  void ComputeAspect(const std::optional<settings::SizePreset> &preset, uint32_t iw, uint32_t ih);
 
   // Sets `frameRect` and `imageRect` for a preview area of areaW x areaH pixels, `aspect`,
   // `rot` and the source size iw x ih: the frame as large as the margins allow, the image

@@ -69,8 +69,7 @@ bool EditControls::Run(const Command &command) {
 editing::StartRules EditControls::StartRules() const {
   editing::StartRules rules;
   rules.keepQuarterTurn = c_.holdRotation->isChecked();
-  if (const auto preset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex()))
-    rules.ratio = framing::SizeRatio{preset->longSide, preset->shortSide};
+  rules.sizePreset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex());
   rules.colorPolicy =
       color::PolicyFromButtons(c_.policyReset->isChecked(), c_.policyHold->isChecked());
   return rules;
@@ -102,7 +101,7 @@ void EditControls::StartOver() {
 }
 
 void EditControls::Refit() {
-  session_.ResetFrame(c_.holdRotation->isChecked(), StartRules().ratio);
+  session_.ResetFrame(c_.holdRotation->isChecked(), StartRules().sizePreset);
   ShowSession();
   presenter_.Redraw();
 }
@@ -143,7 +142,7 @@ void EditControls::SetQuarterTurn(int r) {
 }
 
 void EditControls::OnSizePresetChanged() {
-  if (session_.ResetFrame(true, StartRules().ratio))
+  if (session_.ResetFrame(true, StartRules().sizePreset))
     presenter_.Redraw();
 }
 

@@ -147,7 +147,7 @@ ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceW
   r.framing.panY = frame.panY;
   r.framing.imageRect = frame.imageRect;
   if (size)
-    r.size = ExportSize{size->kind, size->longSide, size->shortSide};
+    r.size = *size;
   if (resolution)
     r.dpi = static_cast<float>(resolution->dpi);
   return r;

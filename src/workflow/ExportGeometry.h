@@ -28,21 +28,14 @@ struct ExportFraming {
   framing::Rect imageRect;
 };
 
-// A size/aspect-ratio preset as selected (kind 0 ratio, 1 pixels, 2 inches, 3 cm).
-struct ExportSize {
-  int32_t kind = 0;
-  float longSide = 0.0f; // in the kind's unit; for a ratio only the proportion counts
-  float shortSide = 0.0f;
-};
-
 struct ExportRequest {
   int32_t sourceWidth = 0; // the decoded source, in pixels
   int32_t sourceHeight = 0;
   float sourceDpiX = 96.0f;
   float sourceDpiY = 96.0f;
   ExportFraming framing;
-  std::optional<ExportSize> size; // none: "自动"
-  std::optional<float> dpi;       // the resolution preset's dots per inch; none: "自动"
+  std::optional<settings::SizePreset> size; // none: "自动"; its name is not read
+  std::optional<float> dpi;                 // the resolution preset's dots per inch; none: "自动"
 };
 
 inline constexpr int64_t kMaxExportPixels = 20'000'000;

@@ -52,9 +52,13 @@ Image Ramps(int w, int h) {
   return img;
 }
 
+settings::SizePreset Ratio(float longSide, float shortSide) {
+  return {{}, settings::kKindRatio, longSide, shortSide};
+}
+
 StartRules Rules(bool keepTurn, ColorPolicy policy = ColorPolicy::Hold,
-                 std::optional<framing::SizeRatio> ratio = std::nullopt) {
-  return {keepTurn, ratio, policy};
+                 std::optional<settings::SizePreset> size = std::nullopt) {
+  return {keepTurn, size, policy};
 }
 
 ColorSettings Color(int dnst, int cntr, int rd, int gr, int bl) {
@@ -76,7 +80,7 @@ protected:
 TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
   EXPECT_FALSE(session.hasImage());
   EXPECT_FALSE(session.SetQuarterTurn(1));
-  EXPECT_FALSE(session.ResetFrame(false, framing::SizeRatio{16, 9}));
+  EXPECT_FALSE(session.ResetFrame(false, Ratio(16, 9)));
   EXPECT_FALSE(session.ApplyFrameKey(FrameKey::ZoomIn));
   EXPECT_FALSE(session.StartOver(Rules(false, ColorPolicy::Reset)));
   EXPECT_FALSE(session.Recompose(true, true));
@@ -95,7 +99,7 @@ TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
 TEST_F(Session, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
   // A 5 : 4 frame on a flat 4 : 3 photo: the photo reaches beyond the frame left and right.
   const Image flat = Flat(320, 240, 0xFF010203);
-  Load(flat, Rules(true, ColorPolicy::Hold, framing::SizeRatio{5, 4}));
+  Load(flat, Rules(true, ColorPolicy::Hold, Ratio(5, 4)));
   const Image &q = session.composed();
   const framing::Rect f = session.frame().frameRect;
   ASSERT_LT(session.frame().imageRect.x, f.x - 4);
@@ -350,7 +354,7 @@ TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
   const framing::CropFrame &frame = session.frame();
   session.SetQuarterTurn(1);
   session.ApplyFrameKey(FrameKey::ZoomIn);
-  EXPECT_TRUE(session.ResetFrame(true, framing::SizeRatio{16, 9}));
+  EXPECT_TRUE(session.ResetFrame(true, Ratio(16, 9)));
   EXPECT_EQ(frame.rot, 1);
   EXPECT_EQ(frame.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
@@ -361,11 +365,11 @@ TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
 }
 
 TEST_F(Session, StartingOverResetsFramingAndColorsAndKeepsTheRatio) {
-  Load(photo, Rules(false, ColorPolicy::Reset, framing::SizeRatio{4, 3}));
+  Load(photo, Rules(false, ColorPolicy::Reset, Ratio(4, 3)));
   session.SetQuarterTurn(1);
   session.ApplyFrameKey(FrameKey::ZoomIn);
   session.SetColors(Color(0, 15, 0, 0, 0));
-  EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, framing::SizeRatio{4, 3})));
+  EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, Ratio(4, 3))));
   EXPECT_EQ(session.frame().rot, 0);
   EXPECT_EQ(session.frame().zoom, 1.0f);
   EXPECT_FLOAT_EQ(session.frame().aspect, 4.0f / 3.0f);

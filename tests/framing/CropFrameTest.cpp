@@ -16,11 +16,15 @@ void PrintTo(const Rect &r, std::ostream *os) {
 
 namespace {
 
+settings::SizePreset Ratio(float longSide, float shortSide) {
+  return {{}, settings::kKindRatio, longSide, shortSide};
+}
+
 struct FitCase {
   const char *name;
   int32_t areaW, areaH;
   uint32_t iw, ih;
-  std::optional<SizeRatio> preset; // none: "auto"
+  std::optional<settings::SizePreset> preset; // none: "auto"
   int32_t rot;
   float aspect;
   Rect frame;
@@ -43,7 +47,7 @@ const std::vector<FitCase> kFitCases = {
      600,
      300,
      200,
-     SizeRatio{4, 3},
+     Ratio(4, 3),
      0,
      1.3333334f,
      {32, 24, 736, 552},
@@ -53,7 +57,7 @@ const std::vector<FitCase> kFitCases = {
      600,
      300,
      200,
-     SizeRatio{4, 3},
+     Ratio(4, 3),
      1,
      1.3333334f,
      {193, 24, 413, 552},
@@ -63,7 +67,7 @@ const std::vector<FitCase> kFitCases = {
      709,
      612,
      816,
-     SizeRatio{5, 4},
+     Ratio(5, 4),
      0,
      0.8f,
      {203, 26, 525, 657},
@@ -73,7 +77,7 @@ const std::vector<FitCase> kFitCases = {
      709,
      612,
      816,
-     SizeRatio{5, 4},
+     Ratio(5, 4),
      1,
      0.8f,
      {55, 26, 821, 657},
@@ -93,7 +97,7 @@ const std::vector<FitCase> kFitCases = {
      600,
      200,
      200,
-     SizeRatio{4, 3},
+     Ratio(4, 3),
      0,
      1.3333334f,
      {32, 24, 736, 552},
@@ -103,7 +107,7 @@ const std::vector<FitCase> kFitCases = {
      600,
      300,
      200,
-     SizeRatio{4, 3},
+     Ratio(4, 3),
      3,
      1.3333334f,
      {32, 24, 736, 552},
@@ -113,7 +117,7 @@ const std::vector<FitCase> kFitCases = {
      600,
      300,
      200,
-     SizeRatio{std::numeric_limits<float>::infinity(), 3},
+     Ratio(std::numeric_limits<float>::infinity(), 3),
      0,
      1.5f,
      {24, 49, 752, 501},
@@ -134,7 +138,7 @@ TEST(CropFrame, FitsFrameAndImage) {
 }
 
 // 800 x 600 area, 300 x 200 source.
-CropFrame Fitted(std::optional<SizeRatio> preset) {
+CropFrame Fitted(std::optional<settings::SizePreset> preset) {
   CropFrame f;
   f.ComputeAspect(preset, 300, 200);
   f.FitFrame(800, 600, 300, 200);
@@ -152,7 +156,7 @@ TEST(CropFrame, PanIsRefusedWhenFrameAndImageCoincide) {
 
 TEST(CropFrame, PanStopsAtTheFrameEdge) {
   // The image overhangs the frame by 46 pixels on each side.
-  CropFrame f = Fitted(SizeRatio{4, 3});
+  CropFrame f = Fitted(Ratio(4, 3));
   EXPECT_TRUE(f.SetPanX(100));
   EXPECT_EQ(f.panX, 46.0f); // the edge itself is still covered
   EXPECT_FALSE(f.SetPanX(47));
@@ -184,7 +188,7 @@ TEST(CropFrame, ZoomLimits) {
 }
 
 TEST(CropFrame, ZoomShrinksOnlyUntilTheFrameIsCovered) {
-  CropFrame f = Fitted(SizeRatio{4, 3});
+  CropFrame f = Fitted(Ratio(4, 3));
   EXPECT_FALSE(f.SetZoom(0.9f)); // already just covered at 1
   EXPECT_EQ(f.zoom, 1.0f);
   ASSERT_TRUE(f.SetZoom(2.0f));
@@ -193,7 +197,7 @@ TEST(CropFrame, ZoomShrinksOnlyUntilTheFrameIsCovered) {
   EXPECT_LT(f.zoom, 1.0f * 1.005f);
   EXPECT_TRUE(f.FrameFits(f.angle, f.panX, f.panY, f.zoom));
   // Keys step by 1.03 and refuse, not clamp, a step past 4.
-  CropFrame k = Fitted(SizeRatio{4, 3});
+  CropFrame k = Fitted(Ratio(4, 3));
   int steps = 0;
   while (k.SetZoom(k.zoom * 1.03f)) {
     ++steps;
@@ -204,7 +208,7 @@ TEST(CropFrame, ZoomShrinksOnlyUntilTheFrameIsCovered) {
 }
 
 TEST(CropFrame, AngleLimits) {
-  CropFrame f = Fitted(SizeRatio{4, 3});
+  CropFrame f = Fitted(Ratio(4, 3));
   ASSERT_TRUE(f.SetZoom(4.0f));           // room enough to turn a quarter
   EXPECT_FALSE(f.SetAngle(f.angle + 91)); // refused although it would fit
   EXPECT_EQ(f.angle, 0.0f);
@@ -212,12 +216,12 @@ TEST(CropFrame, AngleLimits) {
   EXPECT_EQ(f.angle, 90.0f);
 
   // Unzoomed the image cannot turn at all: it just covers the frame vertically.
-  CropFrame g = Fitted(SizeRatio{4, 3});
+  CropFrame g = Fitted(Ratio(4, 3));
   EXPECT_FALSE(g.SetAngle(90));
   EXPECT_EQ(g.angle, 0.0f);
 
   // Slightly zoomed it turns a little: the request is shortened to a fitting angle.
-  CropFrame h = Fitted(SizeRatio{4, 3});
+  CropFrame h = Fitted(Ratio(4, 3));
   ASSERT_TRUE(h.SetZoom(1.1f));
   ASSERT_TRUE(h.SetAngle(10));
   EXPECT_GT(h.angle, 0.0f);
@@ -226,7 +230,7 @@ TEST(CropFrame, AngleLimits) {
 }
 
 TEST(CropFrame, ResetLayout) {
-  CropFrame f = Fitted(SizeRatio{4, 3});
+  CropFrame f = Fitted(Ratio(4, 3));
   f.angle = 3;
   f.panX = 4;
   f.panY = 5;
@@ -239,8 +243,8 @@ TEST(CropFrame, ResetLayout) {
 }
 
 TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {
-  CropFrame f = Fitted(SizeRatio{4, 3}); // image (-14, 24, 828, 552): centre (400, 300)
-  f.imageRect.x += 20;                   // centre (420, 300), area centre (400, 300)
+  CropFrame f = Fitted(Ratio(4, 3)); // image (-14, 24, 828, 552): centre (400, 300)
+  f.imageRect.x += 20;               // centre (420, 300), area centre (400, 300)
   struct Case {
     float angle, panX, panY, zoom;
     QPointF from, to;
@@ -261,7 +265,7 @@ TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {
 }
 
 TEST(CropFrame, RelayoutScalesThePanWithTheImage) {
-  CropFrame f = Fitted(SizeRatio{4, 3});
+  CropFrame f = Fitted(Ratio(4, 3));
   ASSERT_TRUE(f.SetPanX(20));
   f.angle = 1.5f;
   f.zoom = 1.25f;

@@ -104,7 +104,7 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   r.framing.zoom = 1.1f;
   r.framing.imageRect.w = 413;
   r.framing.imageRect.h = 552;
-  r.size = ExportSize{1, 400.0f, 300.0f};
+  r.size = settings::SizePreset{{}, settings::kKindPixels, 400.0f, 300.0f};
   r.dpi = 300.0f;
   const ExportGeometry g = ComputeExportGeometry(r);
   ASSERT_EQ(g.status, GeometryStatus::Ok);

@@ -8,11 +8,17 @@ using namespace quorvix::workflow;
 
 namespace {
 
+using quorvix::settings::SizePreset;
+
+constexpr SizePreset Size(int32_t kind, float longSide, float shortSide) {
+  return {{}, kind, longSide, shortSide};
+}
+
 struct GeometryCase {
   const char *name;
   int iw, ih;
   ExportFraming framing;
-  std::optional<ExportSize> size;
+  std::optional<SizePreset> size;
   std::optional<float> dpi;
   GeometryStatus status;
   int w, h;         // in the source orientation
@@ -34,9 +40,9 @@ ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0
   return f;
 }
 
-constexpr ExportSize k800x600{1, 800.0f, 600.0f};
-constexpr ExportSize k4x6in{2, 6.0f, 4.0f};
-constexpr ExportSize k9x13cm{3, 12.7f, 8.9f};
+constexpr SizePreset k800x600 = Size(1, 800.0f, 600.0f);
+constexpr SizePreset k4x6in = Size(2, 6.0f, 4.0f);
+constexpr SizePreset k9x13cm = Size(3, 12.7f, 8.9f);
 
 // Source resolution 240 x 300: "automatic" takes the larger of the two.
 const GeometryCase kCases[] = {
@@ -116,7 +122,7 @@ const GeometryCase kCases[] = {
      4000,
      3000,
      Frame(1.25f),
-     ExportSize{1, 5000.0f, 4000.0f},
+     Size(1, 5000.0f, 4000.0f),
      {},
      GeometryStatus::Ok,
      5000,
@@ -129,7 +135,7 @@ const GeometryCase kCases[] = {
      4000,
      3000,
      Frame(1.25f),
-     ExportSize{1, 6666667.0f, 3.0f},
+     Size(1, 6666667.0f, 3.0f),
      {},
      GeometryStatus::TooLarge,
      6666667,
@@ -138,13 +144,13 @@ const GeometryCase kCases[] = {
      3,
      0.001f,
      300.0f},
-    {"absurd size does not overflow", 4000, 3000, Frame(1.5f), ExportSize{2, 1e30f, 1e30f}, 600.0f,
+    {"absurd size does not overflow", 4000, 3000, Frame(1.5f), Size(2, 1e30f, 1e30f), 600.0f,
      GeometryStatus::TooLarge, 2147483647, 2147483647, 2147483647, 2147483647, 536870.91f, 600.0f},
     {"a side below one pixel",
      4000,
      3000,
      Frame(1.5f),
-     ExportSize{1, 0.5f, 0.25f},
+     Size(1, 0.5f, 0.25f),
      {},
      GeometryStatus::Empty,
      0,
@@ -233,7 +239,7 @@ const GeometryCase kCases[] = {
      3000,
      2000,
      Frame(1.5f),
-     ExportSize{9, 800.0f, 600.0f},
+     Size(9, 800.0f, 600.0f),
      {},
      GeometryStatus::Ok,
      3000,
@@ -291,7 +297,7 @@ namespace {
 // From the window's own values: a fitted frame and the selected records.
 TEST(ExportGeometry, FromFrameAndPresets) {
   quorvix::framing::CropFrame frame;
-  frame.ComputeAspect(quorvix::framing::SizeRatio{6.0f, 4.0f}, 4000, 3000);
+  frame.ComputeAspect(Size(quorvix::settings::kKindRatio, 6.0f, 4.0f), 4000, 3000);
   frame.FitFrame(800, 600, 4000, 3000);
   frame.rot = 0;
   const auto size = quorvix::settings::SizePreset::Make(u"4 x 6\"", 2, 6.0f, 4.0f);

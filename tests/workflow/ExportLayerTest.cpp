@@ -117,7 +117,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
 
   framing::CropFrame frame;
   frame.rot = 1;
-  frame.ComputeAspect(framing::SizeRatio{400.0f, 300.0f}, kW, kH);
+  frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 400.0f, 300.0f}, kW, kH);
   frame.FitFrame(800, 600, kW, kH);
   // The preview-area point whose source pixel is nearest the eye's centre.
   QPoint press;

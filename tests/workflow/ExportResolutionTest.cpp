@@ -114,9 +114,7 @@ TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
 
     framing::CropFrame frame;
     frame.rot = c.rot;
-    frame.ComputeAspect(size ? std::optional(framing::SizeRatio{size->longSide, size->shortSide})
-                             : std::nullopt,
-                        c.sourceWidth, c.sourceHeight);
+    frame.ComputeAspect(size, c.sourceWidth, c.sourceHeight);
     frame.FitFrame(1200, 800, c.sourceWidth, c.sourceHeight);
     if (c.zoom != 1.0f) {
       ASSERT_TRUE(frame.SetZoom(c.zoom));
@@ -139,7 +137,7 @@ TEST(ExportResolution, AgreesWithTheExportGeometry) {
   framing::CropFrame frame;
   const auto size = settings::SizePreset::Make(u"8 x 10\"", settings::kKindInches, 10.0f, 8.0f);
   const auto dpi = settings::ResolutionPreset::Make(300);
-  frame.ComputeAspect(framing::SizeRatio{10.0f, 8.0f}, 6000, 4000);
+  frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 10.0f, 8.0f}, 6000, 4000);
   frame.FitFrame(1200, 800, 6000, 4000);
   ASSERT_TRUE(frame.SetZoom(1.75f));
   const ExportGeometry g =
