@@ -20,8 +20,9 @@ uint64_t EstimatePreparation(const std::filesystem::path &file) {
   if (probe.status != imaging::ProbeStatus::Ok)
     return 0;
   const TilePlacement place = PlaceThumbnail(probe.info.width, probe.info.height);
-  return imaging::EstimateDecodeBytes(probe.info, uint64_t(st.st_size),
-                                      TileDecodeScale(probe.info.width, probe.info.height, place));
+  return imaging::EstimateDecodeBytes(
+      probe.info, uint64_t(st.st_size), TileDecodeScale(probe.info.width, probe.info.height, place),
+      probe.info.progressive ? imaging::CoefficientBytes(file, probe.info) : 0);
 }
 
 int UsableCores() {
