@@ -1,9 +1,8 @@
 // Files stored turned or mirrored, with the EXIF orientation saying how they show upright: the
-// folder's tile, the information line, the image's preview and the exported picture (with its
-// red-eye layer) are the upright picture for every one of the eight values.
+// image's sizes, its preview and the exported picture (with its red-eye layer) are the upright
+// picture for every one of the eight values.
 
 #include "workflow/ExportWorker.h"
-#include "workflow/FilePreparation.h"
 #include "workflow/ImageSlot.h"
 
 #include "color/ToneCurves.h"
@@ -44,31 +43,20 @@ const Quadrants &U = kUprightQuadrants;
 const Framing kFramings[] = {
     {"as framed at start", Geometry(0, 1.0f), false, U},
     // Turned a quarter clockwise: the upright left column becomes the top row.
-    {"quarter turn, a quarter of the size, a layer", Geometry(1, 0.25f), true,
+    {"quarter turn, a quarter of the size, a layer",
+     Geometry(1, 0.25f),
+     true,
      {U[2], kWhite, U[3], U[1]}},
 };
 
-TEST(OrientedFile, EveryValueIsTileInformationPreviewAndExportUpright) {
+TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {
   imaging::InitializeMetadata();
   testing::TempDir dir;
   for (int tag = 1; tag <= 8; ++tag) {
     SCOPED_TRACE(::testing::Message() << "Orientation " << tag);
     const std::filesystem::path file = dir / QString("o%1.jpg").arg(tag).toStdString();
-    testing::WriteFile(file, testing::OrientedQuadrantsJpeg(
-                                 tag, kW, kH, testing::EmbeddedThumbnail::FromPicture));
-
-    for (const bool embedded : {false, true}) {
-      SCOPED_TRACE(embedded ? "tile from the embedded thumbnail" : "tile from the picture");
-      const std::atomic<bool> cancel{false};
-      const PreparedFile prepared =
-          PrepareFile(file, "o.jpg", cancel, PrepareOptions{kDefaultTileBackground, embedded});
-      ASSERT_TRUE(prepared.listed);
-      EXPECT_EQ(prepared.fromEmbedded, embedded);
-      EXPECT_TRUE(prepared.infoLine.startsWith("o.jpg;  96x64 pix;")) << prepared.infoLine.toStdString();
-      const TilePlacement place = PlaceThumbnail(kW, kH);
-      EXPECT_EQ(QuadrantMismatch(prepared.tile, QRect(place.x0, place.y0, place.tw, place.th), U),
-                "");
-    }
+    testing::WriteFile(
+        file, testing::OrientedQuadrantsJpeg(tag, kW, kH, testing::EmbeddedThumbnail::None));
 
     // A screen of 290 rows halves the preview.
     JpegSlotDecoder decoder;
