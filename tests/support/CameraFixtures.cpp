@@ -55,7 +55,7 @@ std::vector<uint8_t> FitIntoBands(const std::vector<uint8_t> &rgb, int w, int h,
 }
 
 std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, int orientation,
-                                       bool bigEndian) {
+                                       bool bigEndian, int pixelWidth, int pixelHeight) {
   std::vector<uint8_t> p;
   for (const char c : {'E', 'x', 'i', 'f', '\0', '\0'})
     p.push_back(uint8_t(c));
@@ -92,15 +92,20 @@ std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, in
     p.insert(p.end(), {'M', 'M', 0, 42});
   else
     p.insert(p.end(), {'I', 'I', 42, 0});
-  // Offsets from the TIFF header: IFD0 at 8, IFD1 right after it, the thumbnail after IFD1.
-  const unsigned ifd0Entries = orientation != 0 ? 1 : 0;
+  // Offsets from the TIFF header: IFD0 at 8, IFD1 right after it, then the Exif IFD (with the
+  // pixel dimensions), then the thumbnail.
+  const bool dimensions = pixelWidth > 0 && pixelHeight > 0;
+  const unsigned ifd0Entries = (orientation != 0 ? 1 : 0) + (dimensions ? 1 : 0);
   const unsigned ifd1 = 8 + 2 + 12 * ifd0Entries + 4;
   const unsigned ifd1Entries = thumbnail.empty() ? 1 : 3;
-  const unsigned data = ifd1 + 2 + 12 * ifd1Entries + 4;
+  const unsigned exifIfd = ifd1 + 2 + 12 * ifd1Entries + 4;
+  const unsigned data = exifIfd + (dimensions ? 2 + 12 * 2 + 4 : 0);
   u32(8);
   u16(ifd0Entries);
   if (orientation != 0)
     entry(0x0112, 3, 1, unsigned(orientation));
+  if (dimensions)
+    entry(0x8769, 4, 1, exifIfd); // ExifIFDPointer
   u32(ifd1);
   u16(ifd1Entries);
   entry(0x0103, 3, 1, 6); // Compression: JPEG
@@ -109,6 +114,12 @@ std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, in
     entry(0x0202, 4, 1, unsigned(thumbnail.size()));
   }
   u32(0);
+  if (dimensions) {
+    u16(2);
+    entry(0xA002, 3, 1, unsigned(pixelWidth)); // PixelXDimension
+    entry(0xA003, 3, 1, unsigned(pixelHeight));
+    u32(0);
+  }
   p.insert(p.end(), thumbnail.begin(), thumbnail.end());
   return p;
 }
@@ -148,8 +159,10 @@ std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &
   const std::vector<uint8_t> thumb =
       thumbRgb.empty() ? std::vector<uint8_t>() : EncodeJpegFromRgb(thumbRgb.data(), tw, th, small);
   JpegOptions main = opt.picture;
-  main.markers.insert(main.markers.begin(),
-                      {0xE1, CameraExifPayload(thumb, opt.orientation, opt.bigEndian)});
+  main.markers.insert(
+      main.markers.begin(),
+      {0xE1, CameraExifPayload(thumb, opt.orientation, opt.bigEndian,
+                               opt.pixelDimensions ? width : 0, opt.pixelDimensions ? height : 0)});
   return EncodeJpegFromRgb(rgb.data(), width, height, main);
 }
 
@@ -173,6 +186,7 @@ std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, in
   CameraJpegOptions opt;
   opt.orientation = orientation;
   opt.thumbnail = thumbnail;
+  opt.pixelDimensions = true;
   opt.picture.pattern = Pattern::Quadrants;
   opt.picture.quality = 100;
   opt.picture.subsample420 = false;

@@ -30,6 +30,8 @@ struct CameraJpegOptions {
   bool bigEndian = false; // "MM" byte order (as many cameras write) instead of "II"
   EmbeddedThumbnail thumbnail = EmbeddedThumbnail::FromPicture;
   int thumbWidth = 160, thumbHeight = 120;
+  // An Exif IFD with PixelXDimension and PixelYDimension: the stored size, as cameras write it.
+  bool pixelDimensions = false;
 };
 
 // RGB rows (3 bytes a pixel) of a thumbnail box of tw x th made from `rgb` (w x h): the
@@ -37,9 +39,10 @@ struct CameraJpegOptions {
 std::vector<uint8_t> FitIntoBands(const std::vector<uint8_t> &rgb, int w, int h, int tw, int th);
 
 // An APP1 "Exif\0\0" payload: IFD0 with Orientation (unless 0), IFD1 with `thumbnail` as
-// JPEGInterchangeFormat (none when empty).
+// JPEGInterchangeFormat (none when empty), and with pixelWidth x pixelHeight (unless 0) an
+// Exif IFD holding them as PixelXDimension and PixelYDimension.
 std::vector<uint8_t> CameraExifPayload(const std::vector<uint8_t> &thumbnail, int orientation,
-                                       bool bigEndian);
+                                       bool bigEndian, int pixelWidth = 0, int pixelHeight = 0);
 
 std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &opt = {});
 
@@ -51,7 +54,8 @@ constexpr std::array<uint32_t, 4> kUprightQuadrants = {0xFFDC1E1E, 0xFF1EC828, 0
 // A camera file tagged `orientation` (1 to 8) whose upright picture is kUprightQuadrants over
 // uprightWidth x uprightHeight (multiples of 16, so the quarters fill whole blocks): the
 // stored pixels are those quarters laid out as the tag's definition says, the embedded
-// thumbnail made from them as a camera makes it. Quality 100, no chroma subsampling.
+// thumbnail made from them as a camera makes it, the stored size as the pixel dimensions.
+// Quality 100, no chroma subsampling.
 std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, int uprightHeight,
                                            EmbeddedThumbnail thumbnail = EmbeddedThumbnail::None);
 
