@@ -2,6 +2,9 @@
 
 #include "imaging/Drawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvix::color {
 
 namespace {
@@ -14,6 +17,10 @@ constexpr uint32_t kCurveColors[3] = {0xFFC00000u, 0xFF008000u, 0xFF0000FFu};
 
 bool HistogramActive(int clientHeight, bool imageLoaded, bool histoOption, bool shiftHeld) {
   return clientHeight >= kHistogramMinClientHeight && imageLoaded && histoOption && !shiftHeld;
+}
+
+int HistogramPanelPixels(double devicePixelRatio) {
+  return std::max(kHistogramSide, static_cast<int>(std::lround(kHistogramSide * devicePixelRatio)));
 }
 
 int32_t HistogramDivisor(int32_t fw, int32_t fh) {
@@ -38,7 +45,7 @@ std::array<int, 128> HistogramBars(const Histograms &h, int32_t divisor) {
 
 bool DrawHistogramPanel(imaging::Image &panel, const Histograms &histograms,
                         const ToneTables &tables, int32_t fw, int32_t fh) {
-  if (panel.isNull() || panel.width() != kHistogramSide || panel.height() != kHistogramSide ||
+  if (panel.isNull() || panel.width() < kHistogramSide || panel.height() != panel.width() ||
       panel.format() != imaging::PixelFormat::Rgb24) {
     return false;
   }
@@ -48,6 +55,9 @@ bool DrawHistogramPanel(imaging::Image &panel, const Histograms &histograms,
   const float bottom = static_cast<float>(kHistogramSide);
   imaging::DrawingContext context(panel);
   QPainter &painter = context.painter();
+  // One panel unit is this many pixels: lines one unit wide stay as heavy on any density.
+  const double scale = static_cast<double>(panel.width()) / kHistogramSide;
+  painter.scale(scale, scale);
   for (int i = 0; i < 256; i += 2) {
     const int v = bars[i / 2];
     if (v > 0) {

@@ -36,9 +36,15 @@ int32_t HistogramDivisor(int32_t fw, int32_t fh);
 // the divisor, cut at the panel height. A divisor of 0 gives no bars (all 0).
 std::array<int, 128> HistogramBars(const Histograms &h, int32_t divisor);
 
-// Redraws the whole panel (a 109 x 109 Rgb24 image): light grey, the bars without
-// anti-aliasing, then the curves anti-aliased, red, green and blue for each segment in turn.
-// Returns false (nothing drawn) for a panel of another size or format.
+// The side of the panel's image on a screen of this device pixel ratio: the panel always
+// covers 109 x 109 screen pixels, drawn at the screen's own density.
+int HistogramPanelPixels(double devicePixelRatio);
+
+// Redraws the whole panel (a square Rgb24 image of HistogramPanelPixels(ratio), ratio >= 1):
+// light grey, the bars without anti-aliasing, then the curves anti-aliased, red, green and
+// blue for each segment in turn, all in the panel's 109-pixel units scaled to its side. fw x fh
+// is the frame in the pixels the histograms counted. Returns false (nothing drawn) for a panel
+// of another shape, below 109 pixels or of another format.
 bool DrawHistogramPanel(imaging::Image &panel, const Histograms &histograms,
                         const ToneTables &tables, int32_t fw, int32_t fh);
 

@@ -21,8 +21,9 @@ inline uint32_t Halve(uint32_t p) {
   return ((p >> 1) & 0x007F7F7Fu) | kOpaque;
 }
 
-inline uint32_t Hatch(int x, int y) {
-  return HatchIsBlack(x, y) ? kBlack : kWhite;
+// The hatch in cells of `scale` pixels (the pixels of one screen pixel).
+inline uint32_t Hatch(int x, int y, int scale) {
+  return HatchIsBlack(x / scale, y / scale) ? kBlack : kWhite;
 }
 
 // The tables spread to the pixel's bit positions, so a corrected pixel is three loads and two
@@ -62,7 +63,9 @@ void OutputCounts(const LevelCounts &levels, const ToneTables &tables, Histogram
 struct Geometry {
   int width, height;
   int left, top, right, bottom; // frame: [left, right) x [top, bottom), clipped to the image
-  int ringLeft, ringRight;      // hatched columns left - 1 and right, or -1 when outside
+  int scale;                    // the ring's width and hatch cell
+  // Hatched columns [ringLeft, left) and [right, ringRight), clipped; empty when outside.
+  int ringLeft, ringRight;
 };
 
 void HalveSpan(const uint32_t *in, uint32_t *out, int begin, int end) {
@@ -78,12 +81,13 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
     uint32_t *out = composed.row(y);
     if (y < g.top || y >= g.bottom) {
       HalveSpan(in, out, 0, g.width);
-      if ((y == g.top - 1 || y == g.bottom) && g.right > g.left) {
+      if (((y >= g.top - g.scale && y < g.top) || (y >= g.bottom && y < g.bottom + g.scale)) &&
+          g.right > g.left) {
         // The ring's top and bottom rows, corners included.
-        const int from = std::max(g.left - 1, 0);
-        const int to = std::min(g.right + 1, g.width);
+        const int from = std::max(g.left - g.scale, 0);
+        const int to = std::min(g.right + g.scale, g.width);
         for (int x = from; x < to; ++x) {
-          out[x] = Hatch(x, y);
+          out[x] = Hatch(x, y, g.scale);
         }
       }
       continue;
@@ -121,11 +125,11 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
       }
     }
     HalveSpan(in, out, g.right, g.width);
-    if (g.ringLeft >= 0) {
-      out[g.ringLeft] = Hatch(g.ringLeft, y);
+    for (int x = g.ringLeft; x < g.left; ++x) {
+      out[x] = Hatch(x, y, g.scale);
     }
-    if (g.ringRight >= 0) {
-      out[g.ringRight] = Hatch(g.ringRight, y);
+    for (int x = g.right; x < g.ringRight; ++x) {
+      out[x] = Hatch(x, y, g.scale);
     }
   }
 }
@@ -134,7 +138,7 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
 
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
                     const ToneTables &tables, Histograms *histograms, int threads,
-                    LevelCounts *levels, bool reuseLevels) {
+                    LevelCounts *levels, bool reuseLevels, int ringScale) {
   if (placed.isNull() || composed.isNull() || placed.width() != composed.width() ||
       placed.height() != composed.height() || placed.format() != composed.format()) {
     return false;
@@ -149,12 +153,16 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
   g.right = std::clamp(frame.x() + frame.width(), g.left, g.width);
   g.bottom = std::clamp(frame.y() + frame.height(), g.top, g.height);
   const bool ring = g.right > g.left && g.bottom > g.top;
-  g.ringLeft = ring && frame.x() - 1 >= 0 ? frame.x() - 1 : -1;
-  g.ringRight = ring && g.right < g.width && g.right == frame.x() + frame.width() ? g.right : -1;
+  g.scale = std::max(ringScale, 1);
+  // A frame edge clipped by the image has no ring beyond it.
+  g.ringLeft = ring && frame.x() >= 1 ? std::max(frame.x() - g.scale, 0) : g.left;
+  g.ringRight =
+      ring && g.right == frame.x() + frame.width() ? std::min(g.right + g.scale, g.width) : g.right;
   if (!ring) {
     // An empty frame: everything is outside and there is no ring.
     g.left = g.right = 0;
     g.top = g.bottom = 0;
+    g.ringLeft = g.ringRight = 0;
   }
 
   PixelTables t;

@@ -48,8 +48,12 @@ struct LevelCounts {
 // the same frame and size at hand, the histograms are made from them without counting: pass
 // it only when the placed image has not been drawn since (a color step); the result is the
 // same as counting.
+//
+// `ringScale` is the images' pixels per screen pixel (a high-density screen has 2): the ring
+// is that many pixels wide and its hatch is drawn in cells of that size, so it looks the same
+// on every screen.
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
                     const ToneTables &tables, Histograms *histograms, int threads = 1,
-                    LevelCounts *levels = nullptr, bool reuseLevels = false);
+                    LevelCounts *levels = nullptr, bool reuseLevels = false, int ringScale = 1);
 
 } // namespace quorvix::color

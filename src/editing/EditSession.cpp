@@ -3,12 +3,24 @@
 #include "color/HistogramPanel.h"
 #include "framing/PlacedImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvix::editing {
 
 namespace {
 
 // The drawing functions split their rows over every hardware thread.
 constexpr int kAllThreads = 0;
+
+int DevicePixels(int logical, double ratio) {
+  return static_cast<int>(std::lround(logical * ratio));
+}
+
+// The ring around the frame is this many buffer pixels wide: one screen pixel.
+int RingScale(double ratio) {
+  return std::max(1, static_cast<int>(std::lround(ratio)));
+}
 
 } // namespace
 
@@ -17,10 +29,17 @@ EditSession::EditSession()
   histogram_.view().fill(QColor(192, 192, 192));
 }
 
-void EditSession::Resize(int areaWidth, int areaHeight) {
+void EditSession::Resize(int areaWidth, int areaHeight, double devicePixelRatio) {
   SetArea(areaWidth, areaHeight);
-  placed_ = imaging::Image(areaWidth, areaHeight, imaging::PixelFormat::Rgb24);
-  composed_ = imaging::Image(areaWidth, areaHeight, imaging::PixelFormat::Rgb24);
+  ratio_ = devicePixelRatio >= 1.0 ? devicePixelRatio : 1.0;
+  const int w = DevicePixels(areaWidth, ratio_), h = DevicePixels(areaHeight, ratio_);
+  placed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
+  composed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
+  const int panel = color::HistogramPanelPixels(ratio_);
+  if (histogram_.width() != panel) {
+    histogram_ = imaging::Image(panel, panel, imaging::PixelFormat::Rgb24);
+    histogram_.view().fill(QColor(192, 192, 192));
+  }
   levels_.valid = false;
   if (hasImage())
     frame_.Relayout(areaWidth, areaHeight, sourceWidth_, sourceHeight_);
@@ -32,7 +51,7 @@ bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int s
   sourceWidth_ = static_cast<uint32_t>(sourceWidth);
   sourceHeight_ = static_cast<uint32_t>(sourceHeight);
   if (placed_.isNull() || composed_.isNull())
-    Resize(area_.width(), area_.height());
+    Resize(area_.width(), area_.height(), ratio_);
   return StartOver(rules);
 }
 
@@ -132,7 +151,15 @@ void EditSession::ApplyColorPolicy(color::ColorPolicy policy, bool *changed) {
 
 QRect EditSession::frameRect() const {
   const framing::Rect &f = frame_.frameRect;
-  return QRect(f.x, f.y, f.w, f.h);
+  const int left = DevicePixels(f.x, ratio_), top = DevicePixels(f.y, ratio_);
+  return QRect(left, top, DevicePixels(f.x + f.w, ratio_) - left,
+               DevicePixels(f.y + f.h, ratio_) - top);
+}
+
+QImage EditSession::composedView() {
+  QImage view = composed_.view();
+  view.setDevicePixelRatio(ratio_);
+  return view;
 }
 
 bool EditSession::Recompose(bool place, bool histogram) {
@@ -142,23 +169,24 @@ bool EditSession::Recompose(bool place, bool histogram) {
     DrawPlaced();
   // A color step leaves the placed image as it was: its level counts are folded through the
   // new tables instead of counted again.
-  color::ComposePreview(placed_, composed_, frameRect(), tables_,
-                        histogram ? &histograms_ : nullptr, kAllThreads, &levels_, !place);
+  const QRect frame = frameRect();
+  color::ComposePreview(placed_, composed_, frame, tables_, histogram ? &histograms_ : nullptr,
+                        kAllThreads, &levels_, !place, RingScale(ratio_));
   if (histogram)
-    color::DrawHistogramPanel(histogram_, histograms_, tables_, frame_.frameRect.w,
-                              frame_.frameRect.h);
+    color::DrawHistogramPanel(histogram_, histograms_, tables_, frame.width(), frame.height());
   return true;
 }
 
 void EditSession::DrawPlaced() {
   if (!hasImage())
     return;
-  framing::DrawPlacedImage(placed_, *preview_, frame_, kAllThreads);
+  framing::DrawPlacedImage(placed_, *preview_, frame_, kAllThreads, ratio_);
   levels_.valid = false;
 }
 
 void EditSession::ComposeWithoutCounts() {
-  color::ComposePreview(placed_, composed_, frameRect(), tables_, nullptr, kAllThreads);
+  color::ComposePreview(placed_, composed_, frameRect(), tables_, nullptr, kAllThreads, nullptr,
+                        false, RingScale(ratio_));
 }
 
 } // namespace quorvix::editing

@@ -5,6 +5,10 @@
 // state; Recompose draws it. Nothing here shows anything: the window hands the composed
 // preview to its preview widget afterwards.
 //
+// The area, the frame and every point are screen (logical) pixels; the buffers hold the
+// screen's device pixels, devicePixelRatio() of them for each, so a high-density screen shows
+// the picture at its own resolution.
+//
 // Owned by the main window for its whole life; user-interface thread only.
 
 #include "color/ColorPolicy.h"
@@ -36,10 +40,11 @@ public:
   // The preview area's current size, which frames are fitted to from now on. The buffers
   // keep theirs until Resize, once the size has settled.
   void SetArea(int areaWidth, int areaHeight) { area_ = QSize(areaWidth, areaHeight); }
-  // The settled size: both buffers are made anew at it (blank until the next Recompose), and
-  // a loaded image's frame follows it.
-  void Resize(int areaWidth, int areaHeight);
+  // The settled size: the buffers are made anew at it (blank until the next Recompose), at
+  // `devicePixelRatio` pixels for each of its own, and a loaded image's frame follows it.
+  void Resize(int areaWidth, int areaHeight, double devicePixelRatio = 1.0);
   QSize areaSize() const { return area_; }
+  double devicePixelRatio() const { return ratio_; }
 
   // A new current image: `preview` is its reduced copy, which the caller keeps alive and in
   // place until the next NewImage or Release (red-eye strokes redraw it there); the source is
@@ -99,9 +104,12 @@ public:
   const imaging::Image &placed() const { return placed_; }
   imaging::Image &composed() { return composed_; }
   const imaging::Image &composed() const { return composed_; }
+  // The composed preview to paint on in screen pixels (its device pixel ratio set): what is
+  // drawn there at 128 screen pixels covers 128 of them on any density.
+  QImage composedView();
   const imaging::Image &histogramPanel() const { return histogram_; }
   const color::LevelCounts &levels() const { return levels_; }
-  // The frame in the images' pixels.
+  // The frame in the buffers' (device) pixels.
   QRect frameRect() const;
 
 private:
@@ -114,9 +122,10 @@ private:
   uint32_t sourceWidth_ = 0;
   uint32_t sourceHeight_ = 0;
   QSize area_;
-  imaging::Image placed_;    // preview-area size
-  imaging::Image composed_;  // preview-area size
-  imaging::Image histogram_; // kHistogramSide square, for the window's whole life
+  double ratio_ = 1.0;
+  imaging::Image placed_;    // preview-area size in device pixels
+  imaging::Image composed_;  // preview-area size in device pixels
+  imaging::Image histogram_; // kHistogramSide screen pixels square, for the window's whole life
   color::Histograms histograms_;
   // The placed image's levels inside the frame from the last counting composition; invalid
   // whenever the placed image has been drawn since.

@@ -26,7 +26,7 @@ PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &r) {
 }
 
 bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, const CropFrame &frame,
-                     int threads) {
+                     int threads, double devicePixelRatio) {
   if (target.isNull() || preview.isNull()) {
     return false;
   }
@@ -36,7 +36,9 @@ bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, cons
       std::fill_n(target.row(y), target.width(), 0xFFFFFFFFu);
   });
   const PlacementCorners c = CornersForQuarterTurn(frame.rot, frame.imageRect);
-  const imaging::Affine world = imaging::Affine::FromQTransform(frame.ViewTransform());
+  const imaging::Affine world =
+      imaging::Affine::FromQTransform(frame.ViewTransform()) *
+      imaging::Affine::Scaling(devicePixelRatio, devicePixelRatio); // screen to buffer pixels
   imaging::DrawParallelogram(target, preview, world, QPointF(c.topLeft), QPointF(c.topRight),
                              QPointF(c.bottomLeft), imaging::Interpolation::Bilinear, threads);
   return true;

@@ -23,11 +23,13 @@ struct PlacementCorners {
 };
 PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &imageRect);
 
-// Clears `target` (the placed-image buffer, W x H Rgb24) to opaque white, then draws
-// `preview` bilinearly into the parallelogram of CornersForQuarterTurn under the frame's view
-// transform. Returns false (target untouched) for a null target or preview.
+// Clears `target` (the placed-image buffer, Rgb24) to opaque white, then draws `preview`
+// bilinearly into the parallelogram of CornersForQuarterTurn under the frame's view transform.
+// The frame is in screen (logical) pixels; the target has `devicePixelRatio` pixels for each,
+// so on a high-density screen the image is sampled at every device pixel. Returns false
+// (target untouched) for a null target or preview.
 // threads <= 0: all hardware threads; the result is the same for every thread count.
 bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, const CropFrame &frame,
-                     int threads = 1);
+                     int threads = 1, double devicePixelRatio = 1.0);
 
 } // namespace quorvix::framing

@@ -1,5 +1,6 @@
 #include "ui/ClientArea.h"
 
+#include "color/HistogramPanel.h"
 #include "imaging/Image.h"
 #include "ui/Icons.h"
 #include "ui/MainLayout.h"
@@ -67,8 +68,12 @@ void ClientArea::paintEvent(QPaintEvent *) {
       const QRect h = HistogramFrame(a, b);
       if (!h.isEmpty()) {
         DrawSunken(p, palette(), {h, false, false});
-        if (imageLoaded_ && histogram_ && !histogram_->isNull())
-          p.drawImage(h.topLeft() + QPoint(1, 1), histogram_->view());
+        if (imageLoaded_ && histogram_ && !histogram_->isNull()) {
+          // Drawn at the screen's density over the panel's 109 screen pixels.
+          QImage panel = histogram_->view();
+          panel.setDevicePixelRatio(static_cast<qreal>(panel.width()) / color::kHistogramSide);
+          p.drawImage(h.topLeft() + QPoint(1, 1), panel);
+        }
       }
     }
   }

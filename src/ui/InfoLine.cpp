@@ -28,7 +28,8 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const settings::PresetTables &presets, int sizeEntry,
                                            int resolutionEntry) {
   const std::optional<settings::SizePreset> size = presets.EffectiveSize(sizeEntry);
-  const std::optional<settings::ResolutionPreset> res = presets.EffectiveResolution(resolutionEntry);
+  const std::optional<settings::ResolutionPreset> res =
+      presets.EffectiveResolution(resolutionEntry);
   return workflow::ComputeExportResolution(frame, slot.sourceWidth, slot.sourceHeight,
                                            size ? &*size : nullptr, res ? &*res : nullptr);
 }

@@ -47,9 +47,10 @@ namespace quorvix::ui {
 
 namespace {
 
+// In device pixels: a high-density screen shows a preview of as many rows as it has.
 int ScreenHeight() {
   const QScreen *screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().height() : 1024;
+  return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 1024;
 }
 
 } // namespace
@@ -275,7 +276,7 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
     return;
   // The first image once the dialog has ended, into buffers of the settled size.
   const QRect area = PreviewArea(client_->width(), client_->height());
-  session_.Resize(area.width(), area.height());
+  session_.Resize(area.width(), area.height(), preview_->devicePixelRatioF());
   c_.strip->setFocus();
   c_.strip->EnterQuietly(0);
   SelectImage(0);
@@ -447,6 +448,8 @@ void MainWindow::OnTimer() {
     Relayout();
     presenter_->Settled();
     client_->update();
+  } else {
+    presenter_->FollowScreen();
   }
   // 4. The red-eye loupe follows Shift even while the pointer rests.
   redEye_->TimerStep();

@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 PreviewPresenter::PreviewPresenter(ClientArea *client, PreviewWidget *preview,
@@ -36,7 +38,7 @@ bool PreviewPresenter::HistogramOn() const {
 void PreviewPresenter::Redraw(bool place) {
   const bool histogram = HistogramOn();
   if (!session_.Recompose(place, histogram)) {
-    preview_->ShowPreview(session_.composed().isNull() ? nullptr : &session_.composed());
+    ShowComposed();
     if (place && placed_)
       placed_();
     return;
@@ -51,7 +53,7 @@ void PreviewPresenter::Redraw(bool place) {
   }
   if (drawLoupe_)
     drawLoupe_();
-  preview_->ShowPreview(&session_.composed());
+  ShowComposed();
   if (place && placed_)
     placed_();
 }
@@ -73,8 +75,20 @@ void PreviewPresenter::Settled() {
     return;
   const QRect area = PreviewArea(client_->width(), client_->height());
   preview_->ShowPreview(nullptr);
-  session_.Resize(area.width(), area.height());
+  session_.Resize(area.width(), area.height(), preview_->devicePixelRatioF());
   Redraw();
+}
+
+void PreviewPresenter::FollowScreen() {
+  // The session draws no fewer pixels than the screen's own.
+  const double ratio = std::max(1.0, preview_->devicePixelRatioF());
+  if (session_.hasImage() && ratio != session_.devicePixelRatio())
+    Settled();
+}
+
+void PreviewPresenter::ShowComposed() {
+  preview_->ShowPreview(session_.composed().isNull() ? nullptr : &session_.composed(),
+                        session_.devicePixelRatio());
 }
 
 void PreviewPresenter::BlitStep() {
@@ -84,7 +98,7 @@ void PreviewPresenter::BlitStep() {
     blitArmed_ = true;
     return;
   }
-  preview_->ShowPreview(&session_.composed());
+  ShowComposed();
   blitPending_ = false;
   blitArmed_ = false;
 }

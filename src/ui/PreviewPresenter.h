@@ -38,8 +38,13 @@ public:
   void Release();
   // The histogram option may have changed: the client area is told, and repaints.
   void ShowHistogramOption();
-  // The client area's size has settled: the session's buffers follow it and are redrawn.
+  // The client area's size has settled: the session's buffers follow it, at the screen's
+  // device pixels, and are redrawn.
   void Settled();
+  // The same when the window has moved to a screen of another density.
+  void FollowScreen();
+  // The composed preview (or grey when there is none) shown at the session's density.
+  void ShowComposed();
   // The timer's step: the composed preview is drawn again at the second tick after a paint of
   // the client area, which may have painted over it.
   void BlitStep();

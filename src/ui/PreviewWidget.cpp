@@ -16,8 +16,9 @@ PreviewWidget::PreviewWidget(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void PreviewWidget::ShowPreview(const imaging::Image *image) {
+void PreviewWidget::ShowPreview(const imaging::Image *image, qreal devicePixelRatio) {
   image_ = image;
+  ratio_ = devicePixelRatio;
   repaint();
 }
 
@@ -32,13 +33,15 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
     }
     return;
   }
-  const QImage view = image_->view();
+  QImage view = image_->view();
+  view.setDevicePixelRatio(ratio_); // a blit of the device pixels, no scaling
   p.drawImage(QPoint(0, 0), view);
   // A composed image smaller than the area (during a resize) leaves grey beside it.
-  if (view.width() < width())
-    p.fillRect(QRect(view.width(), 0, width() - view.width(), height()), grey);
-  if (view.height() < height())
-    p.fillRect(QRect(0, view.height(), view.width(), height() - view.height()), grey);
+  const QSize shown = view.deviceIndependentSize().toSize();
+  if (shown.width() < width())
+    p.fillRect(QRect(shown.width(), 0, width() - shown.width(), height()), grey);
+  if (shown.height() < height())
+    p.fillRect(QRect(0, shown.height(), shown.width(), height() - shown.height()), grey);
 }
 
 } // namespace quorvix::ui

@@ -23,9 +23,12 @@ class PreviewWidget : public QWidget {
   Q_OBJECT
 public:
   explicit PreviewWidget(QWidget *parent);
-  // Shows `image` (or grey for nullptr) and repaints at once.
-  void ShowPreview(const imaging::Image *image);
+  // Shows `image` (or grey for nullptr) and repaints at once. The image holds
+  // `devicePixelRatio` pixels for each of the widget's: on a high-density screen it is shown
+  // pixel for pixel.
+  void ShowPreview(const imaging::Image *image, qreal devicePixelRatio = 1.0);
   const imaging::Image *image() const { return image_; }
+  qreal imageRatio() const { return ratio_; }
   // Asked at each paint without an image; true draws the start hint. A resize takes the image
   // away for a moment while one is current, which must not flash the hint.
   std::function<bool()> noImageCurrent;
@@ -35,6 +38,7 @@ protected:
 
 private:
   const imaging::Image *image_ = nullptr;
+  qreal ratio_ = 1.0;
 };
 
 } // namespace quorvix::ui

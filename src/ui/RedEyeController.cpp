@@ -146,16 +146,16 @@ void RedEyeController::BrushPointer(const framing::PointerInput &in) {
       update = true;
     }
     if (update) {
-      QImage view = session_.composed().view();
+      QImage view = session_.composedView(); // the loupe in screen pixels
       tool_.Update(r, session_.frame(), Image(), session_.tables(), view, [this] {
         session_.DrawPlaced();
         session_.ComposeWithoutCounts();
       });
     }
-    preview_->ShowPreview(&session_.composed());
+    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
   } else if (frame.contains(s.previous)) {
     session_.ComposeWithoutCounts(); // the loupe goes
-    preview_->ShowPreview(&session_.composed());
+    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
   }
   s.commitPending = false;
 }
@@ -174,12 +174,12 @@ void RedEyeController::TimerStep() {
     framing::RedEyeInput r;
     r.pointer = r.press = s.current - area.topLeft();
     r.commitPending = s.commitPending;
-    QImage view = session_.composed().view();
+    QImage view = session_.composedView(); // the loupe in screen pixels
     tool_.Update(r, session_.frame(), Image(), session_.tables(), view, [this] {
       session_.DrawPlaced();
       session_.ComposeWithoutCounts();
     });
-    preview_->ShowPreview(&session_.composed());
+    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
     client_->setCursor(brushCursors_.For(tool_.brushSize()));
     s.timerLoupe = true;
   } else if (!shift && s.timerLoupe) {
@@ -201,7 +201,7 @@ void RedEyeController::DrawLoupe() {
   framing::RedEyeInput r;
   r.pointer = s.current - area.topLeft();
   r.press = s.press - area.topLeft();
-  QImage view = session_.composed().view();
+  QImage view = session_.composedView(); // the loupe in screen pixels
   tool_.Update(r, session_.frame(), Image(), session_.tables(), view);
 }
 

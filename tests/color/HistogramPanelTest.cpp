@@ -69,6 +69,27 @@ TEST(HistogramPanel, DrawsABarOfTheCountedHeight) {
   EXPECT_LT(CountPixels(panel, kBackground), 109 * 109);
 }
 
+TEST(HistogramPanel, DenseScreensDrawTheSameBarAtTheirOwnPixels) {
+  // Ratio 2: four times the pixels counted in a frame of twice the sides, the same bar drawn
+  // at twice the width and height in a panel of twice the side.
+  EXPECT_EQ(HistogramPanelPixels(1.0), 109);
+  EXPECT_EQ(HistogramPanelPixels(2.0), 218);
+  EXPECT_EQ(HistogramPanelPixels(1.5), 164);
+  Histograms h;
+  h.histRed[200] = 4 * 700;
+  h.histGreen[201] = 4 * 300;
+  h.histBlue[200] = 4 * 200;
+  Image panel(218, 218, PixelFormat::Rgb24);
+  ASSERT_TRUE(DrawHistogramPanel(panel, h, IdentityToneTables(), 600, 400));
+  // Level 200 at x = 170.3: columns 169 and 170. The line's square end, half its width, adds
+  // one pixel row on top: 20.5 units where ratio 1 has 20, beneath notice.
+  EXPECT_EQ(CountPixels(panel, kGrey), 2 * 41);
+  EXPECT_EQ(CountPixels(panel, kGrey, 169) + CountPixels(panel, kGrey, 170), 2 * 41);
+  EXPECT_EQ(panel.pixel(170, 217), kGrey);
+  EXPECT_EQ(panel.pixel(170, 177), kGrey);
+  EXPECT_EQ(panel.pixel(170, 176), kBackground);
+}
+
 TEST(HistogramPanel, CurvesFollowTheTables) {
   Image panel(109, 109, PixelFormat::Rgb24);
   // Neutral: the three curves coincide and blue, drawn last, is on top.
@@ -90,8 +111,11 @@ TEST(HistogramPanel, CurvesFollowTheTables) {
 }
 
 TEST(HistogramPanel, RefusesAPanelOfAnotherSize) {
-  Image panel(100, 109, PixelFormat::Rgb24);
-  EXPECT_FALSE(DrawHistogramPanel(panel, Histograms{}, IdentityToneTables(), 300, 200));
+  for (const QSize size : {QSize(100, 109), QSize(218, 217), QSize(108, 108)}) {
+    Image panel(size.width(), size.height(), PixelFormat::Rgb24);
+    EXPECT_FALSE(DrawHistogramPanel(panel, Histograms{}, IdentityToneTables(), 300, 200))
+        << size.width() << " x " << size.height();
+  }
 }
 
 } // namespace

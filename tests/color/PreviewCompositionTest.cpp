@@ -81,6 +81,47 @@ TEST(PreviewComposition, NeutralTablesKeepTheFrameAndHalveTheRestWithAHatchedRin
   EXPECT_EQ(ringPixels, 2 * (20 + 2) + 2 * 15); // corners included
 }
 
+// On a dense screen the ring is as many pixels wide as one screen pixel has, in hatch cells of
+// that size; an edge at the image's border keeps what room there is, an edge beyond it none.
+TEST(PreviewComposition, RingOfScreenPixelsOnDenseBuffers) {
+  struct Case {
+    QRect frame;
+    int scale;
+    int ringPixels;
+  };
+  const Case cases[] = {
+      {QRect(8, 6, 20, 15), 2, (20 + 4) * (15 + 4) - 20 * 15},
+      {QRect(8, 6, 20, 15), 3, (20 + 6) * (15 + 6) - 20 * 15},
+      {QRect(1, 6, 20, 15), 2, (20 + 3) * (15 + 4) - 20 * 15},  // one column left of the frame
+      {QRect(20, 6, 20, 15), 2, (20 + 2) * (15 + 4) - 20 * 15}, // the right edge is the image's
+      {QRect(20, 6, 25, 15), 2, (20 + 2) * (15 + 4) - 20 * 15}, // clipped there: no ring beyond
+  };
+  const Image placed = Placed(40, 30);
+  for (const Case &c : cases) {
+    Image composed(40, 30, PixelFormat::Rgb24);
+    ASSERT_TRUE(ComposePreview(placed, composed, c.frame, IdentityToneTables(), nullptr, 1, nullptr,
+                               false, c.scale));
+    const QRect inside = c.frame.intersected(QRect(0, 0, 40, 30));
+    const QRect ring = c.frame.adjusted(-c.scale, -c.scale, c.scale, c.scale);
+    int ringPixels = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const uint32_t q = composed.pixel(x, y);
+        if (inside.contains(x, y)) {
+          ASSERT_EQ(q, placed.pixel(x, y)) << c.scale << ": " << x << "," << y;
+        } else if (ring.contains(x, y)) {
+          ++ringPixels;
+          const bool black = imaging::HatchIsBlack(x / c.scale, y / c.scale);
+          ASSERT_EQ(q, black ? 0xFF000000u : 0xFFFFFFFFu) << c.scale << ": " << x << "," << y;
+        } else {
+          ASSERT_EQ(q, Halved(placed.pixel(x, y))) << c.scale << ": " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(ringPixels, c.ringPixels) << c.frame.x() << " " << c.scale;
+  }
+}
+
 TEST(PreviewComposition, PixelValues) {
   struct Case {
     const char *name;

@@ -3,6 +3,7 @@
 
 #include "editing/EditSession.h"
 
+#include "color/HistogramPanel.h"
 #include "color/ToneCurves.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +458,35 @@ TEST_F(Session, ASettledResizeKeepsTheFramedPicture) {
   session.SetArea(kAreaW, kAreaH);
   session.SetQuarterTurn(0);
   EXPECT_LE(session.frame().frameRect.w, kAreaW);
+  EXPECT_EQ(session.composed().width(), 2 * kAreaW);
+}
+
+TEST_F(Session, ADenseScreenGetsDevicePixelsUnderTheSameFrame) {
+  Load(photo);
+  session.ApplyFrameKey(FrameKey::ZoomIn);
+  const framing::CropFrame before = session.frame();
+  session.Resize(kAreaW, kAreaH, 2.0);
+  EXPECT_EQ(session.devicePixelRatio(), 2.0);
+  EXPECT_EQ(session.areaSize(), QSize(kAreaW, kAreaH));
+  EXPECT_EQ(session.composed().width(), 2 * kAreaW);
+  EXPECT_EQ(session.placed().height(), 2 * kAreaH);
+  EXPECT_EQ(session.histogramPanel().width(), 2 * color::kHistogramSide);
+  // Frame and layout stay in screen pixels; the buffers' frame is twice as large.
+  EXPECT_EQ(session.frame().frameRect, before.frameRect);
+  EXPECT_EQ(session.frame().zoom, before.zoom);
+  const framing::Rect &f = before.frameRect;
+  EXPECT_EQ(session.frameRect(), QRect(2 * f.x, 2 * f.y, 2 * f.w, 2 * f.h));
+  ASSERT_TRUE(session.Recompose(true, true));
+  // The frame's counts are those of its device pixels; the panel divides them accordingly.
+  int64_t counted = 0;
+  for (const int32_t n : session.levels().red)
+    counted += n;
+  EXPECT_EQ(counted, int64_t(2 * f.w) * (2 * f.h));
+  EXPECT_EQ(session.composedView().devicePixelRatio(), 2.0);
+  EXPECT_EQ(session.composedView().deviceIndependentSize(), QSizeF(kAreaW, kAreaH));
+  // A new image keeps the density.
+  session.Release();
+  Load(photo);
   EXPECT_EQ(session.composed().width(), 2 * kAreaW);
 }
 

@@ -58,21 +58,26 @@ TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
       {2, kGreen, kYellow, kRed, kBlue},
       {3, kYellow, kBlue, kGreen, kRed},
   };
-  for (const Case &c : cases) {
-    CropFrame frame;
-    frame.rot = c.rot;
-    frame.ComputeAspect(std::nullopt, 30, 20);
-    frame.FitFrame(200, 150, 30, 20);
-    Image target(200, 150, PixelFormat::Rgb24);
-    ASSERT_TRUE(DrawPlacedImage(target, source, frame));
-    const Rect &r = frame.imageRect;
-    const int x0 = r.x + 3, x1 = r.x + r.w - 4, y0 = r.y + 3, y1 = r.y + r.h - 4;
-    EXPECT_EQ(target.pixel(x0, y0), c.topLeft) << c.rot;
-    EXPECT_EQ(target.pixel(x1, y0), c.topRight) << c.rot;
-    EXPECT_EQ(target.pixel(x0, y1), c.bottomLeft) << c.rot;
-    EXPECT_EQ(target.pixel(x1, y1), c.bottomRight) << c.rot;
-    EXPECT_EQ(target.pixel(r.x - 3, r.y + 10), kWhite) << c.rot; // cleared around the image
-    EXPECT_EQ(target.pixel(2, 2), kWhite) << c.rot;
+  // The frame is in screen pixels; a target of ratio 2 has two pixels for each of them.
+  for (const int ratio : {1, 2}) {
+    for (const Case &c : cases) {
+      CropFrame frame;
+      frame.rot = c.rot;
+      frame.ComputeAspect(std::nullopt, 30, 20);
+      frame.FitFrame(200, 150, 30, 20);
+      Image target(200 * ratio, 150 * ratio, PixelFormat::Rgb24);
+      ASSERT_TRUE(DrawPlacedImage(target, source, frame, 1, ratio));
+      const Rect &r = frame.imageRect;
+      const int x0 = r.x + 3, x1 = r.x + r.w - 4, y0 = r.y + 3, y1 = r.y + r.h - 4;
+      auto at = [&](int x, int y) { return target.pixel(x * ratio, y * ratio); };
+      EXPECT_EQ(at(x0, y0), c.topLeft) << c.rot << " " << ratio;
+      EXPECT_EQ(at(x1, y0), c.topRight) << c.rot << " " << ratio;
+      EXPECT_EQ(at(x0, y1), c.bottomLeft) << c.rot << " " << ratio;
+      EXPECT_EQ(at(x1, y1), c.bottomRight) << c.rot << " " << ratio;
+      EXPECT_EQ(at(r.x - 3, r.y + 10), kWhite) << c.rot << " " << ratio; // cleared around it
+      EXPECT_EQ(at(2, 2), kWhite) << c.rot << " " << ratio;
+      EXPECT_EQ(target.pixel(target.width() - 1, target.height() - 1), kWhite);
+    }
   }
 }
 

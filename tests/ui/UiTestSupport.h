@@ -23,7 +23,9 @@ inline QApplication &App() {
   static char name[] = "test_ui";
   static char *argv[] = {name, nullptr};
   static QApplication *app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test program may have chosen offscreen screens of its own (a configuration file).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QApplication(argc, argv);
   }();
   return *app;
