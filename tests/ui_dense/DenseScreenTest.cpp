@@ -98,8 +98,8 @@ TEST_F(DenseScreen, LoupeShowsItsPixelsOverAsManyScreenPixels) {
   const framing::Rect &f = dlg->cropFrame().frameRect;
   const QPoint at = area.topLeft() + QPoint(f.x + f.w / 2, f.y + f.h / 2);
   QWidget *client = dlg->clientArea();
-  QMouseEvent hover(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)),
-                    Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+  QMouseEvent hover(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::NoButton,
+                    Qt::NoButton, Qt::ShiftModifier);
   QApplication::sendEvent(client, &hover);
 
   // 128 x 128 loupe pixels over 128 x 128 screen pixels: each covers 2 x 2 device pixels, from
