@@ -131,7 +131,8 @@ imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWid
     return {};
   const std::optional<ContentRect> content =
       EmbeddedContent(decoded.image, pictureWidth, pictureHeight);
-  if (!content)
+  // A thumbnail smaller than the tile picture would show blurred: left to the decode.
+  if (!content || content->width < width || content->height < height)
     return {};
   imaging::Image cropped =
       *content == ContentRect{0, 0, decoded.image.width(), decoded.image.height()}

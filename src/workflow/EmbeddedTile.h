@@ -26,7 +26,7 @@ std::optional<ContentRect> EmbeddedContent(const imaging::Image &thumbnail, int 
 
 // The embedded thumbnail `jpeg` of a pictureWidth x pictureHeight picture, cropped to its
 // content and reduced to width x height as the decoded picture is reduced; a null image when
-// it does not decode or does not show the picture's proportions.
+// it does not decode, does not show the picture's proportions or is smaller than that.
 imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWidth,
                                    int pictureHeight, int width, int height);
 

@@ -104,6 +104,7 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
     testing::EmbeddedThumbnail thumbnail;
     bool bigEndian;
     bool fromEmbedded;
+    int thumbWidth = 160, thumbHeight = 120;
   } cases[] = {
       {"bands.jpg", 960, 640, testing::EmbeddedThumbnail::FromPicture, false, true},
       {"portrait.jpg", 640, 960, testing::EmbeddedThumbnail::FromPicture, true, true},
@@ -111,12 +112,15 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
       {"oneside.jpg", 960, 640, testing::EmbeddedThumbnail::ShiftedContent, false, true},
       {"othershape.jpg", 960, 640, testing::EmbeddedThumbnail::OtherShape, false, false},
       {"none.jpg", 960, 640, testing::EmbeddedThumbnail::None, false, false},
+      {"tiny.jpg", 800, 600, testing::EmbeddedThumbnail::FromPicture, false, false, 80, 60},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     testing::CameraJpegOptions opt;
     opt.thumbnail = c.thumbnail;
     opt.bigEndian = c.bigEndian;
+    opt.thumbWidth = c.thumbWidth;
+    opt.thumbHeight = c.thumbHeight;
     testing::WriteFile(dir / c.name, testing::CameraJpeg(c.w, c.h, opt));
     const PreparedFile decoded = PrepareFile(dir / c.name, c.name, cancel);
     const PreparedFile quick = PrepareFile(dir / c.name, c.name, cancel, embedded);
