@@ -276,7 +276,7 @@ ExportPlacement PlaceExport(const ExportJob &job) {
            imaging::Affine::Scaling(job.scale, job.scale) *
            imaging::Affine::Translation(cx + job.offsetX, cy + job.offsetY);
   p.identity = job.rot == 0 && job.angle == 0.0f && job.offsetX == 0.0f && job.offsetY == 0.0f &&
-               job.scale == 1.0f && job.orientation == imaging::Orientation::Normal;
+               job.scale == 1.0f;
   return p;
 }
 
@@ -303,11 +303,34 @@ void ExportPicture::Render(int first, Image &band, int threads) const {
   std::memset(band.bits(), 0, static_cast<size_t>(band.stride()) * band.height());
   if (!source_)
     return;
-  if (p.identity) {
+  if (p.identity && job_.orientation == imaging::Orientation::Normal) {
     const int n = std::min(band.height(), p.canvasHeight - first);
     imaging::ParallelRows(n, threads, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y)
         IdentityRow(*source_, layer_, p.dx, p.dy, p.canvasWidth, first + y, band.row(y));
+    });
+    return;
+  }
+  if (p.identity) {
+    // The upright rows copied out of the stored pixels in tiles, then the layer over them.
+    const QSize upright =
+        imaging::UprightSize(source_->width(), source_->height(), job_.orientation);
+    const int x0 = std::max(0, p.dx), x1 = std::min(p.canvasWidth, upright.width() + p.dx);
+    const int n = std::min(band.height(), p.canvasHeight - first);
+    imaging::ParallelRows(n, threads, [&](int b0, int b1) {
+      const int y0 = std::max(first + b0, p.dy);
+      const int y1 = std::min(first + b1, upright.height() + p.dy);
+      if (x1 <= x0 || y1 <= y0)
+        return;
+      imaging::CopyUprightRect(*source_, job_.orientation,
+                               QRect(x0 - p.dx, y0 - p.dy, x1 - x0, y1 - y0), band,
+                               QPoint(x0, y0 - first));
+      if (!layer_)
+        return;
+      const int lx1 = std::min(x1, layer_->width() + p.dx);
+      for (int y = y0; y < y1 && y - p.dy < layer_->height(); ++y)
+        if (lx1 > x0)
+          BlendRow(band.row(y - first) + x0, layer_->row(y - p.dy) + (x0 - p.dx), lx1 - x0);
     });
     return;
   }
@@ -331,7 +354,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.dpiX = rows.dpiY = job_.dpi;
   const ToneMap tones{job_.tables, identityTables_ || !applyTables};
   const int width = p.canvasWidth;
-  if (p.identity) {
+  if (p.identity && job_.orientation == imaging::Orientation::Normal) {
     // Straight from the source: no band.
     const Image *source = source_, *layer = layer_;
     const int dx = p.dx, dy = p.dy;

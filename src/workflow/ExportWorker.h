@@ -57,16 +57,16 @@ struct ExportPlacement {
   std::array<QPointF, 3> sourceCorners;
   // M: scale about the canvas centre, turned by angle, then shifted by the offsets.
   imaging::Affine view;
-  // rot 0, angle 0, offsets 0, scale 1.0 (compared exactly) and a source stored upright:
-  // pixels copied one to one.
+  // rot 0, angle 0, offsets 0 and scale 1.0, compared exactly: pixels copied one to one (a
+  // source stored turned or mirrored is copied through its orientation).
   bool identity = false;
 };
 
 ExportPlacement PlaceExport(const ExportJob &job);
 
 // The picture of an export, drawn on demand in bands of rows. The identity placement reads
-// the source's rectangle (-dx, -dy, W, H) one to one (black outside the source) with the
-// layer blended over; otherwise the source is drawn bilinearly into its parallelogram under
+// the upright source's rectangle (-dx, -dy, W, H) one to one (black outside the source) with
+// the layer blended over; otherwise the source is drawn bilinearly into its parallelogram under
 // M on a black canvas, then the layer with the same placement. When the scale is below 1/2
 // the source and the layer are first reduced by the largest power of two not above 1 / scale
 // with a box filter (the layer's weighted by alpha), so the result does not alias. The job must

@@ -22,12 +22,12 @@ using Quadrants = std::array<uint32_t, 4>;
 constexpr int kW = 96, kH = 64; // the upright picture
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-// What an export shows, from the upright picture.
+// What an export shows, from the upright picture with an opaque white layer over its top-left
+// quarter.
 struct Framing {
   const char *name;
   ExportGeometry geometry;
-  bool layerOnTopLeft; // an opaque white layer over the upright top-left quarter
-  Quadrants want;      // the canvas's quarters
+  Quadrants want; // the canvas's quarters
 };
 
 ExportGeometry Geometry(int rot, float scale) {
@@ -41,12 +41,9 @@ ExportGeometry Geometry(int rot, float scale) {
 
 const Quadrants &U = kUprightQuadrants;
 const Framing kFramings[] = {
-    {"as framed at start", Geometry(0, 1.0f), false, U},
+    {"as framed at start", Geometry(0, 1.0f), {kWhite, U[1], U[2], U[3]}},
     // Turned a quarter clockwise: the upright left column becomes the top row.
-    {"quarter turn, a quarter of the size, a layer",
-     Geometry(1, 0.25f),
-     true,
-     {U[2], kWhite, U[3], U[1]}},
+    {"quarter turn, a quarter of the size", Geometry(1, 0.25f), {U[2], kWhite, U[3], U[1]}},
 };
 
 TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {
@@ -76,11 +73,9 @@ TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {
       job.orientation = slot.orientation;
       job.tables = color::IdentityToneTables();
       job.SetGeometry(f.geometry, 0.0f);
-      if (f.layerOnTopLeft) {
-        job.layer = std::make_unique<Image>(kW, kH, imaging::PixelFormat::Argb32);
-        for (int y = 0; y < kH / 2; ++y)
-          std::fill_n(job.layer->row(y), kW / 2, kWhite);
-      }
+      job.layer = std::make_unique<Image>(kW, kH, imaging::PixelFormat::Argb32);
+      for (int y = 0; y < kH / 2; ++y)
+        std::fill_n(job.layer->row(y), kW / 2, kWhite);
       const Image picture = RenderExportPicture(job);
       ASSERT_EQ(picture.width(), f.geometry.fileWidth());
       ASSERT_EQ(picture.height(), f.geometry.fileHeight());
