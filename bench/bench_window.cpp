@@ -3,7 +3,8 @@
 //    against the workflow's preparation of the same folder plus one full decode of the first
 //    file, measured in the same run (target: at most 1.2 x);
 //  - one step to the staged next image, from the Space key press to the repainted preview of a
-//    1920 x 1080 window (target: at most 30 ms).
+//    1920 x 1080 window (target: at most 30 ms), for landscape files and, in alternation, for
+//    the same pixels tagged Orientation 6 (portraits as cameras store them).
 
 #include "color/HistogramPanel.h"
 #include "color/PreviewComposition.h"
@@ -38,9 +39,14 @@ constexpr int kFiles = 40;
 
 struct Folder {
   testing::TempDir dir;
+  testing::TempDir turned;
   testing::TempDir settings;
-  Folder() { bench::WriteCameraFolder(dir.path(), kFiles); }
+  Folder() {
+    bench::WriteCameraFolder(dir.path(), kFiles);
+    bench::WriteCameraFolder(turned.path(), kFiles, 6);
+  }
   QString path() const { return QString::fromStdString(dir.path().string()); }
+  QString turnedPath() const { return QString::fromStdString(turned.path().string()); }
   QString settingsFile() const { return QString::fromStdString((settings / "q.ini").string()); }
 };
 
@@ -118,12 +124,13 @@ BENCHMARK(BM_OpenFolderToFirstImage)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_StepToStagedNext(benchmark::State &state) {
   Folder &folder = TheFolder();
+  const QString path = state.range(0) ? folder.turnedPath() : folder.path();
   auto dlg = MakeWindow();
-  dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+  dlg->OpenFolder(path, QStringLiteral("bench"));
   for (auto _ : state) {
     state.PauseTiming();
     if (dlg->currentIndex() + 1 >= kFiles)
-      dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+      dlg->OpenFolder(path, QStringLiteral("bench"));
     while (dlg->stagingBusy())
       Settle(2);
     Settle(60); // the timer notices the staged decode; nothing else pending
@@ -140,7 +147,15 @@ void BM_StepToStagedNext(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StepToStagedNext)->Unit(benchmark::kMillisecond)->Iterations(30);
+// Landscape files (0) and portraits stored turned (1), in turn.
+BENCHMARK(BM_StepToStagedNext)
+    ->ArgName("orientation6")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // The parts of a step, to see where its time goes: the repaint of the preview alone.
 void BM_StepPart_RepaintPreview(benchmark::State &state) {

@@ -224,8 +224,11 @@ const imaging::Image &Decoded() {
   return *gFixture->decoded;
 }
 
+// Arg 1: the same pixels as a camera stores a portrait (Orientation 6), written upright: drawn
+// through the turned parallelogram instead of copied row by row.
 void BM_IdentityExport24Mp(benchmark::State &state) {
   Decoded();
+  const bool turned = state.range(0) != 0;
   for (auto _ : state) {
     workflow::ExportJob job;
     job.folder = QString::fromStdString(gFixture->out.string());
@@ -233,8 +236,9 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     job.sourcePath = gFixture->source;
     job.source = gFixture->decoded;
     job.tables = Tables();
-    job.W = kSourceW;
-    job.H = kSourceH;
+    job.orientation = turned ? imaging::Orientation::Rotate90 : imaging::Orientation::Normal;
+    job.W = turned ? kSourceH : kSourceW;
+    job.H = turned ? kSourceW : kSourceH;
     job.dpi = 300;
     const auto t0 = std::chrono::steady_clock::now();
     const workflow::ExportStatus st = workflow::ExportWorker(job);
@@ -242,7 +246,7 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     if (st != workflow::ExportStatus::Written)
       state.SkipWithError("export failed");
     state.SetIterationTime(sec);
-    gTimes["identity export"].push_back(sec);
+    gTimes[turned ? "upright export of Orientation 6" : "identity export"].push_back(sec);
   }
 }
 
@@ -271,15 +275,22 @@ BENCHMARK(BM_VipsAffine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
-BENCHMARK(BM_IdentityExport24Mp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_IdentityExport24Mp)
+    ->ArgName("orientation6")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 BENCHMARK(BM_BareEncode24Mp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void PrintRatio(const char *what, const std::string &ours, const std::string &ref, double target) {
   const double a = Median(gTimes[ours]), b = Median(gTimes[ref]);
   if (a <= 0 || b <= 0)
     return;
-  std::printf("%-34s %8.1f ms vs %8.1f ms  ratio %.2f (target <= %.2f)", what, a * 1e3, b * 1e3,
-              a / b, target);
+  std::printf("%-34s %8.1f ms vs %8.1f ms  ratio %.2f", what, a * 1e3, b * 1e3, a / b);
+  if (target > 0) // no target: a figure to know
+    std::printf(" (target <= %.2f)", target);
   if (gPeak.count(ours) && gPeak.count(ref))
     std::printf("  peak %.0f MB vs %.0f MB", gPeak[ours], gPeak[ref]);
   std::printf("\n");
@@ -305,6 +316,8 @@ int main(int argc, char **argv) {
   PrintRatio("turned export 3600x2400 / vips", "quorvix 3600x2400", "vips 3600x2400", 0.8);
   PrintRatio("turned export 5475x3650 / vips", "quorvix 5475x3650", "vips 5475x3650", 0.8);
   PrintRatio("identity export 24 MP / encode", "identity export", "bare encode", 1.15);
+  PrintRatio("Orientation 6 upright / identity", "upright export of Orientation 6",
+             "identity export", 0.0);
   benchmark::Shutdown();
   gFixture = nullptr;
   return 0;

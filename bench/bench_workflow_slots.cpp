@@ -1,10 +1,13 @@
 // Moving to the next image: MakeCurrent of the staged image (a swap, the decode done ahead)
 // and of an image not held (decoded at once), against a bare full decode + preview reduction
-// of the same 24 MP file in the same run.
+// of the same 24 MP file in the same run. Then the load of a slot (decode, reduction, the
+// upright preview) of the same pixels tagged Orientation 6 against the untagged file, the two
+// in alternation.
 
 #include "workflow/SlotSet.h"
 
 #include "BenchSupport.h"
+#include "support/CameraFixtures.h"
 #include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +32,12 @@ struct Folder {
     const std::vector<uint8_t> bytes = testing::EncodeJpeg(6000, 4000, opt);
     for (int i = 0; i < kFiles; ++i)
       testing::WriteFile(dir / ("img" + std::to_string(i) + ".jpg"), bytes);
+    // The same picture as a camera stores a portrait: landscape pixels, Orientation 6.
+    testing::JpegOptions main = opt;
+    main.markers.push_back({0xE1, testing::CameraExifPayload({}, 6, false)});
+    testing::WriteFile(dir / "turned.jpg", testing::EncodeJpeg(6000, 4000, main));
+    main.markers.back().second = testing::CameraExifPayload({}, 1, false);
+    testing::WriteFile(dir / "upright.jpg", testing::EncodeJpeg(6000, 4000, main));
   }
 };
 
@@ -46,7 +55,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 using bench::Timing;
-Timing ref, staged, cold;
+Timing ref, staged, cold, loadUpright, loadTurned;
 
 void BM_DecodeAndReduce(benchmark::State &state) {
   workflow::JpegSlotDecoder decoder;
@@ -112,6 +121,37 @@ BENCHMARK(BM_DecodeAndReduce)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
+// One load of a slot: full decode, preview reduction, the preview turned upright.
+void BM_LoadIntoSlot(benchmark::State &state) {
+  const bool turned = state.range(0) != 0;
+  workflow::JpegSlotDecoder decoder;
+  const std::filesystem::path file = TheFolder().dir / (turned ? "turned.jpg" : "upright.jpg");
+  Timing &t = turned ? loadTurned : loadUpright;
+  for (auto _ : state) {
+    workflow::ImageSlot slot;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = workflow::LoadIntoSlot(slot, 0, file, decoder, kScreenHeight);
+    const double s = Seconds(start);
+    state.SetIterationTime(s);
+    t.Add(s);
+    if (!ok || slot.sourceWidth != (turned ? 4000 : 6000))
+      state.SkipWithError("the file did not load as it shows");
+    benchmark::DoNotOptimize(slot.preview.bits());
+  }
+}
+// Three rounds of each in turn, so the machine's load falls on both alike.
+BENCHMARK(BM_LoadIntoSlot)
+    ->ArgName("turned")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -124,6 +164,12 @@ int main(int argc, char **argv) {
                 "not held %.1f, %.1f = %.3f x, %.3f x decode + reduce\n",
                 ref.mean() * 1e3, ref.best * 1e3, staged.mean() * 1e3, staged.best * 1e3,
                 cold.mean() * 1e3, cold.best * 1e3, cold.mean() / ref.mean(), cold.best / ref.best);
+  if (loadUpright.count && loadTurned.count)
+    std::printf("ms (mean, best): LoadIntoSlot Orientation 1 %.1f, %.1f; Orientation 6 %.1f, %.1f "
+                "= %.3f x, %.3f x\n",
+                loadUpright.mean() * 1e3, loadUpright.best * 1e3, loadTurned.mean() * 1e3,
+                loadTurned.best * 1e3, loadTurned.mean() / loadUpright.mean(),
+                loadTurned.best / loadUpright.best);
   benchmark::Shutdown();
   return 0;
 }
