@@ -28,8 +28,8 @@ constexpr bool L = false; // measured from the left / top edge
 
 // clang-format off
 constexpr std::array<ControlSpec, kControlCount> kControls = {{
-    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 12},
-    {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true, 10, 7},
+    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 15},
+    {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true, 10, 8},
     {0,                    K::Label,      u"分辨率",     {-127, R, 28, L, 49, L, 12}, true},
     {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24},
     {ctl::kRotateSource,   K::IconButton, nullptr,       {-97, R, 69, L, 51, L, 20}, true},
@@ -81,27 +81,31 @@ QAbstractButton *MakeButton(QWidget *client, const ControlSpec &row) {
   }
 }
 
-// In the fallback font the slash of "大小/AR" runs into the CJK stroke before it; a pixel
-// before the slash reads right and, unlike spacing every letter, leaves the size list room.
+// In the fallback font the slash of "大小/AR" runs into the right stroke of the CJK glyph
+// before it and its top into the "A" after it, reading almost as "大小VAR": a fixed gap on each
+// side of the slash sets it apart without spacing every letter, which the size list leaves no
+// room for.
 class SlashSpacedLabel : public QLabel {
 public:
   using QLabel::QLabel;
   QSize sizeHint() const override {
-    return {fontMetrics().horizontalAdvance(text()) + kGap, QLabel::sizeHint().height()};
+    const int gaps = Slash() > 0 ? 2 * kGap : 0;
+    return {fontMetrics().horizontalAdvance(text()) + gaps, QLabel::sizeHint().height()};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
   void paintEvent(QPaintEvent *event) override {
-    const QString caption = text();
-    const qsizetype slash = caption.indexOf(u'/');
+    const qsizetype slash = Slash();
     if (slash <= 0) {
       QLabel::paintEvent(event);
       return;
     }
+    const QString caption = text();
     QPainter p(this);
     QRect r = contentsRect();
-    for (const QString &part : {caption.left(slash), caption.mid(slash)}) {
+    for (const QString &part :
+         {caption.left(slash), caption.mid(slash, 1), caption.mid(slash + 1)}) {
       style()->drawItemText(&p, r, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), part,
                             foregroundRole());
       r.setLeft(r.left() + fontMetrics().horizontalAdvance(part) + kGap);
@@ -109,8 +113,17 @@ protected:
   }
 
 private:
-  static constexpr int kGap = 1;
+  // The slash between two parts of the caption, or -1.
+  qsizetype Slash() const {
+    const qsizetype slash = text().indexOf(u'/');
+    return slash < text().size() - 1 ? slash : -1;
+  }
+
+  static constexpr int kGap = 2;
 };
+
+// Pixels between the size list's caption and the list.
+constexpr int kSizeCaptionGap = 2;
 
 // The width a drop-down list needs to show its longest entry whole in its field: the field
 // draws its text one pixel in from each side.
@@ -144,6 +157,19 @@ int NeededWidth(const QWidget &w) {
   if (button && !button->text().isEmpty())
     return ButtonWidthForCaption(*button);
   return w.sizeHint().width();
+}
+
+// The size list's caption sits at its table place, in line with the resolution caption below
+// it, where it fits before the list; otherwise only as far left as it must to keep clear of the
+// list, which widens to the left for its entries, and no further than its room on the left.
+void PlaceSizeCaption(QLabel &label, int listX, int clientWidth, int clientHeight) {
+  static_assert(kControls[0].kind == K::Label && kControls[1].id == ctl::kSizeList);
+  const ControlSpec &row = kControls[0];
+  const QRect table = row.geometry.Resolve(clientWidth, clientHeight);
+  const int width = std::max(table.width(), label.sizeHint().width());
+  const int x =
+      std::max(std::min(table.x(), listX - kSizeCaptionGap - width), table.x() - row.roomLeft);
+  label.setGeometry(x, table.y(), std::min(width, listX - kSizeCaptionGap - x), table.height());
 }
 
 } // namespace
@@ -315,9 +341,8 @@ void LayoutMainControls(const MainControls &controls, int clientWidth, int clien
     const QRect r = row.geometry.Resolve(clientWidth, clientHeight);
     const bool fits = row.roomLeft == 0 && row.roomRight == 0;
     w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
-    // The size list's caption keeps its distance when the list widens to the left.
-    if (w == controls.sizeList && w->x() < r.x())
-      controls.sizeLabel->move(controls.sizeLabel->x() - (r.x() - w->x()), controls.sizeLabel->y());
+    if (w == controls.sizeList)
+      PlaceSizeCaption(*controls.sizeLabel, w->x(), clientWidth, clientHeight);
   }
 }
 

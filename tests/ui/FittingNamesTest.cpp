@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace quorvix::ui {
 namespace {
 
@@ -82,6 +86,42 @@ TEST_F(FittingNames, SaveButtonCaptionKeepsClearOfItsBorder) {
   const int frame = store->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, store);
   EXPECT_GE(ink.left(), frame + 2) << "caption at x " << ink.left();
   EXPECT_LE(ink.right(), shot.width() - 1 - frame - 2) << "caption ends at x " << ink.right();
+}
+
+// The slash of "大小/AR" is read apart from the strokes beside it: in the painted caption, at
+// least two blank columns on each side of it, where an evenly spaced caption runs it into the
+// "小" before it and the "A" after it.
+TEST_F(FittingNames, SizeCaptionsSlashStandsApart) {
+  auto dlg = OpenWithPhotos(1);
+  Settle(*dlg);
+  QLabel *label = dlg->controls().sizeLabel;
+  ASSERT_TRUE(label->isEnabled()); // black text
+  const QImage shot = label->grab().toImage();
+  // Runs of columns with ink, even faint antialiased ink.
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < shot.width(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < shot.height() && !ink; ++y)
+      ink = qGray(shot.pixel(x, y)) < 192;
+    if (!ink)
+      continue;
+    if (!runs.empty() && runs.back().second == x - 1)
+      runs.back().second = x;
+    else
+      runs.emplace_back(x, x);
+  }
+  QString runList;
+  for (const auto &[from, to] : runs)
+    runList += QStringLiteral(" %1-%2").arg(from).arg(to);
+  const std::string seen = runList.toStdString();
+  // The last three runs are "/", "A" and "R", after at least one run of "小".
+  ASSERT_GE(runs.size(), 4u) << seen;
+  const size_t slash = runs.size() - 3;
+  EXPECT_LE(runs[slash].second - runs[slash].first + 1,
+            label->fontMetrics().boundingRect(QStringLiteral("/")).width() + 1)
+      << "the slash is not a run of its own:" << seen;
+  EXPECT_GE(runs[slash].first - runs[slash - 1].second - 1, 2) << seen;
+  EXPECT_GE(runs[slash + 1].first - runs[slash].second - 1, 2) << seen;
 }
 
 // Where `tile` appears pixel for pixel inside `area` of `shot`; (-1, -1) if nowhere.
