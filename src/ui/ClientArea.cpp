@@ -6,6 +6,7 @@
 #include "ui/MainLayout.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace quorvix::ui {
@@ -50,7 +51,7 @@ void ClientArea::SetHistogram(const imaging::Image *histogram, bool optionOn, bo
   update();
 }
 
-void ClientArea::paintEvent(QPaintEvent *) {
+void ClientArea::paintEvent(QPaintEvent *event) {
   QPainter p(this);
   const QRect client = rect();
   if (window()->isMinimized()) {
@@ -79,7 +80,7 @@ void ClientArea::paintEvent(QPaintEvent *) {
   }
   previousPaint_ = client;
   if (onPainted)
-    onPainted();
+    onPainted(event->region());
 }
 
 void ClientArea::resizeEvent(QResizeEvent *event) {

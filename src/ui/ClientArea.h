@@ -4,6 +4,7 @@
 // UI thread only; owned by the main window.
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -21,8 +22,9 @@ public:
 
   // The histogram picture (109 x 109) shown while an image is loaded and the option is on.
   void SetHistogram(const imaging::Image *histogram, bool optionOn, bool imageLoaded);
-  // Called after every paint of the frames' pass; the window arms its deferred blit there.
-  std::function<void()> onPainted;
+  // Called after every paint of the frames' pass with the region painted; the window arms its
+  // deferred blit there when the preview lies under it.
+  std::function<void(const QRegion &painted)> onPainted;
   // Called after every change of size.
   std::function<void()> onResized;
 

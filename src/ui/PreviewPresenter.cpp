@@ -18,8 +18,9 @@ PreviewPresenter::PreviewPresenter(ClientArea *client, PreviewWidget *preview,
                                    const settings::Settings &settings)
     : client_(client), preview_(preview), session_(session), settings_(settings) {
   preview_->noImageCurrent = [this] { return !session_.hasImage(); };
-  client_->onPainted = [this] {
-    if (!session_.composed().isNull())
+  // A paint beside the preview (a caption, the information line) leaves it alone.
+  client_->onPainted = [this](const QRegion &painted) {
+    if (!session_.composed().isNull() && painted.intersects(preview_->geometry()))
       blitPending_ = true;
   };
   client_->onResized = [this] {

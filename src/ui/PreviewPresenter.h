@@ -46,7 +46,7 @@ public:
   // The composed preview (or grey when there is none) shown at the session's density.
   void ShowComposed();
   // The timer's step: the composed preview is drawn again at the second tick after a paint of
-  // the client area, which may have painted over it.
+  // the client area under it, which may have painted over it.
   void BlitStep();
 
 private:

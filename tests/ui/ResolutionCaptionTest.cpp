@@ -7,8 +7,11 @@
 #include "WindowFixture.h"
 #include "ui/CommandIds.h"
 #include "ui/InfoLine.h"
+#include "ui/PreviewWidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -116,6 +119,45 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_FALSE(dlg->resolution().warning);
   EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
   EXPECT_EQ(c.status1->text(), fields);
+}
+
+// The caption is text: a change of it repaints the line, never the preview beside it, not
+// even through the blit that follows a paint of the client area under the preview.
+TEST_F(ResolutionCaption, AChangeRepaintsTheLineAlone) {
+  auto dlg = OpenWithPhotos(1, 1200, 900);
+  const MainControls &c = dlg->controls();
+  Select(c.sizeList, QStringLiteral("8 x 10\""));
+  Select(c.resolutionList, QStringLiteral("100"));
+  auto tick = [&dlg] {
+    for (int i = 0; i < 4; ++i) { // the deferred blit comes at the second tick after a paint
+      QCoreApplication::processEvents();
+      dlg->OnTimer();
+    }
+  };
+  tick();
+  int preview = 0, line = 0;
+  struct Counter : QObject {
+    QObject *preview, *line;
+    int *previewPaints, *linePaints;
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+      if (event->type() == QEvent::Paint) {
+        *previewPaints += receiver == preview;
+        *linePaints += receiver == line;
+      }
+      return false;
+    }
+  } counter;
+  counter.preview = dlg->preview();
+  counter.line = c.status1;
+  counter.previewPaints = &preview;
+  counter.linePaints = &line;
+  qApp->installEventFilter(&counter);
+  Select(c.resolutionList, QStringLiteral("300")); // the caption turns to a warning
+  ASSERT_TRUE(dlg->resolution().warning);
+  tick();
+  qApp->removeEventFilter(&counter);
+  EXPECT_GE(line, 1);
+  EXPECT_EQ(preview, 0);
 }
 
 } // namespace
