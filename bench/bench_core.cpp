@@ -61,18 +61,18 @@ void BM_FrameFitsTurnedZoomed(benchmark::State &state) {
   frame.ComputeAspect(quorvix::settings::SizePreset{{}, quorvix::settings::kKindRatio, 4, 3}, 6000,
                       4000);
   frame.FitFrame(1771, 889, 6000, 4000);
-  frame.zoom = 1.6f;
-  frame.angle = 7.3f;
-  frame.panX = 12.5f;
-  frame.panY = -8.0f;
-  if (!frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom)) {
+  frame.layout.zoom = 1.6f;
+  frame.layout.angle = 7.3f;
+  frame.layout.panX = 12.5f;
+  frame.layout.panY = -8.0f;
+  if (!frame.FrameFits(frame.layout)) {
     state.SkipWithError("frame does not fit");
     return;
   }
-  float angle = frame.angle;
+  quorvix::framing::CropLayout candidate = frame.layout;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(angle);
-    bool fits = frame.FrameFits(angle, frame.panX, frame.panY, frame.zoom);
+    benchmark::DoNotOptimize(candidate);
+    bool fits = frame.FrameFits(candidate);
     benchmark::DoNotOptimize(fits);
   }
 }

@@ -76,11 +76,11 @@ struct Editing {
 void BM_DragStep(benchmark::State &state) {
   Editing e;
   const int threads = static_cast<int>(state.range(0));
-  float angle = e.frame.angle;
+  float angle = e.frame.layout.angle;
   for (auto _ : state) {
     // Alternate between two angles, as a turn drag does.
     angle = angle == 4.0f ? 4.5f : 4.0f;
-    e.frame.angle = angle;
+    e.frame.layout.angle = angle;
     framing::DrawPlacedImage(e.placed, e.preview, e.frame, threads);
     e.Compose(threads, false);
     benchmark::DoNotOptimize(e.composed.bits());

@@ -114,8 +114,8 @@ int RunExport(const fs::path &source, const fs::path &folder, int w, int h) {
   r.sourceWidth = d.image.width();
   r.sourceHeight = d.image.height();
   r.framing.aspect = static_cast<float>(w) / static_cast<float>(h);
-  r.framing.angle = static_cast<float>(kAngle);
-  r.framing.zoom = kZoom;
+  r.framing.layout.angle = static_cast<float>(kAngle);
+  r.framing.layout.zoom = kZoom;
   r.framing.imageRect.w = 1000;
   r.framing.imageRect.h = 667;
   r.size =
@@ -129,7 +129,7 @@ int RunExport(const fs::path &source, const fs::path &folder, int w, int h) {
   job.sourcePath = source;
   job.source = std::make_shared<const imaging::Image>(std::move(d.image));
   job.tables = Tables();
-  job.SetGeometry(g, r.framing.angle);
+  job.SetGeometry(g);
   return workflow::ExportWorker(job) == workflow::ExportStatus::Written ? 0 : 4;
 }
 

@@ -75,9 +75,7 @@ bool EditSession::ResetFrame(bool keepQuarterTurn,
                              const std::optional<settings::SizePreset> &sizePreset) {
   if (!hasImage())
     return false;
-  if (!keepQuarterTurn)
-    frame_.rot = 0;
-  frame_.ResetLayout();
+  frame_.layout = framing::CropLayout{.rot = keepQuarterTurn ? frame_.layout.rot : 0};
   frame_.ComputeAspect(sizePreset, sourceWidth_, sourceHeight_);
   frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
   return true;
@@ -86,8 +84,7 @@ bool EditSession::ResetFrame(bool keepQuarterTurn,
 bool EditSession::SetQuarterTurn(int rot) {
   if (!hasImage())
     return false;
-  frame_.rot = rot;
-  frame_.ResetLayout();
+  frame_.layout = framing::CropLayout{.rot = rot};
   frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
   return true;
 }

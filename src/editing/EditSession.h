@@ -67,7 +67,7 @@ public:
   // starts over.
   bool SetQuarterTurn(int rot);
   // The quarter turn the first image starts with, before any image is loaded.
-  void SetStartQuarterTurn(int rot) { frame_.rot = rot; }
+  void SetStartQuarterTurn(int rot) { frame_.layout.rot = rot; }
   // True when the layout changed.
   bool ApplyFrameKey(framing::FrameKey key);
   // One pointer update in normal mode over the preview area `area` (client pixels).

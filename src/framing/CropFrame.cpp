@@ -18,7 +18,8 @@ struct Matrix {
   double cosA, sinA; // of the angle, kept for the inverse
 };
 
-Matrix BuildMatrix(const CropFrame &f, float angle, float panX, float panY, float zoom) {
+Matrix BuildMatrix(const CropFrame &f, const CropLayout &l) {
+  const float angle = l.angle;
   const Rect &r = f.imageRect;
   const double cx = r.x + r.w / 2.0;
   const double cy = r.y + r.h / 2.0;
@@ -27,7 +28,7 @@ Matrix BuildMatrix(const CropFrame &f, float angle, float panX, float panY, floa
   const double radians = static_cast<double>(angle) * (std::numbers::pi / 180.0);
   const double cosA = angle == 0.0f ? 1.0 : std::cos(radians);
   const double sinA = angle == 0.0f ? 0.0 : std::sin(radians);
-  const double z = zoom;
+  const double z = l.zoom;
   // T(-c) . R(angle) . T(c): the turn about c; then S: the scale about k and the pan.
   const double turnDx = cx - (cx * cosA - cy * sinA);
   const double turnDy = cy - (cx * sinA + cy * cosA);
@@ -36,8 +37,8 @@ Matrix BuildMatrix(const CropFrame &f, float angle, float panX, float panY, floa
   m.m12 = z * sinA;
   m.m21 = -z * sinA;
   m.m22 = z * cosA;
-  m.dx = z * turnDx + kx + panX - z * kx;
-  m.dy = z * turnDy + ky + panY - z * ky;
+  m.dx = z * turnDx + kx + l.panX - z * kx;
+  m.dy = z * turnDy + ky + l.panY - z * ky;
   m.cosA = cosA;
   m.sinA = sinA;
   return m;
@@ -93,7 +94,7 @@ void CropFrame::FitFrame(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih)
   const int32_t aw = areaW - margin > 0 ? areaW - margin : 0;
   const int32_t ah = areaH - margin > 0 ? areaH - margin : 0;
   const double ratio = FinitePositive(aspect) ? aspect : 1.0;
-  const bool turned = rot == 1 || rot == 2;
+  const bool turned = layout.turned();
 
   // Frame: as tall as the area allows, unless that makes it too wide. Comparing before the
   // truncation keeps huge ratios out of integer range; trunc(d) > aw is d >= aw + 1.
@@ -134,32 +135,29 @@ void CropFrame::FitFrame(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih)
 }
 
 void CropFrame::ResetLayout() {
-  angle = 0.0f;
-  panX = 0.0f;
-  panY = 0.0f;
-  zoom = 1.0f;
+  layout = CropLayout{.rot = layout.rot};
 }
 
-QTransform CropFrame::ViewTransform(float a, float px, float py, float z) const {
-  const Matrix m = BuildMatrix(*this, a, px, py, z);
+QTransform CropFrame::ViewTransform(const CropLayout &l) const {
+  const Matrix m = BuildMatrix(*this, l);
   return QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
 }
 
-bool CropFrame::FrameFits(float a, float px, float py, float z) const {
+bool CropFrame::FrameFits(const CropLayout &l) const {
   const Rect &img = imageRect;
   const Rect &fr = frameRect;
-  if (a == 0.0f && z == 1.0f) {
+  if (l.angle == 0.0f && l.zoom == 1.0f) {
     // Axis-aligned: compared in single precision, edges count as covered.
-    const float left = static_cast<float>(img.x) + px;
-    const float top = static_cast<float>(img.y) + py;
+    const float left = static_cast<float>(img.x) + l.panX;
+    const float top = static_cast<float>(img.y) + l.panY;
     return left <= static_cast<float>(fr.x) && top <= static_cast<float>(fr.y) &&
            static_cast<float>(fr.x + fr.w) <= left + static_cast<float>(img.w) &&
            static_cast<float>(fr.y + fr.h) <= top + static_cast<float>(img.h);
   }
   // A frame corner is covered when it maps back into imageRect; the inverse of a turn and a
   // uniform scale needs no general inversion. Corners in order, the first one outside ends it.
-  const Matrix m = BuildMatrix(*this, a, px, py, z);
-  const double inv = 1.0 / static_cast<double>(z);
+  const Matrix m = BuildMatrix(*this, l);
+  const double inv = 1.0 / static_cast<double>(l.zoom);
   const double x0 = img.x;
   const double y0 = img.y;
   const double x1 = static_cast<double>(img.x) + img.w;
@@ -182,23 +180,27 @@ bool CropFrame::FrameFits(float a, float px, float py, float z) const {
 }
 
 bool CropFrame::SetPanX(float v) {
-  return StepToward(panX, v, 1.0, [this](float c) { return FrameFits(angle, c, panY, zoom); });
+  return StepToward(layout.panX, v, 1.0,
+                    [this](float c) { return FitsWith(&CropLayout::panX, c); });
 }
 
 bool CropFrame::SetPanY(float v) {
-  return StepToward(panY, v, 1.0, [this](float c) { return FrameFits(angle, panX, c, zoom); });
+  return StepToward(layout.panY, v, 1.0,
+                    [this](float c) { return FitsWith(&CropLayout::panY, c); });
 }
 
 bool CropFrame::SetAngle(float v) {
-  if (std::fabs(v - angle) > 90.0f) {
+  if (std::fabs(v - layout.angle) > 90.0f) {
     return false;
   }
-  return StepToward(angle, v, 0.1, [this](float c) { return FrameFits(c, panX, panY, zoom); });
+  return StepToward(layout.angle, v, 0.1,
+                    [this](float c) { return FitsWith(&CropLayout::angle, c); });
 }
 
 bool CropFrame::SetZoom(float v) {
   // 0, negative and undefined requests come from a scale drag over the exact centre; the
   // search below would never reach a fitting value from them.
+  float &zoom = layout.zoom;
   if (!(v > 0.0f) || !std::isfinite(v) || v == zoom || v > kMaxZoom) {
     return false;
   }
@@ -207,14 +209,14 @@ bool CropFrame::SetZoom(float v) {
     return true;
   }
   float c = v;
-  bool fits = FrameFits(angle, panX, panY, c);
+  bool fits = FitsWith(&CropLayout::zoom, c);
   while (!fits && c < zoom) {
     const float next = static_cast<float>(static_cast<double>(c) * 1.005);
     if (next == c) {
       return false; // below the smallest steps of a float
     }
     c = next;
-    fits = FrameFits(angle, panX, panY, c);
+    fits = FitsWith(&CropLayout::zoom, c);
   }
   if (fits && c < zoom) {
     zoom = c;
@@ -228,10 +230,10 @@ void CropFrame::Relayout(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih)
   const int32_t oldHd = imageRect.h;
   FitFrame(areaW, areaH, iw, ih);
   if (oldWd > 0) {
-    panX = panX * static_cast<float>(imageRect.w) / static_cast<float>(oldWd);
+    layout.panX = layout.panX * static_cast<float>(imageRect.w) / static_cast<float>(oldWd);
   }
   if (oldHd > 0) {
-    panY = panY * static_cast<float>(imageRect.h) / static_cast<float>(oldHd);
+    layout.panY = layout.panY * static_cast<float>(imageRect.h) / static_cast<float>(oldHd);
   }
 }
 

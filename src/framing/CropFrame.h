@@ -9,6 +9,7 @@
 // window owns one CropFrame for the current image and uses it on the user-interface thread;
 // it is a plain value, so the export job takes a copy to another thread.
 
+#include "framing/CropLayout.h"
 #include "settings/PresetRecords.h"
 
 #include <QTransform>
@@ -28,18 +29,9 @@ struct Rect {
   friend bool operator==(const Rect &, const Rect &) = default;
 };
 
-inline constexpr float kMaxZoom = 4.0f;
-
 struct CropFrame {
-  // Quarter turn: 0 as in the file, 1 turned 90 degrees clockwise, 2 turned 90 degrees
-  // counter-clockwise, 3 turned 180 degrees.
-  int32_t rot = 0;
-  // The layout: fine rotation in degrees (positive turns clockwise on screen), pan in preview
-  // pixels, scale about the centre of the preview area (1 = as fitted, never above 4).
-  float angle = 0.0f;
-  float panX = 0.0f;
-  float panY = 0.0f;
-  float zoom = 1.0f;
+  // The quarter turn and where the user has put the turned image.
+  CropLayout layout;
   // Width-to-height ratio of the frame in the source orientation.
   float aspect = 1.0f;
   // Where the quarter-turned image is drawn with no layout applied; w x h is the displayed
@@ -59,23 +51,23 @@ struct CropFrame {
   void ComputeAspect(const std::optional<settings::SizePreset> &preset, uint32_t iw, uint32_t ih);
 
   // Sets `frameRect` and `imageRect` for a preview area of areaW x areaH pixels, `aspect`,
-  // `rot` and the source size iw x ih: the frame as large as the margins allow, the image
-  // scaled to just cover it, both centred.
+  // the quarter turn and the source size iw x ih: the frame as large as the margins allow, the
+  // image scaled to just cover it, both centred.
   void FitFrame(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih);
 
-  // angle 0, no pan, zoom 1.
+  // angle 0, no pan, zoom 1; the quarter turn stays.
   void ResetLayout();
 
   // The matrix (row-vector convention, as QTransform and QPainter use it) that maps
   // image-display coordinates, those of `imageRect`, to preview-area coordinates: turn by
-  // angle about the centre of imageRect, scale by zoom about the centre of the area, shift by
-  // the pan. The quarter turn is not part of it.
-  QTransform ViewTransform(float angle, float panX, float panY, float zoom) const;
-  QTransform ViewTransform() const { return ViewTransform(angle, panX, panY, zoom); }
+  // l.angle about the centre of imageRect, scale by l.zoom about the centre of the area, shift
+  // by the pan. The quarter turn is not part of it (imageRect is already turned).
+  QTransform ViewTransform(const CropLayout &l) const;
+  QTransform ViewTransform() const { return ViewTransform(layout); }
 
-  // Whether the frame is covered by the image placed with these layout values. Corners on
-  // the image's edge count as covered.
-  bool FrameFits(float angle, float panX, float panY, float zoom) const;
+  // Whether the frame is covered by the image placed with the layout l (its quarter turn is
+  // not read). Corners on the image's edge count as covered.
+  bool FrameFits(const CropLayout &l) const;
 
   // Each tries to move one layout value to v and returns true if the value changed (callers
   // redraw only then). A request that would uncover the frame is shortened to the last
@@ -92,6 +84,14 @@ struct CropFrame {
   // displayed image size so that the framed picture stays the same. Angle and zoom are kept;
   // the result is not tested for containment.
   void Relayout(int32_t areaW, int32_t areaH, uint32_t iw, uint32_t ih);
+
+private:
+  // Whether the frame stays covered with one value of the layout changed to v.
+  bool FitsWith(float CropLayout::*value, float v) const {
+    CropLayout candidate = layout;
+    candidate.*value = v;
+    return FrameFits(candidate);
+  }
 };
 
 } // namespace quorvix::framing

@@ -35,7 +35,7 @@ bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, cons
     for (int y = begin; y < end; ++y)
       std::fill_n(target.row(y), target.width(), 0xFFFFFFFFu);
   });
-  const PlacementCorners c = CornersForQuarterTurn(frame.rot, frame.imageRect);
+  const PlacementCorners c = CornersForQuarterTurn(frame.layout.rot, frame.imageRect);
   const imaging::Affine world =
       imaging::Affine::FromQTransform(frame.ViewTransform()) *
       imaging::Affine::Scaling(devicePixelRatio, devicePixelRatio); // screen to buffer pixels

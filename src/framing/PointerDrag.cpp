@@ -49,16 +49,16 @@ DragResult NormalPointer(PointerState &s, const PointerInput &in, const QRect &a
     return r;
   switch (r.zone) {
   case Zone::Move: {
-    const bool x = frame.SetPanX(PanXRequest(frame.panX, prev, pos));
-    const bool y = frame.SetPanY(PanYRequest(frame.panY, prev, pos));
+    const bool x = frame.SetPanX(PanXRequest(frame.layout.panX, prev, pos));
+    const bool y = frame.SetPanY(PanYRequest(frame.layout.panY, prev, pos));
     r.changed = x || y;
     break;
   }
   case Zone::Scale:
-    r.changed = frame.SetZoom(ZoomRequest(g, frame.zoom, prev, pos));
+    r.changed = frame.SetZoom(ZoomRequest(g, frame.layout.zoom, prev, pos));
     break;
   case Zone::Turn:
-    r.changed = frame.SetAngle(AngleRequest(g, frame.angle, prev, pos));
+    r.changed = frame.SetAngle(AngleRequest(g, frame.layout.angle, prev, pos));
     break;
   }
   s.previous = s.current;
@@ -70,21 +70,21 @@ bool ApplyFrameKey(FrameKey key, CropFrame &frame) {
   constexpr float kZoomIn = 1.03f, kZoomOut = 0.97087383f;
   switch (key) {
   case FrameKey::Up:
-    return frame.SetPanY(frame.panY - kPanStep);
+    return frame.SetPanY(frame.layout.panY - kPanStep);
   case FrameKey::Down:
-    return frame.SetPanY(frame.panY + kPanStep);
+    return frame.SetPanY(frame.layout.panY + kPanStep);
   case FrameKey::Left:
-    return frame.SetPanX(frame.panX - kPanStep);
+    return frame.SetPanX(frame.layout.panX - kPanStep);
   case FrameKey::Right:
-    return frame.SetPanX(frame.panX + kPanStep);
+    return frame.SetPanX(frame.layout.panX + kPanStep);
   case FrameKey::TurnLeft:
-    return frame.SetAngle(frame.angle - kTurnStep);
+    return frame.SetAngle(frame.layout.angle - kTurnStep);
   case FrameKey::TurnRight:
-    return frame.SetAngle(frame.angle + kTurnStep);
+    return frame.SetAngle(frame.layout.angle + kTurnStep);
   case FrameKey::ZoomOut:
-    return frame.SetZoom(frame.zoom * kZoomOut);
+    return frame.SetZoom(frame.layout.zoom * kZoomOut);
   case FrameKey::ZoomIn:
-    return frame.SetZoom(frame.zoom * kZoomIn);
+    return frame.SetZoom(frame.layout.zoom * kZoomIn);
   }
   return false;
 }

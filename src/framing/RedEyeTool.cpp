@@ -16,9 +16,7 @@ QPoint RedEyeTool::LoupePoint(const RedEyeInput &in) {
 QPoint RedEyeTool::SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih) {
   const Rect &r = frame.imageRect;
   QPoint u = p - QPoint(r.x, r.y);
-  const bool neutral =
-      frame.angle == 0.0f && frame.panX == 0.0f && frame.panY == 0.0f && frame.zoom == 1.0f;
-  if (!neutral) {
+  if (!frame.layout.untouched()) {
     bool invertible = false;
     const QTransform inverse = frame.ViewTransform().inverted(&invertible);
     if (invertible) {
@@ -27,7 +25,7 @@ QPoint RedEyeTool::SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih)
           QPoint(r.x, r.y);
     }
   }
-  return UnturnDisplayPoint(u, frame.rot, r.w, r.h, iw, ih);
+  return UnturnDisplayPoint(u, frame.layout.rot, r.w, r.h, iw, ih);
 }
 
 static inline uint32_t Over(uint32_t dst, uint32_t src) {
@@ -114,7 +112,7 @@ RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const CropFrame &f
   Outcome outcome = Outcome::Hover;
   if (in.add || in.remove) {
     outcome = Outcome::Painted;
-    const QPoint centre = BrushCentre(in.pointer - in.press, frame.rot, frame.angle);
+    const QPoint centre = BrushCentre(in.pointer - in.press, frame.layout.rot, frame.layout.angle);
     PaintDab(loupe_.loupeMask, rects.b, centre, brushSize_, in.add);
     CorrectionPass(loupe_.loupeMask, loupe_.loupeSource, rects.b);
   } else if (in.commitPending) {
@@ -138,7 +136,8 @@ RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const CropFrame &f
     CopyRect(*layer_, rects.a, loupe_.loupeMask, rects.b);
   }
 
-  RenderLoupe(loupe_, rects.b, layer_ || in.add || in.remove, tables, frame.rot, frame.angle);
+  RenderLoupe(loupe_, rects.b, layer_ || in.add || in.remove, tables, frame.layout.rot,
+              frame.layout.angle);
   if (!composed.isNull()) {
     QPainter painter(&composed);
     painter.drawImage(p - QPoint(kLoupeSize / 2, kLoupeSize / 2),

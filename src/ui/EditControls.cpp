@@ -80,7 +80,7 @@ void EditControls::ShowColors() {
 }
 
 void EditControls::ShowQuarterTurn() {
-  ShowQuarterTurnIcons(c_.rotate, session_.frame().rot);
+  ShowQuarterTurnIcons(c_.rotate, session_.frame().layout.rot);
 }
 
 void EditControls::ShowSession() {

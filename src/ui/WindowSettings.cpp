@@ -50,7 +50,7 @@ void ReadBackSettings(settings::Settings &s, const MainControls &c,
   s.resolutionEntry = c.resolutionList->currentIndex();
   s.holdRotation = c.holdRotation->isChecked();
   s.colorPolicy = color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked());
-  s.quarterTurns = session.frame().rot;
+  s.quarterTurns = session.frame().layout.rot;
   s.currentColor = session.color().current;
   s.storedColor = session.color().stored;
 }

@@ -35,10 +35,10 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
   const double sourceWidth = request.sourceWidth;
   const double sourceHeight = request.sourceHeight;
   const double aspect = f.aspect;
-  const double zoom = f.zoom;
+  const double zoom = f.layout.zoom;
 
   ExportGeometry g;
-  g.rot = f.rot;
+  g.layout = f.layout;
 
   // The frame in source pixels: the full width when the frame is wider than the source,
   // otherwise the full height, divided by the zoom.
@@ -111,15 +111,15 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
 
   // The pan in preview pixels, measured against the shown image, becomes source pixels of the
   // turned image, then output pixels.
-  const bool turned = f.rot == 1 || f.rot == 2;
+  const bool turned = f.layout.turned();
   const double turnedWidth = turned ? sourceHeight : sourceWidth;
   const double turnedHeight = turned ? sourceWidth : sourceHeight;
   const double scale = g.scale;
-  g.offsetX = static_cast<float>(turnedWidth / f.imageRect.w / zoom * f.panX * scale);
-  g.offsetY = static_cast<float>(turnedHeight / f.imageRect.h / zoom * f.panY * scale);
-  if (f.panX == 0.0f)
+  g.offsetX = static_cast<float>(turnedWidth / f.imageRect.w / zoom * f.layout.panX * scale);
+  g.offsetY = static_cast<float>(turnedHeight / f.imageRect.h / zoom * f.layout.panY * scale);
+  if (f.layout.panX == 0.0f)
     g.offsetX = 0.0f; // also when the shown image is empty: no pan, no offset
-  if (f.panY == 0.0f)
+  if (f.layout.panY == 0.0f)
     g.offsetY = 0.0f;
 
   g.pixels = static_cast<int64_t>(g.width) * static_cast<int64_t>(g.height);
@@ -139,13 +139,7 @@ ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceW
   r.sourceHeight = sourceHeight;
   r.sourceDpiX = sourceDpiX;
   r.sourceDpiY = sourceDpiY;
-  r.framing.rot = frame.rot;
-  r.framing.angle = frame.angle;
-  r.framing.aspect = frame.aspect;
-  r.framing.zoom = frame.zoom;
-  r.framing.panX = frame.panX;
-  r.framing.panY = frame.panY;
-  r.framing.imageRect = frame.imageRect;
+  r.framing = {frame.layout, frame.aspect, frame.imageRect};
   if (size)
     r.size = *size;
   if (resolution)

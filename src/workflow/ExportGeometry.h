@@ -17,12 +17,8 @@ namespace quorvix::workflow {
 
 // The framing values of the current image at the moment Save/Next is confirmed.
 struct ExportFraming {
-  int32_t rot = 0;     // 0, 1 = 90 deg clockwise, 2 = 90 deg counter-clockwise, 3 = 180 deg
-  float angle = 0.0f;  // fine rotation in degrees, clockwise on screen
+  framing::CropLayout layout;
   float aspect = 1.0f; // frame width / height in the source orientation
-  float zoom = 1.0f;
-  float panX = 0.0f; // preview pixels
-  float panY = 0.0f;
   // Where the quarter-turned image is shown at zoom 1 (preview pixels): the pan is measured
   // against its size.
   framing::Rect imageRect;
@@ -54,13 +50,15 @@ struct ExportGeometry {
   float scale = 1.0f;                   // output pixels per source pixel
   float dpi = 96.0f;                    // written into the file
   float offsetX = 0.0f, offsetY = 0.0f; // the pan in output pixels
-  int32_t rot = 0;
+  // The layout exported: its quarter turn and angle are drawn as they stand, its pan and zoom
+  // are in the offsets and the scale.
+  framing::CropLayout layout;
   // For a print size (inches, cm) as read: the print's long side in inches; otherwise 0.
   double printLongSideInches = 0.0;
 
-  // The written file's size: turned by a quarter for rot 1 and 2.
-  int32_t fileWidth() const { return rot == 1 || rot == 2 ? height : width; }
-  int32_t fileHeight() const { return rot == 1 || rot == 2 ? width : height; }
+  // The written file's size: turned by a quarter for quarter turns 1 and 2.
+  int32_t fileWidth() const { return layout.turned() ? height : width; }
+  int32_t fileHeight() const { return layout.turned() ? width : height; }
 };
 
 // Sizes follow the frame's orientation: for a source taller than wide, a pixel, inch or

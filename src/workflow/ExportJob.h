@@ -33,8 +33,9 @@ struct ExportJob {
   std::unique_ptr<imaging::Image> layer;
   color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force
 
-  int32_t rot = 0;
-  float angle = 0.0f;
+  // The quarter turn and the angle to draw; the pan and the zoom are in the offsets and the
+  // scale.
+  framing::CropLayout layout;
   float offsetX = 0.0f;
   float offsetY = 0.0f;
   float scale = 1.0f;
@@ -42,10 +43,9 @@ struct ExportJob {
   int32_t W = 0; // output size in the source orientation
   int32_t H = 0;
 
-  // Fills rot, angle, scale, dpi, the offsets and W x H; the caller has checked the status.
-  void SetGeometry(const ExportGeometry &g, float fineAngle) {
-    rot = g.rot;
-    angle = fineAngle;
+  // Fills the layout, scale, dpi, the offsets and W x H; the caller has checked the status.
+  void SetGeometry(const ExportGeometry &g) {
+    layout = g.layout;
     offsetX = g.offsetX;
     offsetY = g.offsetY;
     scale = g.scale;

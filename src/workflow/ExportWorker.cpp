@@ -26,10 +26,6 @@ using imaging::PixelFormat;
 
 constexpr int kThumbnailQuality = 90;
 
-bool Turned(int rot) {
-  return rot == 1 || rot == 2;
-}
-
 // One pixel through the tables; the fourth byte becomes 0xFF.
 struct ToneMap {
   const color::ToneTables &t;
@@ -230,7 +226,7 @@ ExportPlacement PlaceExport(const ExportJob &job) {
                  : QSize(0, 0);
   const int iw = upright.width();
   const int ih = upright.height();
-  const bool turned = Turned(job.rot);
+  const bool turned = job.layout.turned();
   p.canvasWidth = turned ? job.H : job.W;
   p.canvasHeight = turned ? job.W : job.H;
 
@@ -248,7 +244,7 @@ ExportPlacement PlaceExport(const ExportJob &job) {
   }
   const double x = p.dx, y = p.dy;
   // The turned cases put one corner one pixel outside the extent, as the preview does.
-  switch (job.rot) {
+  switch (job.layout.rot) {
   case 1:
     p.corners = {QPointF(x + ew, y), QPointF(x + ew, y + eh), QPointF(x - 1, y)};
     break;
@@ -272,11 +268,11 @@ ExportPlacement PlaceExport(const ExportJob &job) {
 
   // M: p -> scale R(p - c) + c + offset, c the canvas centre (halves kept).
   const double cx = p.canvasWidth / 2.0, cy = p.canvasHeight / 2.0;
-  p.view = imaging::Affine::Translation(-cx, -cy) * imaging::Affine::Rotation(job.angle) *
+  p.view = imaging::Affine::Translation(-cx, -cy) * imaging::Affine::Rotation(job.layout.angle) *
            imaging::Affine::Scaling(job.scale, job.scale) *
            imaging::Affine::Translation(cx + job.offsetX, cy + job.offsetY);
-  p.identity = job.rot == 0 && job.angle == 0.0f && job.offsetX == 0.0f && job.offsetY == 0.0f &&
-               job.scale == 1.0f;
+  p.identity = job.layout.rot == 0 && job.layout.angle == 0.0f && job.offsetX == 0.0f &&
+               job.offsetY == 0.0f && job.scale == 1.0f;
   return p;
 }
 

@@ -31,7 +31,7 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   job.orientation = slot.orientation;
   job.metadata = slot.metadata;
   job.tables = *r.tables;
-  job.SetGeometry(g, r.frame->angle);
+  job.SetGeometry(g);
   return out;
 }
 

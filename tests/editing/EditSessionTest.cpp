@@ -85,8 +85,8 @@ TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
   EXPECT_FALSE(session.ApplyFrameKey(FrameKey::ZoomIn));
   EXPECT_FALSE(session.StartOver(Rules(false, ColorPolicy::Reset)));
   EXPECT_FALSE(session.Recompose(true, true));
-  EXPECT_EQ(session.frame().rot, 0);
-  EXPECT_EQ(session.frame().zoom, 1.0f);
+  EXPECT_EQ(session.frame().layout.rot, 0);
+  EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   // The buffers exist before anything can draw; a release frees them, a new image makes them
   // again at the last size.
   EXPECT_EQ(session.composed().width(), kAreaW);
@@ -297,25 +297,25 @@ TEST_F(Session, QuarterTurnsAreAbsoluteAndResetTheLayout) {
   Load(photo);
   for (int i = 0; i < 2; ++i) {
     session.ApplyFrameKey(FrameKey::ZoomIn);
-    ASSERT_GT(session.frame().zoom, 1.0f);
+    ASSERT_GT(session.frame().layout.zoom, 1.0f);
     EXPECT_TRUE(session.SetQuarterTurn(1));
-    EXPECT_EQ(session.frame().rot, 1);
-    EXPECT_EQ(session.frame().zoom, 1.0f);
+    EXPECT_EQ(session.frame().layout.rot, 1);
+    EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   }
   // A landscape photo turned clockwise shows as a portrait: the frame is taller than wide.
   EXPECT_GT(session.frame().frameRect.h, session.frame().frameRect.w);
   // Kept: the next image keeps the turn, fitted to it. Not kept: back to the source.
   session.SetQuarterTurn(3);
   Load(photo, Rules(true));
-  EXPECT_EQ(session.frame().rot, 3);
+  EXPECT_EQ(session.frame().layout.rot, 3);
   Load(photo, Rules(false));
-  EXPECT_EQ(session.frame().rot, 0);
+  EXPECT_EQ(session.frame().layout.rot, 0);
   // Before any image, the remembered turn is what the first image starts with.
   EditSession fresh;
   fresh.Resize(kAreaW, kAreaH);
   fresh.SetStartQuarterTurn(2);
   fresh.NewImage(photo, 320, 240, Rules(true));
-  EXPECT_EQ(fresh.frame().rot, 2);
+  EXPECT_EQ(fresh.frame().layout.rot, 2);
 }
 
 TEST_F(Session, FrameKeysStepThroughTheSetters) {
@@ -326,7 +326,7 @@ TEST_F(Session, FrameKeysStepThroughTheSetters) {
   EXPECT_FALSE(session.ApplyFrameKey(FrameKey::Up));
   for (int i = 0; i < 8; ++i)
     session.ApplyFrameKey(FrameKey::ZoomIn);
-  EXPECT_NEAR(frame.zoom, std::pow(1.03, 8), 1e-4);
+  EXPECT_NEAR(frame.layout.zoom, std::pow(1.03, 8), 1e-4);
   struct Row {
     FrameKey key;
     float panX, panY, angle;
@@ -336,18 +336,18 @@ TEST_F(Session, FrameKeysStepThroughTheSetters) {
                       {FrameKey::TurnRight, 0, 0, 1}, {FrameKey::TurnLeft, 0, 0, 0}};
   for (const Row &r : rows) {
     EXPECT_TRUE(session.ApplyFrameKey(r.key));
-    EXPECT_FLOAT_EQ(frame.panX, r.panX) << static_cast<int>(r.key);
-    EXPECT_FLOAT_EQ(frame.panY, r.panY) << static_cast<int>(r.key);
-    EXPECT_NEAR(frame.angle, r.angle, 1e-5) << static_cast<int>(r.key);
+    EXPECT_FLOAT_EQ(frame.layout.panX, r.panX) << static_cast<int>(r.key);
+    EXPECT_FLOAT_EQ(frame.layout.panY, r.panY) << static_cast<int>(r.key);
+    EXPECT_NEAR(frame.layout.angle, r.angle, 1e-5) << static_cast<int>(r.key);
   }
-  const float zoom = frame.zoom;
+  const float zoom = frame.layout.zoom;
   session.ApplyFrameKey(FrameKey::ZoomOut);
-  EXPECT_NEAR(frame.zoom, zoom * 0.97087383f, 1e-5);
+  EXPECT_NEAR(frame.layout.zoom, zoom * 0.97087383f, 1e-5);
   // Never past 4: the last step below stays.
   for (int i = 0; i < 60; ++i)
     session.ApplyFrameKey(FrameKey::ZoomIn);
-  EXPECT_LE(frame.zoom, 4.0f);
-  EXPECT_GT(frame.zoom * 1.03f, 4.0f);
+  EXPECT_LE(frame.layout.zoom, 4.0f);
+  EXPECT_GT(frame.layout.zoom * 1.03f, 4.0f);
 }
 
 TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
@@ -356,8 +356,8 @@ TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
   session.SetQuarterTurn(1);
   session.ApplyFrameKey(FrameKey::ZoomIn);
   EXPECT_TRUE(session.ResetFrame(true, Ratio(16, 9)));
-  EXPECT_EQ(frame.rot, 1);
-  EXPECT_EQ(frame.zoom, 1.0f);
+  EXPECT_EQ(frame.layout.rot, 1);
+  EXPECT_EQ(frame.layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
   // Turned: a 9 : 16 frame on screen.
   EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
@@ -371,8 +371,8 @@ TEST_F(Session, StartingOverResetsFramingAndColorsAndKeepsTheRatio) {
   session.ApplyFrameKey(FrameKey::ZoomIn);
   session.SetColors(Color(0, 15, 0, 0, 0));
   EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, Ratio(4, 3))));
-  EXPECT_EQ(session.frame().rot, 0);
-  EXPECT_EQ(session.frame().zoom, 1.0f);
+  EXPECT_EQ(session.frame().layout.rot, 0);
+  EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(session.frame().aspect, 4.0f / 3.0f);
   EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
 }
@@ -408,19 +408,19 @@ TEST_F(Session, DragsMoveScaleAndTurnThroughTheSetters) {
   step(k, false);
   press(k);
   EXPECT_TRUE(step(k + QPoint(4, 0), true).changed);
-  EXPECT_EQ(frame.panX, 4.0f);
+  EXPECT_EQ(frame.layout.panX, 4.0f);
   step(QPoint(f.right() + 10, k.y()), true);
-  EXPECT_GT(frame.panX, 4.0f);
-  const float panLimit = frame.panX;
+  EXPECT_GT(frame.layout.panX, 4.0f);
+  const float panLimit = frame.layout.panX;
   EXPECT_FALSE(step(QPoint(f.right() + 30, k.y()), true).changed); // at the limit
-  EXPECT_EQ(frame.panX, panLimit);
-  EXPECT_TRUE(frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom));
+  EXPECT_EQ(frame.layout.panX, panLimit);
+  EXPECT_TRUE(frame.FrameFits(frame.layout));
 
   // A press with Shift, Shift let go, then a drag in the ellipse: no move.
-  const float panX = frame.panX;
+  const float panX = frame.layout.panX;
   press(k, true);
   EXPECT_FALSE(step(k + QPoint(-6, 0), true).changed);
-  EXPECT_EQ(frame.panX, panX);
+  EXPECT_EQ(frame.layout.panX, panX);
 
   // The same in the turn zone turns.
   const QPoint out(f.right() + 8, k.y());
@@ -428,16 +428,16 @@ TEST_F(Session, DragsMoveScaleAndTurnThroughTheSetters) {
   press(out, true);
   const framing::DragResult turn = step(out + QPoint(0, 4), true);
   EXPECT_EQ(turn.zone, framing::Zone::Turn);
-  EXPECT_GT(frame.angle, 0.0f); // pointer down on the right: clockwise
+  EXPECT_GT(frame.layout.angle, 0.0f); // pointer down on the right: clockwise
 
   // Scale: away from the centre enlarges.
-  const float zoom = frame.zoom;
+  const float zoom = frame.layout.zoom;
   const QPoint inFrame(k.x() + (f.width() * 9) / 20, k.y());
   step(inFrame, false);
   press(inFrame);
   const framing::DragResult scale = step(inFrame + QPoint(3, 0), true);
   EXPECT_EQ(scale.zone, framing::Zone::Scale);
-  EXPECT_GT(frame.zoom, zoom);
+  EXPECT_GT(frame.layout.zoom, zoom);
 }
 
 TEST_F(Session, ASettledResizeKeepsTheFramedPicture) {
@@ -450,9 +450,10 @@ TEST_F(Session, ASettledResizeKeepsTheFramedPicture) {
   EXPECT_EQ(session.composed().width(), 2 * kAreaW);
   EXPECT_EQ(session.placed().height(), 2 * kAreaH);
   const framing::CropFrame &after = session.frame();
-  EXPECT_EQ(after.zoom, before.zoom);
+  EXPECT_EQ(after.layout.zoom, before.layout.zoom);
   // The pan follows the displayed size.
-  EXPECT_NEAR(after.panX / before.panX, double(after.imageRect.w) / before.imageRect.w, 1e-3);
+  EXPECT_NEAR(after.layout.panX / before.layout.panX,
+              double(after.imageRect.w) / before.imageRect.w, 1e-3);
   EXPECT_TRUE(session.Recompose(true, false));
   // A size noted before it has settled fits frames to it; the buffers stay as they were.
   session.SetArea(kAreaW, kAreaH);
@@ -473,7 +474,7 @@ TEST_F(Session, ADenseScreenGetsDevicePixelsUnderTheSameFrame) {
   EXPECT_EQ(session.histogramPanel().width(), 2 * color::kHistogramSide);
   // Frame and layout stay in screen pixels; the buffers' frame is twice as large.
   EXPECT_EQ(session.frame().frameRect, before.frameRect);
-  EXPECT_EQ(session.frame().zoom, before.zoom);
+  EXPECT_EQ(session.frame().layout.zoom, before.layout.zoom);
   const framing::Rect &f = before.frameRect;
   EXPECT_EQ(session.frameRect(), QRect(2 * f.x, 2 * f.y, 2 * f.w, 2 * f.h));
   ASSERT_TRUE(session.Recompose(true, true));

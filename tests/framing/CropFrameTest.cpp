@@ -128,7 +128,7 @@ TEST(CropFrame, FitsFrameAndImage) {
   for (const FitCase &c : kFitCases) {
     SCOPED_TRACE(c.name);
     CropFrame f;
-    f.rot = c.rot;
+    f.layout.rot = c.rot;
     f.ComputeAspect(c.preset, c.iw, c.ih);
     EXPECT_EQ(f.aspect, c.aspect);
     f.FitFrame(c.areaW, c.areaH, c.iw, c.ih);
@@ -147,26 +147,26 @@ CropFrame Fitted(std::optional<settings::SizePreset> preset) {
 
 TEST(CropFrame, PanIsRefusedWhenFrameAndImageCoincide) {
   CropFrame f = Fitted(std::nullopt);
-  EXPECT_FALSE(f.SetPanX(f.panX + 5));
-  EXPECT_FALSE(f.SetPanY(f.panY - 5));
-  EXPECT_FALSE(f.SetPanX(f.panX)); // no change asked
-  EXPECT_EQ(f.panX, 0.0f);
-  EXPECT_EQ(f.panY, 0.0f);
+  EXPECT_FALSE(f.SetPanX(f.layout.panX + 5));
+  EXPECT_FALSE(f.SetPanY(f.layout.panY - 5));
+  EXPECT_FALSE(f.SetPanX(f.layout.panX)); // no change asked
+  EXPECT_EQ(f.layout.panX, 0.0f);
+  EXPECT_EQ(f.layout.panY, 0.0f);
 }
 
 TEST(CropFrame, PanStopsAtTheFrameEdge) {
   // The image overhangs the frame by 46 pixels on each side.
   CropFrame f = Fitted(Ratio(4, 3));
   EXPECT_TRUE(f.SetPanX(100));
-  EXPECT_EQ(f.panX, 46.0f); // the edge itself is still covered
+  EXPECT_EQ(f.layout.panX, 46.0f); // the edge itself is still covered
   EXPECT_FALSE(f.SetPanX(47));
   EXPECT_TRUE(f.SetPanX(-50.5f));
-  EXPECT_EQ(f.panX, -45.5f);  // whole steps back from the request
-  EXPECT_FALSE(f.SetPanY(1)); // vertically the image just covers the frame
+  EXPECT_EQ(f.layout.panX, -45.5f); // whole steps back from the request
+  EXPECT_FALSE(f.SetPanY(1));       // vertically the image just covers the frame
   EXPECT_FALSE(f.SetPanX(std::numeric_limits<float>::quiet_NaN()));
   EXPECT_FALSE(f.SetPanX(std::numeric_limits<float>::infinity()));
   EXPECT_FALSE(f.SetPanX(1e30f)); // far beyond the steps of a float: refused, no endless loop
-  EXPECT_EQ(f.panX, -45.5f);
+  EXPECT_EQ(f.layout.panX, -45.5f);
 }
 
 TEST(CropFrame, ZoomLimits) {
@@ -179,67 +179,63 @@ TEST(CropFrame, ZoomLimits) {
                            1.0f};
   for (float v : refused) {
     EXPECT_FALSE(f.SetZoom(v)) << v;
-    EXPECT_EQ(f.zoom, 1.0f);
+    EXPECT_EQ(f.layout.zoom, 1.0f);
   }
   EXPECT_TRUE(f.SetZoom(4.0f));
-  EXPECT_EQ(f.zoom, 4.0f);
+  EXPECT_EQ(f.layout.zoom, 4.0f);
   EXPECT_FALSE(f.SetZoom(4.1f));
-  EXPECT_EQ(f.zoom, 4.0f);
+  EXPECT_EQ(f.layout.zoom, 4.0f);
 }
 
 TEST(CropFrame, ZoomShrinksOnlyUntilTheFrameIsCovered) {
   CropFrame f = Fitted(Ratio(4, 3));
   EXPECT_FALSE(f.SetZoom(0.9f)); // already just covered at 1
-  EXPECT_EQ(f.zoom, 1.0f);
+  EXPECT_EQ(f.layout.zoom, 1.0f);
   ASSERT_TRUE(f.SetZoom(2.0f));
   ASSERT_TRUE(f.SetZoom(0.5f));
-  EXPECT_GE(f.zoom, 1.0f);
-  EXPECT_LT(f.zoom, 1.0f * 1.005f);
-  EXPECT_TRUE(f.FrameFits(f.angle, f.panX, f.panY, f.zoom));
+  EXPECT_GE(f.layout.zoom, 1.0f);
+  EXPECT_LT(f.layout.zoom, 1.0f * 1.005f);
+  EXPECT_TRUE(f.FrameFits(f.layout));
   // Keys step by 1.03 and refuse, not clamp, a step past 4.
   CropFrame k = Fitted(Ratio(4, 3));
   int steps = 0;
-  while (k.SetZoom(k.zoom * 1.03f)) {
+  while (k.SetZoom(k.layout.zoom * 1.03f)) {
     ++steps;
   }
   EXPECT_EQ(steps, 46);
-  EXPECT_LT(k.zoom, 4.0f);
-  EXPECT_GT(k.zoom * 1.03f, 4.0f);
+  EXPECT_LT(k.layout.zoom, 4.0f);
+  EXPECT_GT(k.layout.zoom * 1.03f, 4.0f);
 }
 
 TEST(CropFrame, AngleLimits) {
   CropFrame f = Fitted(Ratio(4, 3));
-  ASSERT_TRUE(f.SetZoom(4.0f));           // room enough to turn a quarter
-  EXPECT_FALSE(f.SetAngle(f.angle + 91)); // refused although it would fit
-  EXPECT_EQ(f.angle, 0.0f);
-  EXPECT_TRUE(f.SetAngle(f.angle + 90));
-  EXPECT_EQ(f.angle, 90.0f);
+  ASSERT_TRUE(f.SetZoom(4.0f));                  // room enough to turn a quarter
+  EXPECT_FALSE(f.SetAngle(f.layout.angle + 91)); // refused although it would fit
+  EXPECT_EQ(f.layout.angle, 0.0f);
+  EXPECT_TRUE(f.SetAngle(f.layout.angle + 90));
+  EXPECT_EQ(f.layout.angle, 90.0f);
 
   // Unzoomed the image cannot turn at all: it just covers the frame vertically.
   CropFrame g = Fitted(Ratio(4, 3));
   EXPECT_FALSE(g.SetAngle(90));
-  EXPECT_EQ(g.angle, 0.0f);
+  EXPECT_EQ(g.layout.angle, 0.0f);
 
   // Slightly zoomed it turns a little: the request is shortened to a fitting angle.
   CropFrame h = Fitted(Ratio(4, 3));
   ASSERT_TRUE(h.SetZoom(1.1f));
   ASSERT_TRUE(h.SetAngle(10));
-  EXPECT_GT(h.angle, 0.0f);
-  EXPECT_LT(h.angle, 10.0f);
-  EXPECT_FALSE(h.FrameFits(h.angle + 0.1f, h.panX, h.panY, h.zoom));
+  EXPECT_GT(h.layout.angle, 0.0f);
+  EXPECT_LT(h.layout.angle, 10.0f);
+  CropLayout further = h.layout;
+  further.angle += 0.1f;
+  EXPECT_FALSE(h.FrameFits(further));
 }
 
 TEST(CropFrame, ResetLayout) {
   CropFrame f = Fitted(Ratio(4, 3));
-  f.angle = 3;
-  f.panX = 4;
-  f.panY = 5;
-  f.zoom = 2;
+  f.layout = {2, 3, 4, 5, 2};
   f.ResetLayout();
-  EXPECT_EQ(f.angle, 0.0f);
-  EXPECT_EQ(f.panX, 0.0f);
-  EXPECT_EQ(f.panY, 0.0f);
-  EXPECT_EQ(f.zoom, 1.0f);
+  EXPECT_EQ(f.layout, (CropLayout{.rot = 2})); // the quarter turn stays
 }
 
 TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {
@@ -258,7 +254,9 @@ TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {
       {90, 5, 6, 2, {520, 300}, {445, 506}},
   };
   for (const Case &c : cases) {
-    const QPointF p = f.ViewTransform(c.angle, c.panX, c.panY, c.zoom).map(c.from);
+    const QPointF p =
+        f.ViewTransform({.angle = c.angle, .panX = c.panX, .panY = c.panY, .zoom = c.zoom})
+            .map(c.from);
     EXPECT_NEAR(p.x(), c.to.x(), 1e-9) << c.angle << " " << c.zoom;
     EXPECT_NEAR(p.y(), c.to.y(), 1e-9) << c.angle << " " << c.zoom;
   }
@@ -267,14 +265,14 @@ TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {
 TEST(CropFrame, RelayoutScalesThePanWithTheImage) {
   CropFrame f = Fitted(Ratio(4, 3));
   ASSERT_TRUE(f.SetPanX(20));
-  f.angle = 1.5f;
-  f.zoom = 1.25f;
+  f.layout.angle = 1.5f;
+  f.layout.zoom = 1.25f;
   f.Relayout(1600, 1200, 300, 200);
   EXPECT_EQ(f.imageRect, (Rect{-43, 38, 1686, 1124}));
-  EXPECT_EQ(f.panX, 20.0f * 1686.0f / 828.0f);
-  EXPECT_EQ(f.panY, 0.0f);
-  EXPECT_EQ(f.angle, 1.5f);
-  EXPECT_EQ(f.zoom, 1.25f);
+  EXPECT_EQ(f.layout.panX, 20.0f * 1686.0f / 828.0f);
+  EXPECT_EQ(f.layout.panY, 0.0f);
+  EXPECT_EQ(f.layout.angle, 1.5f);
+  EXPECT_EQ(f.layout.zoom, 1.25f);
 }
 
 } // namespace

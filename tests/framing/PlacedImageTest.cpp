@@ -62,7 +62,7 @@ TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
   for (const int ratio : {1, 2}) {
     for (const Case &c : cases) {
       CropFrame frame;
-      frame.rot = c.rot;
+      frame.layout.rot = c.rot;
       frame.ComputeAspect(std::nullopt, 30, 20);
       frame.FitFrame(200, 150, 30, 20);
       Image target(200 * ratio, 150 * ratio, PixelFormat::Rgb24);
@@ -86,7 +86,7 @@ TEST(PlacedImage, FollowsTheLayout) {
   CropFrame frame;
   frame.ComputeAspect(std::nullopt, 30, 20);
   frame.FitFrame(200, 150, 30, 20); // image (13, 17, 174, 116)
-  frame.panX = 10;
+  frame.layout.panX = 10;
   Image target(200, 150, PixelFormat::Rgb24);
   imaging::Image stale(200, 150, PixelFormat::Rgb24); // black: the clear must cover it
   ASSERT_TRUE(DrawPlacedImage(stale, source, frame));
@@ -94,8 +94,8 @@ TEST(PlacedImage, FollowsTheLayout) {
   EXPECT_EQ(stale.pixel(26, 60), kRed);
   EXPECT_EQ(stale.pixel(195, 60), kGreen);
 
-  frame.panX = 0;
-  frame.angle = 90; // turned clockwise about the image centre: red now top-right
+  frame.layout.panX = 0;
+  frame.layout.angle = 90; // turned clockwise about the image centre: red now top-right
   ASSERT_TRUE(DrawPlacedImage(target, source, frame));
   EXPECT_EQ(target.pixel(110, 40), kRed);
   EXPECT_EQ(target.pixel(90, 40), kBlue);

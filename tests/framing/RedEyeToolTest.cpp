@@ -31,7 +31,7 @@ struct Scene {
   RedEyeTool tool;
 
   explicit Scene(int rot) {
-    frame.rot = rot;
+    frame.layout.rot = rot;
     frame.ComputeAspect(std::nullopt, 400, 300);
     frame.FitFrame(800, 600, 400, 300);
   }

@@ -251,9 +251,9 @@ TEST_F(EditingRedEye, PaintedCorrectionReachesTheExportedFileWhereItWasPainted) 
         QTest::keyClick(dlg_->controls().strip, Qt::Key_Plus,
                         Qt::ControlModifier | Qt::KeypadModifier);
       QTest::keyClick(dlg_->controls().strip, Qt::Key_9, Qt::ControlModifier | Qt::KeypadModifier);
-      ASSERT_EQ(dlg_->cropFrame().rot, 1);
-      ASSERT_GT(dlg_->cropFrame().angle, 0.5f);
-      ASSERT_GT(dlg_->cropFrame().zoom, 1.05f);
+      ASSERT_EQ(dlg_->cropFrame().layout.rot, 1);
+      ASSERT_GT(dlg_->cropFrame().layout.angle, 0.5f);
+      ASSERT_GT(dlg_->cropFrame().layout.zoom, 1.05f);
     }
     Stroke(Centre());
     ASSERT_TRUE(dlg_->redEye().tool().hasLayer());

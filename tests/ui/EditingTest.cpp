@@ -270,36 +270,36 @@ TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
   {
     auto dlg = Open();
     Key(*dlg, Qt::Key_Right, Qt::ControlModifier); // nothing loaded: nothing changes
-    EXPECT_EQ(dlg->cropFrame().rot, 0);
+    EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
     EXPECT_TRUE(dlg->controls().rotate[0]->property("largeIcon").toBool());
   }
   auto dlg = OpenWithPhotos(3);
   const MainControls &c = dlg->controls();
   for (int i = 0; i < 2; ++i) {
     Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier); // some zoom to reset
-    ASSERT_GT(dlg->cropFrame().zoom, 1.0f);
+    ASSERT_GT(dlg->cropFrame().layout.zoom, 1.0f);
     Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(dlg->cropFrame().rot, 1);
-    EXPECT_EQ(dlg->cropFrame().zoom, 1.0f);
+    EXPECT_EQ(dlg->cropFrame().layout.rot, 1);
+    EXPECT_EQ(dlg->cropFrame().layout.zoom, 1.0f);
     EXPECT_TRUE(c.rotate[1]->property("largeIcon").toBool());
     EXPECT_FALSE(c.rotate[0]->property("largeIcon").toBool());
   }
   // The button does the same and gives the strip the focus.
   c.colorBars[0]->setFocus();
   c.rotate[3]->click();
-  EXPECT_EQ(dlg->cropFrame().rot, 3);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, 3);
   EXPECT_EQ(dlg->focusWidget(), c.strip);
 
   // Held: the next image keeps the turn, fitted to it. Not held: back to the source.
   c.holdRotation->setChecked(true);
   Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().rot, 3);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, 3);
   EXPECT_TRUE(c.rotate[3]->property("largeIcon").toBool());
   Key(*dlg, Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_EQ(dlg->cropFrame().rot, 2);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, 2);
   c.holdRotation->setChecked(false);
   Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().rot, 0);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
   EXPECT_TRUE(c.rotate[0]->property("largeIcon").toBool());
 }
 
@@ -337,7 +337,7 @@ TEST_F(Editing, PointerDragsReachTheFrame) {
   const framing::CropFrame &frame = dlg->cropFrame();
   for (int i = 0; i < 4; ++i)
     Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
-  EXPECT_NEAR(frame.zoom, std::pow(1.03, 4), 1e-4);
+  EXPECT_NEAR(frame.layout.zoom, std::pow(1.03, 4), 1e-4);
   const QPoint k = Centre(*dlg);
   const QRect f = Frame(*dlg);
 
@@ -345,13 +345,13 @@ TEST_F(Editing, PointerDragsReachTheFrame) {
   Move(*dlg, k);
   Press(*dlg, k);
   Move(*dlg, k + QPoint(4, 0), Qt::LeftButton);
-  EXPECT_EQ(frame.panX, 4.0f);
+  EXPECT_EQ(frame.layout.panX, 4.0f);
   Move(*dlg, QPoint(f.right() + 10, k.y()), Qt::LeftButton);
-  EXPECT_GT(frame.panX, 4.0f);
-  const float panLimit = frame.panX;
+  EXPECT_GT(frame.layout.panX, 4.0f);
+  const float panLimit = frame.layout.panX;
   Move(*dlg, QPoint(f.right() + 30, k.y()), Qt::LeftButton); // at the limit: the image stops
-  EXPECT_EQ(frame.panX, panLimit);
-  EXPECT_TRUE(frame.FrameFits(frame.angle, frame.panX, frame.panY, frame.zoom));
+  EXPECT_EQ(frame.layout.panX, panLimit);
+  EXPECT_TRUE(frame.FrameFits(frame.layout));
   Release(*dlg, QPoint(f.right() + 30, k.y()));
 }
 
@@ -361,8 +361,8 @@ TEST_F(Editing, FrameKeysReachTheSetters) {
   // Fitted with "自动" the photo just covers the frame: no pan either way.
   Keypad(*dlg, Qt::Key_6, Qt::ControlModifier);
   Keypad(*dlg, Qt::Key_8, Qt::ControlModifier);
-  EXPECT_EQ(frame.panX, 0.0f);
-  EXPECT_EQ(frame.panY, 0.0f);
+  EXPECT_EQ(frame.layout.panX, 0.0f);
+  EXPECT_EQ(frame.layout.panY, 0.0f);
   for (int i = 0; i < 8; ++i)
     Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
   struct Row {
@@ -373,13 +373,13 @@ TEST_F(Editing, FrameKeysReachTheSetters) {
                       {Qt::Key_8, 0, 0, 0},  {Qt::Key_9, 0, 0, 1}, {Qt::Key_7, 0, 0, 0}};
   for (const Row &r : rows) {
     Keypad(*dlg, r.key, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(frame.panX, r.panX) << r.key;
-    EXPECT_FLOAT_EQ(frame.panY, r.panY) << r.key;
-    EXPECT_NEAR(frame.angle, r.angle, 1e-5) << r.key;
+    EXPECT_FLOAT_EQ(frame.layout.panX, r.panX) << r.key;
+    EXPECT_FLOAT_EQ(frame.layout.panY, r.panY) << r.key;
+    EXPECT_NEAR(frame.layout.angle, r.angle, 1e-5) << r.key;
   }
-  const float zoom = frame.zoom;
+  const float zoom = frame.layout.zoom;
   Keypad(*dlg, Qt::Key_Minus, Qt::ControlModifier);
-  EXPECT_NEAR(frame.zoom, zoom * 0.97087383f, 1e-5);
+  EXPECT_NEAR(frame.layout.zoom, zoom * 0.97087383f, 1e-5);
 }
 
 TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
@@ -389,8 +389,8 @@ TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
   Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
   Key(*dlg, Qt::Key_6); // "16 : 9"
   EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 6);
-  EXPECT_EQ(frame.rot, 1);
-  EXPECT_EQ(frame.zoom, 1.0f);
+  EXPECT_EQ(frame.layout.rot, 1);
+  EXPECT_EQ(frame.layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
   // Turned: a 9 : 16 frame on screen.
   EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
@@ -473,8 +473,8 @@ TEST_F(Editing, LastImageStaysCurrentWithFramingAndColorReset) {
 
   Key(*dlg, Qt::Key_Return);
   EXPECT_EQ(dlg->currentIndex(), 0);
-  EXPECT_EQ(dlg->cropFrame().rot, 0);
-  EXPECT_EQ(dlg->cropFrame().zoom, 1.0f);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
+  EXPECT_EQ(dlg->cropFrame().layout.zoom, 1.0f);
   EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
   EXPECT_EQ(c.sizeList->currentIndex(), 7); // the ratio stays
   WaitForExport(*dlg);

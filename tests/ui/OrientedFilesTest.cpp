@@ -93,7 +93,7 @@ TEST_F(OrientedFiles, ShownAndWrittenUprightAndTurnedFromUpright) {
         << dlg->infoLines()[index].toStdString();
     if (k.quarterTurn) {
       QTest::keyClick(dlg->controls().strip, Qt::Key_Right, Qt::ControlModifier);
-      ASSERT_EQ(dlg->cropFrame().rot, 1);
+      ASSERT_EQ(dlg->cropFrame().layout.rot, 1);
     }
     const Quadrants &want = k.quarterTurn ? turned : U;
     // Under "自动" the frame shows the whole picture.

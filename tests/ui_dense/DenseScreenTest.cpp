@@ -63,7 +63,7 @@ TEST_F(DenseScreen, PreviewAtDevicePixelsFrameAtScreenPixels) {
   const framing::CropFrame &frame = dlg->cropFrame();
   EXPECT_EQ(frame.frameRect, plain.frame().frameRect);
   EXPECT_EQ(frame.imageRect, plain.frame().imageRect);
-  EXPECT_EQ(frame.zoom, plain.frame().zoom);
+  EXPECT_EQ(frame.layout.zoom, plain.frame().layout.zoom);
 
   // The composed preview has a pixel for each device pixel, and they carry the photo's grain:
   // a preview composed at screen pixels and doubled would have uniform 2 x 2 blocks only.

@@ -47,7 +47,7 @@ TEST(CameraResolutionExport, ExifOnlyResolutionIsWrittenUnderAuto) {
   job.source = slot.source;
   job.metadata = slot.metadata;
   job.tables = color::IdentityToneTables();
-  job.SetGeometry(g, frame.angle);
+  job.SetGeometry(g);
   ASSERT_EQ(ExportWorker(job), ExportStatus::Written);
 
   const imaging::DecodeResult written = imaging::DecodeJpegFile(dir / "out" / "camera.jpg");

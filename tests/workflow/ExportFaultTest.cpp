@@ -68,7 +68,7 @@ ExportJob JobFor(const imaging::SharedImage &source, const fs::path &sourcePath,
   job.sourcePath = sourcePath;
   job.source = source;
   job.tables = color::IdentityToneTables();
-  job.rot = rot;
+  job.layout.rot = rot;
   job.W = source->width();
   job.H = source->height();
   job.dpi = 300.0f;

@@ -98,10 +98,10 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   ExportRequest r;
   r.sourceWidth = 640;
   r.sourceHeight = 480;
-  r.framing.rot = 1;
-  r.framing.angle = 2.5f;
+  r.framing.layout.rot = 1;
+  r.framing.layout.angle = 2.5f;
   r.framing.aspect = 400.0f / 300.0f;
-  r.framing.zoom = 1.1f;
+  r.framing.layout.zoom = 1.1f;
   r.framing.imageRect.w = 413;
   r.framing.imageRect.h = 552;
   r.size = settings::SizePreset{{}, settings::kKindPixels, 400.0f, 300.0f};
@@ -109,7 +109,7 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   const ExportGeometry g = ComputeExportGeometry(r);
   ASSERT_EQ(g.status, GeometryStatus::Ok);
   ExportJob job = JobFor(src, dir / "out", "photo.jpg");
-  job.SetGeometry(g, r.framing.angle);
+  job.SetGeometry(g);
 
   QString nameAfter;
   ASSERT_EQ(RunToEnd(std::move(job), nameAfter), ExportStatus::Written);
@@ -206,7 +206,7 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
     ExportJob job = JobFor(src, c.folder, c.fileName);
     job.W = 96;
     job.H = 64;
-    job.rot = 3; // not an identity: the whole render runs first
+    job.layout.rot = 3; // not an identity: the whole render runs first
     QString nameAfter = "x";
     EXPECT_EQ(RunToEnd(std::move(job), nameAfter), c.status);
     EXPECT_TRUE(nameAfter.isEmpty());

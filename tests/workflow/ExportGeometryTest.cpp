@@ -32,10 +32,10 @@ ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0
                     float panY = 0.0f) {
   ExportFraming f;
   f.aspect = aspect;
-  f.rot = rot;
-  f.zoom = zoom;
-  f.panX = panX;
-  f.panY = panY;
+  f.layout.rot = rot;
+  f.layout.zoom = zoom;
+  f.layout.panX = panX;
+  f.layout.panY = panY;
   f.imageRect = {24, 49, 752, 501};
   return f;
 }
@@ -299,7 +299,7 @@ TEST(ExportGeometry, FromFrameAndPresets) {
   quorvix::framing::CropFrame frame;
   frame.ComputeAspect(Size(quorvix::settings::kKindRatio, 6.0f, 4.0f), 4000, 3000);
   frame.FitFrame(800, 600, 4000, 3000);
-  frame.rot = 0;
+  frame.layout.rot = 0;
   const auto size = quorvix::settings::SizePreset::Make(u"4 x 6\"", 2, 6.0f, 4.0f);
   const auto res = quorvix::settings::ResolutionPreset::Make(300);
   ExportGeometry g =
@@ -333,7 +333,7 @@ TEST(ExportGeometry, OnePixelStripsAreWrittenWhole) {
     quorvix::framing::CropFrame frame;
     frame.ComputeAspect(std::nullopt, c.iw, c.ih);
     frame.FitFrame(800, 600, c.iw, c.ih);
-    frame.zoom = c.zoom;
+    frame.layout.zoom = c.zoom;
     const ExportGeometry g =
         ComputeExportGeometry(MakeExportRequest(frame, c.iw, c.ih, 72, 72, nullptr, nullptr));
     EXPECT_EQ(g.status, GeometryStatus::Ok);

@@ -54,7 +54,7 @@ protected:
     job.source = std::make_shared<const Image>(source.clone());
     job.metadata = std::make_shared<const imaging::Metadata>();
     job.tables = color::IdentityToneTables();
-    job.SetGeometry(g, 0.0f);
+    job.SetGeometry(g);
     return job;
   }
 };
@@ -116,7 +116,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   Image preview = imaging::BoxReduce(source, 2);
 
   framing::CropFrame frame;
-  frame.rot = 1;
+  frame.layout.rot = 1;
   frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 400.0f, 300.0f}, kW, kH);
   frame.FitFrame(800, 600, kW, kH);
   // The preview-area point whose source pixel is nearest the eye's centre.

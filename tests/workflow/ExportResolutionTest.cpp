@@ -113,7 +113,7 @@ TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
       dpi = settings::ResolutionPreset::Make(*c.dpi);
 
     framing::CropFrame frame;
-    frame.rot = c.rot;
+    frame.layout.rot = c.rot;
     frame.ComputeAspect(size, c.sourceWidth, c.sourceHeight);
     frame.FitFrame(1200, 800, c.sourceWidth, c.sourceHeight);
     if (c.zoom != 1.0f) {

@@ -141,7 +141,7 @@ TEST(ExportWorker, PlacementFollowsTheQuarterTurnTable) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rot);
     ExportJob job = Job(source, 40, 30);
-    job.rot = c.rot;
+    job.layout.rot = c.rot;
     const ExportPlacement p = PlaceExport(job);
     EXPECT_EQ(p.identity, c.rot == 0);
     EXPECT_EQ(p.canvasWidth, c.rot == 1 || c.rot == 2 ? 30 : 40);
@@ -161,7 +161,7 @@ struct Diff {
 
 Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   const Image &src = *job.source;
-  const bool turned = job.rot == 1 || job.rot == 2;
+  const bool turned = job.layout.rot == 1 || job.layout.rot == 2;
   const double wc = turned ? job.H : job.W, hc = turned ? job.W : job.H;
   const int iw = src.width(), ih = src.height();
   const int dx = turned ? (job.H - ih) / 2 : (job.W - iw) / 2;
@@ -169,7 +169,7 @@ Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   const int ew = turned ? ih : iw, eh = turned ? iw : ih;
   // Corners of the source on the canvas before M, by quarter turn.
   QPointF tl, tr, bl;
-  switch (job.rot) {
+  switch (job.layout.rot) {
   case 1:
     tl = {double(dx + ew), double(dy)};
     tr = {double(dx + ew), double(dy + eh)};
@@ -191,7 +191,7 @@ Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
     bl = {double(dx), double(dy + eh)};
     break;
   }
-  const double th = job.angle * std::numbers::pi / 180.0;
+  const double th = job.layout.angle * std::numbers::pi / 180.0;
   const double cs = std::cos(th), sn = std::sin(th);
   const double cx = wc / 2, cy = hc / 2;
   // Source (u, v) -> canvas: P then M.
@@ -251,8 +251,8 @@ TEST(ExportWorker, TurnedZoomedPannedCanvasMatchesTheTransform) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rot);
     ExportJob job = Job(source, c.w, c.h);
-    job.rot = c.rot;
-    job.angle = c.angle;
+    job.layout.rot = c.rot;
+    job.layout.angle = c.angle;
     job.scale = c.scale;
     job.offsetX = c.offsetX;
     job.offsetY = c.offsetY;
@@ -270,7 +270,7 @@ TEST(ExportWorker, CanvasIsBlackOutsideAndCarriesTheLayer) {
   const Image source = WaveImage(100, 80);
   ExportJob job = Job(source, 100, 80);
   job.scale = 0.5f;
-  job.angle = 10.0f;
+  job.layout.angle = 10.0f;
   job.layer = std::make_unique<Image>(100, 80, PixelFormat::Argb32);
   for (int y = 36; y < 44; ++y)
     for (int x = 46; x < 54; ++x)

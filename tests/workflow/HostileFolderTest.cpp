@@ -186,8 +186,8 @@ TEST_F(HostileFolder, ListedFilesLoadAndExport) {
       job.sourcePath = source;
       job.source = slot.source;
       job.tables = color::IdentityToneTables();
-      job.rot = t.rot;
-      job.angle = t.angle;
+      job.layout.rot = t.rot;
+      job.layout.angle = t.angle;
       job.W = iw;
       job.H = ih;
       job.dpi = 150.0f;

@@ -32,7 +32,7 @@ struct Framing {
 
 ExportGeometry Geometry(int rot, float scale) {
   ExportGeometry g;
-  g.rot = rot;
+  g.layout.rot = rot;
   g.scale = scale;
   g.width = int(kW * scale);
   g.height = int(kH * scale);
@@ -72,7 +72,7 @@ TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {
       job.source = slot.source;
       job.orientation = slot.orientation;
       job.tables = color::IdentityToneTables();
-      job.SetGeometry(f.geometry, 0.0f);
+      job.SetGeometry(f.geometry);
       job.layer = std::make_unique<Image>(kW, kH, imaging::PixelFormat::Argb32);
       for (int y = 0; y < kH / 2; ++y)
         std::fill_n(job.layer->row(y), kW / 2, kWhite);
