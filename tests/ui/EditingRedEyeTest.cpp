@@ -9,6 +9,7 @@
 #include "imaging/JpegDecoder.h"
 #include "ui/BrushCursors.h"
 #include "ui/ClientArea.h"
+#include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
 #include "ui/RedEyeController.h"
 #include "ui/ThumbnailStrip.h"
@@ -92,7 +93,8 @@ protected:
   }
   QPoint Centre() const {
     const QWidget *c = dlg_->clientArea();
-    return QPoint(3 + (c->width() - 149) / 2, 3 + (c->height() - 191) / 2);
+    const QRect area = PreviewArea(c->width(), c->height());
+    return area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
   }
   // A short stroke with the left button around `at`, Shift held throughout.
   void Stroke(QPoint at, bool release = true) {
@@ -218,7 +220,9 @@ TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   // The loupe shows the disc at 1:1, larger than the fitted preview: the picture changed
   // inside the 128 x 128 square about the pointer only.
   int changedInside = 0, changedOutside = 0;
-  const QRect loupe(c - QPoint(3, 3) - QPoint(64, 64), QSize(128, 128));
+  const QWidget *client = dlg_->clientArea();
+  const QPoint inPreview = c - PreviewArea(client->width(), client->height()).topLeft();
+  const QRect loupe(inPreview - QPoint(64, 64), QSize(128, 128));
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
       if ((shown.pixel(x, y) & 0xFFFFFF) != (before.pixel(x, y) & 0xFFFFFF))

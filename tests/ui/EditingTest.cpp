@@ -13,6 +13,7 @@
 #include "settings/SettingsStore.h"
 #include "support/Gates.h"
 #include "ui/ClientArea.h"
+#include "ui/MainLayout.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
 #include "ui/SaveNext.h"
@@ -97,11 +98,14 @@ protected:
   // The crop frame in client pixels, and the centre of the preview area.
   static QRect Frame(const MainWindow &dlg) {
     const framing::Rect &f = dlg.cropFrame().frameRect;
-    return QRect(3 + f.x, 3 + f.y, f.w, f.h);
+    const QWidget *c = dlg.clientArea();
+    return QRect(PreviewArea(c->width(), c->height()).topLeft() + QPoint(f.x, f.y),
+                 QSize(f.w, f.h));
   }
   static QPoint Centre(const MainWindow &dlg) {
     const QWidget *c = dlg.clientArea();
-    return QPoint(3 + (c->width() - 149) / 2, 3 + (c->height() - 191) / 2);
+    const QRect area = PreviewArea(c->width(), c->height());
+    return area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
   }
   // Waits for the running export (the window's timer notices its end).
   static void WaitForExport(MainWindow &dlg) {
