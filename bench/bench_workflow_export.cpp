@@ -237,8 +237,8 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     job.source = gFixture->decoded;
     job.tables = Tables();
     job.orientation = turned ? imaging::Orientation::Rotate90 : imaging::Orientation::Normal;
-    job.W = turned ? kSourceH : kSourceW;
-    job.H = turned ? kSourceW : kSourceH;
+    job.outputWidth = turned ? kSourceH : kSourceW;
+    job.outputHeight = turned ? kSourceW : kSourceH;
     job.dpi = 300;
     const auto t0 = std::chrono::steady_clock::now();
     const workflow::ExportStatus st = workflow::ExportWorker(job);

@@ -40,18 +40,19 @@ struct ExportJob {
   float offsetY = 0.0f;
   float scale = 1.0f;
   float dpi = 96.0f;
-  int32_t W = 0; // output size in the source orientation
-  int32_t H = 0;
+  int32_t outputWidth = 0; // output size in the source orientation
+  int32_t outputHeight = 0;
 
-  // Fills the layout, scale, dpi, the offsets and W x H; the caller has checked the status.
+  // Fills the layout, scale, dpi, the offsets and the output size; the caller has checked the
+  // status.
   void SetGeometry(const ExportGeometry &g) {
     layout = g.layout;
     offsetX = g.offsetX;
     offsetY = g.offsetY;
     scale = g.scale;
     dpi = g.dpi;
-    W = g.width;
-    H = g.height;
+    outputWidth = g.width;
+    outputHeight = g.height;
   }
 
   // fileName inside folder (JoinPath).

@@ -74,8 +74,8 @@ void BlendRow(uint32_t *dst, const uint32_t *layer, int n) {
   }
 }
 
-// Row y of the identity picture: the source's rectangle (-dx, -dy, W, H) one to one, black
-// outside the source, the layer's same rectangle blended over it.
+// Row y of the identity picture: the source's output-sized rectangle at (-dx, -dy) one to one,
+// black outside the source, the layer's same rectangle blended over it.
 void IdentityRow(const Image &source, const Image *layer, int dx, int dy, int width, int y,
                  uint32_t *out) {
   std::memset(out, 0, static_cast<size_t>(width) * 4);
@@ -227,18 +227,18 @@ ExportPlacement PlaceExport(const ExportJob &job) {
   const int iw = upright.width();
   const int ih = upright.height();
   const bool turned = job.layout.turned();
-  p.canvasWidth = turned ? job.H : job.W;
-  p.canvasHeight = turned ? job.W : job.H;
+  p.canvasWidth = turned ? job.outputHeight : job.outputWidth;
+  p.canvasHeight = turned ? job.outputWidth : job.outputHeight;
 
   int ew, eh;
   if (turned) {
-    p.dx = (job.H - ih) / 2;
-    p.dy = (job.W - iw) / 2;
+    p.dx = (job.outputHeight - ih) / 2;
+    p.dy = (job.outputWidth - iw) / 2;
     ew = ih;
     eh = iw;
   } else {
-    p.dx = (job.W - iw) / 2;
-    p.dy = (job.H - ih) / 2;
+    p.dx = (job.outputWidth - iw) / 2;
+    p.dy = (job.outputHeight - ih) / 2;
     ew = iw;
     eh = ih;
   }
@@ -379,7 +379,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
 }
 
 Image RenderExportPicture(const ExportJob &job, const ExportOptions &options) {
-  if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1)
+  if (!job.source || job.source->isNull() || job.outputWidth < 1 || job.outputHeight < 1)
     return Image();
   const ExportPlacement p = PlaceExport(job);
   const ExportPicture picture(job, p, options.threads);
@@ -397,7 +397,7 @@ Image RenderExportPicture(const ExportJob &job, const ExportOptions &options) {
 
 ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
                           const ExportStepHook &reached) {
-  if (!job.source || job.source->isNull() || job.W < 1 || job.H < 1)
+  if (!job.source || job.source->isNull() || job.outputWidth < 1 || job.outputHeight < 1)
     return Fail(job, ExportStatus::NoSource);
   const std::filesystem::path target = job.TargetPath();
   // Refused before any work; the writer checks again when it opens the file.

@@ -46,7 +46,7 @@ using ExportStepHook = std::function<void(ExportStep)>;
 
 // Placement of the source on the canvas, in canvas pixels (a pixel covers [x, x + 1)).
 struct ExportPlacement {
-  int canvasWidth = 0; // Wc: H for rot 1 and 2, otherwise W
+  int canvasWidth = 0; // the output height for quarter turns 1 and 2, otherwise its width
   int canvasHeight = 0;
   int dx = 0, dy = 0; // centring of the unscaled source
   // Where the upright picture's top-left, top-right and bottom-left corners go before M (the
@@ -65,13 +65,13 @@ struct ExportPlacement {
 ExportPlacement PlaceExport(const ExportJob &job);
 
 // The picture of an export, drawn on demand in bands of rows. The identity placement reads
-// the upright source's rectangle (-dx, -dy, W, H) one to one (black outside the source) with
-// the layer blended over; otherwise the source is drawn bilinearly into its parallelogram under
-// M on a black canvas, then the layer with the same placement. When the scale is below 1/2
-// the source and the layer are first reduced by the largest power of two not above 1 / scale
-// with a box filter (the layer's weighted by alpha), so the result does not alias. The job must
-// outlive this object and stay unchanged; Render and Rows may be called from several threads at
-// once.
+// the upright source's output-sized rectangle at (-dx, -dy) one to one (black outside the
+// source) with the layer blended over; otherwise the source is drawn bilinearly into its
+// parallelogram under M on a black canvas, then the layer with the same placement. When the
+// scale is below 1/2 the source and the layer are first reduced by the largest power of two
+// not above 1 / scale with a box filter (the layer's weighted by alpha), so the result does not
+// alias. The job must outlive this object and stay unchanged; Render and Rows may be called
+// from several threads at once.
 class ExportPicture {
 public:
   ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads = 0);

@@ -10,15 +10,15 @@ namespace quorvix::workflow {
 
 PreviewSize PreviewScale(int width, int height, int screenHeight) {
   // Below 260 rows of screen there is no room at all; treat it as none instead of looping.
-  const int s = std::max(screenHeight - 260, 0);
-  int e = 1;
-  if (height / 2 > s) {
-    e = 2;
-    while (height / (2 * e) > s)
-      e *= 2;
+  const int rows = std::max(screenHeight - 260, 0);
+  int factor = 1;
+  if (height / 2 > rows) {
+    factor = 2;
+    while (height / (2 * factor) > rows)
+      factor *= 2;
   }
   // A strip narrower than the factor still gets a preview one pixel wide (or high).
-  return {e, std::max(width / e, 1), std::max(height / e, 1)};
+  return {factor, std::max(width / factor, 1), std::max(height / factor, 1)};
 }
 
 imaging::Image JpegSlotDecoder::DecodeFull(const std::filesystem::path &file,

@@ -24,15 +24,16 @@
 namespace quorvix::workflow {
 
 struct PreviewSize {
-  int factor = 1; // e, a power of two
-  int width = 0;  // pw = IW / e
-  int height = 0; // ph = IH / e
+  int factor = 1; // a power of two
+  int width = 0;  // the picture's width / factor
+  int height = 0; // the picture's height / factor
   bool operator==(const PreviewSize &) const = default;
 };
 
-// S = screenHeight - 260 (at least 0). e = 1 when IH / 2 <= S; otherwise the smallest power
-// of two >= 2 with IH / (2e) <= S. Integer division throughout, so a reduced preview has
-// more than S and at most 2S + 1 rows.
+// The rows a preview may take: screenHeight - 260, at least 0. The factor is 1 when half the
+// picture's height fits in them; otherwise the smallest power of two >= 2 for which height /
+// (2 x factor) fits. Integer division throughout, so a reduced preview has more than that many
+// rows and at most twice as many plus one.
 PreviewSize PreviewScale(int width, int height, int screenHeight);
 
 struct ImageSlot {
@@ -43,8 +44,8 @@ struct ImageSlot {
   // The file's metadata as it was when the picture was decoded (the export carries it).
   std::shared_ptr<const imaging::Metadata> metadata;
   int previewFactor = 1;
-  // The upright IW x IH recorded at decode, so callers need not touch `source` while it is
-  // exported.
+  // The upright picture's size recorded at decode, so callers need not touch `source` while
+  // it is exported.
   int sourceWidth = 0;
   int sourceHeight = 0;
   // The upright picture's resolution: the source's, its sides swapped with the picture's.

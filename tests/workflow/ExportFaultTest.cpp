@@ -69,8 +69,8 @@ ExportJob JobFor(const imaging::SharedImage &source, const fs::path &sourcePath,
   job.source = source;
   job.tables = color::IdentityToneTables();
   job.layout.rot = rot;
-  job.W = source->width();
-  job.H = source->height();
+  job.outputWidth = source->width();
+  job.outputHeight = source->height();
   job.dpi = 300.0f;
   return job;
 }

@@ -204,8 +204,8 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
     imaging::FailOpenForTesting(c.failOpen);
     imaging::FailNthWriteForTesting(c.failWrite, ENOSPC);
     ExportJob job = JobFor(src, c.folder, c.fileName);
-    job.W = 96;
-    job.H = 64;
+    job.outputWidth = 96;
+    job.outputHeight = 64;
     job.layout.rot = 3; // not an identity: the whole render runs first
     QString nameAfter = "x";
     EXPECT_EQ(RunToEnd(std::move(job), nameAfter), c.status);
@@ -231,8 +231,8 @@ TEST_F(ExportFile, DestroyingARunWaitsForTheFile) {
   quorvix::testing::WriteJpeg(src, 800, 600);
   fs::create_directory(dir / "out");
   ExportJob job = JobFor(src, dir / "out", "photo.jpg");
-  job.W = 800;
-  job.H = 600;
+  job.outputWidth = 800;
+  job.outputHeight = 600;
   job.dpi = 72.0f;
   std::atomic<bool> leaving{false};
   std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job), [&leaving](ExportStep step) {

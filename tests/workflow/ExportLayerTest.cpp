@@ -76,8 +76,8 @@ TEST_F(ExportLayer, ReducedLayerIsWeightedByAlpha) {
   ExportJob job;
   job.source = std::make_shared<const Image>(source.clone());
   job.layer = std::move(layer);
-  job.W = 16;
-  job.H = 12;
+  job.outputWidth = 16;
+  job.outputHeight = 12;
   job.scale = 0.25f;
   job.tables = color::IdentityToneTables();
   const ExportPicture picture(job, PlaceExport(job), 3);

@@ -64,8 +64,8 @@ int Channel(uint32_t p, int c) {
 ExportJob Job(const Image &source, int w, int h) {
   ExportJob job;
   job.source = std::make_shared<const Image>(source.clone());
-  job.W = w;
-  job.H = h;
+  job.outputWidth = w;
+  job.outputHeight = h;
   job.dpi = 300.0f;
   job.tables = color::IdentityToneTables();
   return job;
@@ -162,10 +162,11 @@ struct Diff {
 Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   const Image &src = *job.source;
   const bool turned = job.layout.rot == 1 || job.layout.rot == 2;
-  const double wc = turned ? job.H : job.W, hc = turned ? job.W : job.H;
+  const double wc = turned ? job.outputHeight : job.outputWidth,
+               hc = turned ? job.outputWidth : job.outputHeight;
   const int iw = src.width(), ih = src.height();
-  const int dx = turned ? (job.H - ih) / 2 : (job.W - iw) / 2;
-  const int dy = turned ? (job.W - iw) / 2 : (job.H - ih) / 2;
+  const int dx = turned ? (job.outputHeight - ih) / 2 : (job.outputWidth - iw) / 2;
+  const int dy = turned ? (job.outputWidth - iw) / 2 : (job.outputHeight - ih) / 2;
   const int ew = turned ? ih : iw, eh = turned ? iw : ih;
   // Corners of the source on the canvas before M, by quarter turn.
   QPointF tl, tr, bl;
@@ -298,8 +299,8 @@ TEST(ExportWorker, StrongReductionDoesNotAlias) {
 TEST(ExportWorker, NoSourceWritesNothing) {
   ExportJob job;
   job.fileName = "a.jpg";
-  job.W = 10;
-  job.H = 10;
+  job.outputWidth = 10;
+  job.outputHeight = 10;
   EXPECT_EQ(ExportWorker(job), ExportStatus::NoSource);
   EXPECT_TRUE(job.fileName.isEmpty());
 }

@@ -188,8 +188,8 @@ TEST_F(HostileFolder, ListedFilesLoadAndExport) {
       job.tables = color::IdentityToneTables();
       job.layout.rot = t.rot;
       job.layout.angle = t.angle;
-      job.W = iw;
-      job.H = ih;
+      job.outputWidth = iw;
+      job.outputHeight = ih;
       job.dpi = 150.0f;
       ASSERT_EQ(ExportWorker(job), ExportStatus::Written);
       ASSERT_EQ(job.fileName, t.prefix + f.name);
