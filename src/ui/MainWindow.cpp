@@ -36,7 +36,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,16 +43,6 @@
 #include <clocale>
 
 namespace quorvix::ui {
-
-namespace {
-
-// In device pixels: a high-density screen shows a preview of as many rows as it has.
-int ScreenHeight() {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 1024;
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
     : QDialog(parent), settingsFile_(settingsFile) {
@@ -80,7 +69,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   layout->addWidget(client_, 1);
   preview_ = new PreviewWidget(client_);
   c_ = CreateMainControls(client_);
-  images_ = std::make_unique<ImageSequence>(this, c_.strip, c_.status2, ScreenHeight(),
+  images_ = std::make_unique<ImageSequence>(this, c_.strip, c_.status2, ScreenDeviceRows(),
                                             [this] { RestoreStatusLine(); });
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 

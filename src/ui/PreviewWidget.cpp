@@ -2,8 +2,10 @@
 
 #include "imaging/Image.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace quorvix::ui {
 
@@ -42,6 +44,11 @@ void PreviewWidget::paintEvent(QPaintEvent *event) {
     p.fillRect(QRect(shown.width(), 0, width() - shown.width(), height()), grey);
   if (shown.height() < height())
     p.fillRect(QRect(0, shown.height(), shown.width(), height() - shown.height()), grey);
+}
+
+int ScreenDeviceRows() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 1024;
 }
 
 } // namespace quorvix::ui

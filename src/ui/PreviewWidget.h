@@ -19,6 +19,10 @@ namespace quorvix::ui {
 // The line an empty window shows in its preview area.
 QString StartHint();
 
+// The primary screen's height in device pixels: a high-density screen shows a preview of as many
+// rows as it has.
+int ScreenDeviceRows();
+
 class PreviewWidget : public QWidget {
   Q_OBJECT
 public:
