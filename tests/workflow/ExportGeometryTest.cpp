@@ -14,18 +14,27 @@ constexpr SizePreset Size(int32_t kind, float longSide, float shortSide) {
   return {{}, kind, longSide, shortSide};
 }
 
-struct GeometryCase {
+// A case is its request (with its name) and the geometry it must give.
+struct GeometryIn {
   const char *name;
   int iw, ih;
   ExportFraming framing;
   std::optional<SizePreset> size;
   std::optional<float> dpi;
+};
+
+struct GeometryOut {
   GeometryStatus status;
   int w, h;         // in the source orientation
   int fileW, fileH; // as written
   float scale;
-  float outDpi;
+  float dpi;
   float offsetX = 0.0f, offsetY = 0.0f;
+};
+
+struct GeometryCase {
+  GeometryIn in;
+  GeometryOut out;
 };
 
 ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0.0f,
@@ -40,240 +49,91 @@ ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0
   return f;
 }
 
+// Expected values worked out in double, compared as the float the code stores.
+constexpr float F(double v) {
+  return static_cast<float>(v);
+}
+
 constexpr SizePreset k800x600 = Size(1, 800.0f, 600.0f);
 constexpr SizePreset k4x6in = Size(2, 6.0f, 4.0f);
 constexpr SizePreset k9x13cm = Size(3, 12.7f, 8.9f);
+constexpr int kMax = 2147483647;
+
+using enum GeometryStatus;
 
 // Source resolution 240 x 300: "automatic" takes the larger of the two.
 const GeometryCase kCases[] = {
-    {"auto 3000x2000 is an identity",
-     3000,
-     2000,
-     Frame(3000.0f / 2000.0f),
-     {},
-     {},
-     GeometryStatus::Ok,
-     3000,
-     2000,
-     3000,
-     2000,
-     1.0f,
-     300.0f},
+    {{"auto 3000x2000 is an identity", 3000, 2000, Frame(3000.0f / 2000.0f), {}, {}},
+     {Ok, 3000, 2000, 3000, 2000, 1.0f, 300.0f}},
     // 2000 x 1.504f is 3007.9999 in double: the frame loses a column.
-    {"auto 3008x2000 truncates",
-     3008,
-     2000,
-     Frame(static_cast<float>(3008.0 / 2000.0)),
-     {},
-     {},
-     GeometryStatus::Ok,
-     3007,
-     2000,
-     3007,
-     2000,
-     1.0f,
-     300.0f},
-    {"800x600 of 4000x3000",
-     4000,
-     3000,
-     Frame(800.0f / 600.0f),
-     k800x600,
-     {},
-     GeometryStatus::Ok,
-     800,
-     600,
-     800,
-     600,
-     0.2f,
-     300.0f},
-    {"4x6 inch at 300 dpi", 4000, 3000, Frame(1.5f), k4x6in, 300.0f, GeometryStatus::Ok, 1800, 1200,
-     1800, 1200, 0.45f, 300.0f},
+    {{"auto 3008x2000 truncates", 3008, 2000, Frame(F(3008.0 / 2000.0)), {}, {}},
+     {Ok, 3007, 2000, 3007, 2000, 1.0f, 300.0f}},
+    {{"800x600 of 4000x3000", 4000, 3000, Frame(800.0f / 600.0f), k800x600, {}},
+     {Ok, 800, 600, 800, 600, 0.2f, 300.0f}},
+    {{"4x6 inch at 300 dpi", 4000, 3000, Frame(1.5f), k4x6in, 300.0f},
+     {Ok, 1800, 1200, 1800, 1200, 0.45f, 300.0f}},
     // Frame narrower than the source: full width, dpi = W / 6.
-    {"4x6 inch, automatic dpi",
-     4000,
-     3000,
-     Frame(1.5f),
-     k4x6in,
-     {},
-     GeometryStatus::Ok,
-     4000,
-     2666,
-     4000,
-     2666,
-     1.0f,
-     4000.0f / 6.0f},
+    {{"4x6 inch, automatic dpi", 4000, 3000, Frame(1.5f), k4x6in, {}},
+     {Ok, 4000, 2666, 4000, 2666, 1.0f, 4000.0f / 6.0f}},
     // 12.7f x 300 x 0.39370078f = 1499.99994 in double.
-    {"9x13cm at 300 dpi", 4000, 3000, Frame(12.7f / 8.9f), k9x13cm, 300.0f, GeometryStatus::Ok,
-     1499, 1051, 1499, 1051, 0.37475f, 300.0f},
-    {"9x13cm, automatic dpi",
-     4000,
-     3000,
-     Frame(12.7f / 8.9f),
-     k9x13cm,
-     {},
-     GeometryStatus::Ok,
-     4000,
-     2803,
-     4000,
-     2803,
-     1.0f,
-     static_cast<float>(4000.0 / static_cast<double>(12.7f) * static_cast<double>(2.54f))},
-    {"exactly 20 000 000 pixels",
-     4000,
-     3000,
-     Frame(1.25f),
-     Size(1, 5000.0f, 4000.0f),
-     {},
-     GeometryStatus::Ok,
-     5000,
-     4000,
-     5000,
-     4000,
-     4000.0f / 3000.0f,
-     300.0f},
-    {"20 000 001 pixels",
-     4000,
-     3000,
-     Frame(1.25f),
-     Size(1, 6666667.0f, 3.0f),
-     {},
-     GeometryStatus::TooLarge,
-     6666667,
-     3,
-     6666667,
-     3,
-     0.001f,
-     300.0f},
-    {"absurd size does not overflow", 4000, 3000, Frame(1.5f), Size(2, 1e30f, 1e30f), 600.0f,
-     GeometryStatus::TooLarge, 2147483647, 2147483647, 2147483647, 2147483647, 536870.91f, 600.0f},
-    {"a side below one pixel",
-     4000,
-     3000,
-     Frame(1.5f),
-     Size(1, 0.5f, 0.25f),
-     {},
-     GeometryStatus::Empty,
-     0,
-     0,
-     0,
-     0,
-     0.0f,
-     300.0f},
-    {"rot 1 writes a portrait file",
-     4000,
-     3000,
-     Frame(800.0f / 600.0f, 1),
-     k800x600,
-     {},
-     GeometryStatus::Ok,
-     800,
-     600,
-     600,
-     800,
-     0.2f,
-     300.0f},
+    {{"9x13cm at 300 dpi", 4000, 3000, Frame(12.7f / 8.9f), k9x13cm, 300.0f},
+     {Ok, 1499, 1051, 1499, 1051, 0.37475f, 300.0f}},
+    {{"9x13cm, automatic dpi", 4000, 3000, Frame(12.7f / 8.9f), k9x13cm, {}},
+     {Ok, 4000, 2803, 4000, 2803, 1.0f, F(4000.0 / double{12.7f} * double{2.54f})}},
+    {{"exactly 20 000 000 pixels", 4000, 3000, Frame(1.25f), Size(1, 5000.0f, 4000.0f), {}},
+     {Ok, 5000, 4000, 5000, 4000, 4000.0f / 3000.0f, 300.0f}},
+    {{"20 000 001 pixels", 4000, 3000, Frame(1.25f), Size(1, 6666667.0f, 3.0f), {}},
+     {TooLarge, 6666667, 3, 6666667, 3, 0.001f, 300.0f}},
+    {{"absurd size does not overflow", 4000, 3000, Frame(1.5f), Size(2, 1e30f, 1e30f), 600.0f},
+     {TooLarge, kMax, kMax, kMax, kMax, 536870.91f, 600.0f}},
+    {{"a side below one pixel", 4000, 3000, Frame(1.5f), Size(1, 0.5f, 0.25f), {}},
+     {Empty, 0, 0, 0, 0, 0.0f, 300.0f}},
+    {{"rot 1 writes a portrait file", 4000, 3000, Frame(800.0f / 600.0f, 1), k800x600, {}},
+     {Ok, 800, 600, 600, 800, 0.2f, 300.0f}},
     // zoom 2 halves the frame in source pixels; the pan moves by the turned source width per
     // shown width, times the output width per source width.
-    {"zoom and pan",
-     3000,
-     2000,
-     Frame(1.5f, 0, 2.0f, 10.0f, -4.0f),
-     {},
-     {},
-     GeometryStatus::Ok,
-     1500,
-     1000,
-     1500,
-     1000,
-     1.0f,
-     300.0f,
-     static_cast<float>(10.0 * 3000 / 752 * 1500 / 3000),
-     static_cast<float>(-4.0 * 2000 / 501 * 1000 / 2000)},
+    {{"zoom and pan", 3000, 2000, Frame(1.5f, 0, 2.0f, 10.0f, -4.0f), {}, {}},
+     {Ok, 1500, 1000, 1500, 1000, 1.0f, 300.0f, F(10.0 * 3000 / 752 * 1500 / 3000),
+      F(-4.0 * 2000 / 501 * 1000 / 2000)}},
     // With a quarter turn the displayed width is the source height.
-    {"pan under rot 2",
-     3000,
-     2000,
-     Frame(1.5f, 2, 1.0f, 6.0f, 2.0f),
-     {},
-     {},
-     GeometryStatus::Ok,
-     3000,
-     2000,
-     2000,
-     3000,
-     1.0f,
-     300.0f,
-     static_cast<float>(6.0 * 2000 / 752),
-     static_cast<float>(2.0 * 3000 / 501)},
+    {{"pan under rot 2", 3000, 2000, Frame(1.5f, 2, 1.0f, 6.0f, 2.0f), {}, {}},
+     {Ok, 3000, 2000, 2000, 3000, 1.0f, 300.0f, F(6.0 * 2000 / 752), F(2.0 * 3000 / 501)}},
     // Portrait sources: the file follows the portrait frame.
-    {"portrait 800x600",
-     3000,
-     4000,
-     Frame(600.0f / 800.0f),
-     k800x600,
-     {},
-     GeometryStatus::Ok,
-     600,
-     800,
-     600,
-     800,
-     0.2f,
-     300.0f},
-    {"portrait 4x6 inch, automatic dpi",
-     3000,
-     4000,
-     Frame(4.0f / 6.0f),
-     k4x6in,
-     {},
-     GeometryStatus::Ok,
-     2666,
-     4000,
-     2666,
-     4000,
-     1.0f,
-     4000.0f / 6.0f},
-    {"portrait 4x6 inch at 300 dpi", 3000, 4000, Frame(4.0f / 6.0f), k4x6in, 300.0f,
-     GeometryStatus::Ok, 1200, 1800, 1200, 1800, 0.45f, 300.0f},
+    {{"portrait 800x600", 3000, 4000, Frame(600.0f / 800.0f), k800x600, {}},
+     {Ok, 600, 800, 600, 800, 0.2f, 300.0f}},
+    {{"portrait 4x6 inch, automatic dpi", 3000, 4000, Frame(4.0f / 6.0f), k4x6in, {}},
+     {Ok, 2666, 4000, 2666, 4000, 1.0f, 4000.0f / 6.0f}},
+    {{"portrait 4x6 inch at 300 dpi", 3000, 4000, Frame(4.0f / 6.0f), k4x6in, 300.0f},
+     {Ok, 1200, 1800, 1200, 1800, 0.45f, 300.0f}},
     // Records damaged from outside: an unknown kind frames as a ratio, dpi 0 is automatic.
-    {"unknown kind counts as a ratio",
-     3000,
-     2000,
-     Frame(1.5f),
-     Size(9, 800.0f, 600.0f),
-     {},
-     GeometryStatus::Ok,
-     3000,
-     2000,
-     3000,
-     2000,
-     1.0f,
-     300.0f},
-    {"dpi 0 counts as automatic", 4000, 3000, Frame(1.5f), k4x6in, 0.0f, GeometryStatus::Ok, 4000,
-     2666, 4000, 2666, 1.0f, 4000.0f / 6.0f},
+    {{"unknown kind counts as a ratio", 3000, 2000, Frame(1.5f), Size(9, 800.0f, 600.0f), {}},
+     {Ok, 3000, 2000, 3000, 2000, 1.0f, 300.0f}},
+    {{"dpi 0 counts as automatic", 4000, 3000, Frame(1.5f), k4x6in, 0.0f},
+     {Ok, 4000, 2666, 4000, 2666, 1.0f, 4000.0f / 6.0f}},
 };
 
 TEST(ExportGeometry, Table) {
-  for (const GeometryCase &c : kCases) {
-    SCOPED_TRACE(c.name);
+  for (const auto &[in, out] : kCases) {
+    SCOPED_TRACE(in.name);
     ExportRequest r;
-    r.sourceWidth = c.iw;
-    r.sourceHeight = c.ih;
+    r.sourceWidth = in.iw;
+    r.sourceHeight = in.ih;
     r.sourceDpiX = 240.0f;
     r.sourceDpiY = 300.0f;
-    r.framing = c.framing;
-    r.size = c.size;
-    r.dpi = c.dpi;
+    r.framing = in.framing;
+    r.size = in.size;
+    r.dpi = in.dpi;
     const ExportGeometry g = ComputeExportGeometry(r);
-    EXPECT_EQ(g.status, c.status);
-    EXPECT_EQ(g.width, c.w);
-    EXPECT_EQ(g.height, c.h);
-    EXPECT_EQ(g.fileWidth(), c.fileW);
-    EXPECT_EQ(g.fileHeight(), c.fileH);
-    EXPECT_EQ(g.pixels, static_cast<int64_t>(c.w) * c.h);
-    EXPECT_NEAR(g.scale, c.scale, std::abs(c.scale) * 1e-4 + 1e-6);
-    EXPECT_FLOAT_EQ(g.dpi, c.outDpi);
-    EXPECT_FLOAT_EQ(g.offsetX, c.offsetX);
-    EXPECT_FLOAT_EQ(g.offsetY, c.offsetY);
+    EXPECT_EQ(g.status, out.status);
+    EXPECT_EQ(g.width, out.w);
+    EXPECT_EQ(g.height, out.h);
+    EXPECT_EQ(g.fileWidth(), out.fileW);
+    EXPECT_EQ(g.fileHeight(), out.fileH);
+    EXPECT_EQ(g.pixels, static_cast<int64_t>(out.w) * out.h);
+    EXPECT_NEAR(g.scale, out.scale, std::abs(out.scale) * 1e-4 + 1e-6);
+    EXPECT_FLOAT_EQ(g.dpi, out.dpi);
+    EXPECT_FLOAT_EQ(g.offsetX, out.offsetX);
+    EXPECT_FLOAT_EQ(g.offsetY, out.offsetY);
   }
 }
 

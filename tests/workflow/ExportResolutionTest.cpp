@@ -12,98 +12,65 @@ struct Preset {
   float longSide, shortSide;
 };
 
-struct ResolutionCase {
+// A case is the frame it measures (with its name) and what the guard must say about it.
+struct ResolutionIn {
   const char *name;
   int sourceWidth, sourceHeight;
   std::optional<Preset> size; // none: "自动"
   std::optional<int> dpi;     // none: "自动"
   float zoom;
   int rot;
+};
+
+struct ResolutionOut {
   int sourceLong, outputLong;
   const char16_t *label;
   bool warning;
   GeometryStatus status = GeometryStatus::Ok; // Save/Next refuses anything else
 };
 
+struct ResolutionCase {
+  ResolutionIn in;
+  ResolutionOut out;
+};
+
+constexpr Preset Px(float longSide, float shortSide) {
+  return {settings::kKindPixels, longSide, shortSide};
+}
 constexpr Preset k8x10in{settings::kKindInches, 10.0f, 8.0f};
 constexpr Preset k9x13cm{settings::kKindCentimetres, 12.7f, 8.9f};
 
 // An 8 x 10" frame on 6000 x 4000 covers 5000 x 4000 source pixels at zoom 1.
 const ResolutionCase kCases[] = {
     // 24 MP under "自动" is over the pixel limit: the guard still reports, Save/Next refuses.
-    {"auto", 6000, 4000, {}, {}, 1.0f, 0, 6000, 6000, u"", false, GeometryStatus::TooLarge},
-    {"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, 0, 1500, 1500, u"", false},
-    {"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, 0, 3000, 3000, u"", false},
-    {"pixels below the frame",
-     6000,
-     4000,
-     Preset{1, 1600, 1200},
-     {},
-     1.0f,
-     0,
-     5333,
-     1600,
-     u"",
-     false},
-    {"pixels twice the zoomed frame",
-     6000,
-     4000,
-     Preset{1, 5000, 4000},
-     {},
-     2.0f,
-     0,
-     2500,
-     5000,
-     u"放大 2.0×",
-     true},
-    {"pixels 1.04 over", 1000, 800, Preset{1, 1040, 832}, {}, 1.0f, 0, 1000, 1040, u"", false},
-    {"pixels 1.08 over",
-     1000,
-     800,
-     Preset{1, 1080, 864},
-     {},
-     1.0f,
-     0,
-     1000,
-     1080,
-     u"放大 1.1×",
-     false},
-    {"pixels 1.12 over",
-     1000,
-     800,
-     Preset{1, 1120, 896},
-     {},
-     1.0f,
-     0,
-     1000,
-     1120,
-     u"放大 1.1×",
-     true},
-    {"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, 0, 5000, 3000, u"有效 500 dpi", false},
-    {"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, 0, 3333, 3000, u"有效 333 dpi", false},
-    {"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, 0, 2857, 3000, u"有效 286 dpi",
-     true},
-    {"the same turned", 6000, 4000, k8x10in, 300, 1.75f, 1, 2857, 3000, u"有效 286 dpi", true},
-    {"8 x 10 in, automatic dpi",
-     6000,
-     4000,
-     k8x10in,
-     {},
-     4.0f,
-     0,
-     1250,
-     1250,
-     u"有效 125 dpi",
-     false},
+    {{"auto", 6000, 4000, {}, {}, 1.0f, 0}, {6000, 6000, u"", false, GeometryStatus::TooLarge}},
+    {{"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, 0}, {1500, 1500, u"", false}},
+    {{"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, 0}, {3000, 3000, u"", false}},
+    {{"pixels below the frame", 6000, 4000, Px(1600, 1200), {}, 1.0f, 0}, {5333, 1600, u"", false}},
+    {{"pixels twice the zoomed frame", 6000, 4000, Px(5000, 4000), {}, 2.0f, 0},
+     {2500, 5000, u"放大 2.0×", true}},
+    {{"pixels 1.04 over", 1000, 800, Px(1040, 832), {}, 1.0f, 0}, {1000, 1040, u"", false}},
+    {{"pixels 1.08 over", 1000, 800, Px(1080, 864), {}, 1.0f, 0},
+     {1000, 1080, u"放大 1.1×", false}},
+    {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, 0}, {1000, 1120, u"放大 1.1×", true}},
+    {{"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, 0}, {5000, 3000, u"有效 500 dpi", false}},
+    {{"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, 0},
+     {3333, 3000, u"有效 333 dpi", false}},
+    {{"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, 0},
+     {2857, 3000, u"有效 286 dpi", true}},
+    {{"the same turned", 6000, 4000, k8x10in, 300, 1.75f, 1}, {2857, 3000, u"有效 286 dpi", true}},
+    {{"8 x 10 in, automatic dpi", 6000, 4000, k8x10in, {}, 4.0f, 0},
+     {1250, 1250, u"有效 125 dpi", false}},
     // 4000 / 0.8f is 4999.9999: the frame loses a row, as the export does.
-    {"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, 0, 4999, 3000, u"有效 500 dpi", false},
-    {"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, 0, 4000, 1499, u"有效 800 dpi", false},
-    {"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, 0, 4000, 4999, u"有效 800 dpi",
-     true},
+    {{"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, 0},
+     {4999, 3000, u"有效 500 dpi", false}},
+    {{"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, 0}, {4000, 1499, u"有效 800 dpi", false}},
+    {{"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, 0},
+     {4000, 4999, u"有效 800 dpi", true}},
 };
 
 TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
-  for (const ResolutionCase &c : kCases) {
+  for (const auto &[c, out] : kCases) {
     SCOPED_TRACE(c.name);
     std::optional<settings::SizePreset> size;
     if (c.size)
@@ -122,12 +89,12 @@ TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
 
     const ExportResolution r = ComputeExportResolution(
         frame, c.sourceWidth, c.sourceHeight, size ? &*size : nullptr, dpi ? &*dpi : nullptr);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.sourceLongSide, c.sourceLong);
-    EXPECT_EQ(r.outputLongSide, c.outputLong);
-    EXPECT_DOUBLE_EQ(r.enlargement, double(c.outputLong) / c.sourceLong);
-    EXPECT_EQ(r.label.toStdU16String(), std::u16string(c.label));
-    EXPECT_EQ(r.warning, c.warning);
+    EXPECT_EQ(r.status, out.status);
+    EXPECT_EQ(r.sourceLongSide, out.sourceLong);
+    EXPECT_EQ(r.outputLongSide, out.outputLong);
+    EXPECT_DOUBLE_EQ(r.enlargement, double(out.outputLong) / out.sourceLong);
+    EXPECT_EQ(r.label.toStdU16String(), std::u16string(out.label));
+    EXPECT_EQ(r.warning, out.warning);
     EXPECT_EQ(r.effectiveDpi.has_value(), c.size && c.size->kind >= settings::kKindInches);
   }
 }
