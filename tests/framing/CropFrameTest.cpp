@@ -20,120 +20,59 @@ settings::SizePreset Ratio(float longSide, float shortSide) {
   return {{}, settings::kKindRatio, longSide, shortSide};
 }
 
-struct FitCase {
+// A case is the fit's inputs (with its name) and the aspect and rectangles it must give.
+struct FitIn {
   const char *name;
   int32_t areaW, areaH;
   uint32_t iw, ih;
   std::optional<settings::SizePreset> preset; // none: "auto"
   int32_t rot;
+};
+
+struct FitOut {
   float aspect;
   Rect frame;
   Rect image;
 };
 
+struct FitCase {
+  FitIn in;
+  FitOut out;
+};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
 const std::vector<FitCase> kFitCases = {
-    {"auto, frame and image coincide",
-     800,
-     600,
-     300,
-     200,
-     std::nullopt,
-     0,
-     1.5f,
-     {24, 49, 752, 501},
-     {24, 49, 752, 501}},
-    {"4:3 on a 3:2 source",
-     800,
-     600,
-     300,
-     200,
-     Ratio(4, 3),
-     0,
-     1.3333334f,
-     {32, 24, 736, 552},
-     {-14, 24, 828, 552}},
-    {"4:3 turned a quarter",
-     800,
-     600,
-     300,
-     200,
-     Ratio(4, 3),
-     1,
-     1.3333334f,
-     {193, 24, 413, 552},
-     {193, -9, 413, 619}},
-    {"5:4 on a portrait source",
-     931,
-     709,
-     612,
-     816,
-     Ratio(5, 4),
-     0,
-     0.8f,
-     {203, 26, 525, 657},
-     {203, 4, 525, 700}},
-    {"5:4 on a portrait source turned",
-     931,
-     709,
-     612,
-     816,
-     Ratio(5, 4),
-     1,
-     0.8f,
-     {55, 26, 821, 657},
-     {27, 26, 876, 657}},
-    {"square source, auto",
-     800,
-     600,
-     200,
-     200,
-     std::nullopt,
-     0,
-     1.0f,
-     {124, 24, 552, 552},
-     {124, 24, 552, 552}},
-    {"square source takes the landscape rule",
-     800,
-     600,
-     200,
-     200,
-     Ratio(4, 3),
-     0,
-     1.3333334f,
-     {32, 24, 736, 552},
-     {32, -68, 736, 736}},
-    {"turned 180 fits like the source",
-     800,
-     600,
-     300,
-     200,
-     Ratio(4, 3),
-     3,
-     1.3333334f,
-     {32, 24, 736, 552},
-     {-14, 24, 828, 552}},
-    {"unusable preset frames like auto",
-     800,
-     600,
-     300,
-     200,
-     Ratio(std::numeric_limits<float>::infinity(), 3),
-     0,
-     1.5f,
-     {24, 49, 752, 501},
-     {24, 49, 752, 501}},
+    {{"auto, frame and image coincide", 800, 600, 300, 200, std::nullopt, 0},
+     {1.5f, {24, 49, 752, 501}, {24, 49, 752, 501}}},
+    {{"4:3 on a 3:2 source", 800, 600, 300, 200, Ratio(4, 3), 0},
+     {1.3333334f, {32, 24, 736, 552}, {-14, 24, 828, 552}}},
+    {{"4:3 turned a quarter", 800, 600, 300, 200, Ratio(4, 3), 1},
+     {1.3333334f, {193, 24, 413, 552}, {193, -9, 413, 619}}},
+    {{"5:4 on a portrait source", 931, 709, 612, 816, Ratio(5, 4), 0},
+     {0.8f, {203, 26, 525, 657}, {203, 4, 525, 700}}},
+    {{"5:4 on a portrait source turned", 931, 709, 612, 816, Ratio(5, 4), 1},
+     {0.8f, {55, 26, 821, 657}, {27, 26, 876, 657}}},
+    {{"square source, auto", 800, 600, 200, 200, std::nullopt, 0},
+     {1.0f, {124, 24, 552, 552}, {124, 24, 552, 552}}},
+    {{"square source takes the landscape rule", 800, 600, 200, 200, Ratio(4, 3), 0},
+     {1.3333334f, {32, 24, 736, 552}, {32, -68, 736, 736}}},
+    {{"turned 180 fits like the source", 800, 600, 300, 200, Ratio(4, 3), 3},
+     {1.3333334f, {32, 24, 736, 552}, {-14, 24, 828, 552}}},
+    {{"unusable preset frames like auto", 800, 600, 300, 200, Ratio(kInf, 3), 0},
+     {1.5f, {24, 49, 752, 501}, {24, 49, 752, 501}}},
 };
 
 TEST(CropFrame, FitsFrameAndImage) {
-  for (const FitCase &c : kFitCases) {
+  for (const auto &[c, out] : kFitCases) {
     SCOPED_TRACE(c.name);
     CropFrame f;
     f.layout.rot = c.rot;
     f.ComputeAspect(c.preset, c.iw, c.ih);
-    EXPECT_EQ(f.aspect, c.aspect);
+    EXPECT_EQ(f.aspect, out.aspect);
     f.FitFrame(c.areaW, c.areaH, c.iw, c.ih);
-    EXPECT_EQ(f.frameRect, c.frame);
-    EXPECT_EQ(f.imageRect, c.image);
+    EXPECT_EQ(f.frameRect, out.frame);
+    EXPECT_EQ(f.imageRect, out.image);
   }
 }
 

@@ -54,9 +54,12 @@ TEST(JpegProbe, DensityIsConvertedToDotsPerInch) {
 TEST(JpegProbe, ResolutionFromJfifElseExif) {
   using testing::ExifEntry;
   constexpr int kNoJfif = -1;
-  const ExifEntry x300{"Exif.Image.XResolution", "300/1"};
-  const ExifEntry y300{"Exif.Image.YResolution", "300/1"};
-  const ExifEntry inches{"Exif.Image.ResolutionUnit", "2"};
+  const auto X = [](const char *v, int type = 0) {
+    return ExifEntry{"Exif.Image.XResolution", v, type};
+  };
+  const auto Y = [](const char *v) { return ExifEntry{"Exif.Image.YResolution", v}; };
+  const auto Unit = [](const char *v) { return ExifEntry{"Exif.Image.ResolutionUnit", v}; };
+  const ExifEntry x300 = X("300/1"), y300 = Y("300/1"), inches = Unit("2");
   struct Case {
     const char *name;
     int jfifUnits, jfifX, jfifY; // kNoJfif: no APP0 at all; units 0: an aspect ratio only
@@ -72,52 +75,15 @@ TEST(JpegProbe, ResolutionFromJfifElseExif) {
       {"both disagree: JFIF", 1, 72, 72, {x300, y300, inches}, false, 72, 72},
       {"JFIF density of 0, EXIF", 1, 0, 0, {x300, y300, inches}, false, 300, 300},
       {"neither", kNoJfif, 0, 0, {}, false, 0, 0},
-      {"centimetres",
-       kNoJfif,
-       0,
-       0,
-       {{"Exif.Image.XResolution", "100/1"},
-        {"Exif.Image.YResolution", "50/1"},
-        {"Exif.Image.ResolutionUnit", "3"}},
-       false,
-       254,
-       127},
+      {"centimetres", kNoJfif, 0, 0, {X("100/1"), Y("50/1"), Unit("3")}, false, 254, 127},
       {"no unit: inches", kNoJfif, 0, 0, {x300, y300}, false, 300, 300},
       {"no YResolution: X", kNoJfif, 0, 0, {x300, inches}, false, 300, 300},
-      {"unit 1, none",
-       kNoJfif,
-       0,
-       0,
-       {x300, y300, {"Exif.Image.ResolutionUnit", "1"}},
-       false,
-       0,
-       0},
-      {"zero", kNoJfif, 0, 0, {{"Exif.Image.XResolution", "0/1"}, y300, inches}, false, 0, 0},
-      {"zero denominator",
-       kNoJfif,
-       0,
-       0,
-       {{"Exif.Image.XResolution", "300/0"}, inches},
-       false,
-       0,
-       0},
-      {"absurdly high",
-       kNoJfif,
-       0,
-       0,
-       {{"Exif.Image.XResolution", "1000000/1"}, inches},
-       false,
-       0,
-       0},
-      {"absurdly low", kNoJfif, 0, 0, {{"Exif.Image.XResolution", "1/1000"}, inches}, false, 0, 0},
-      {"XResolution not a rational",
-       kNoJfif,
-       0,
-       0,
-       {{"Exif.Image.XResolution", "300", 3}, inches},
-       false,
-       0,
-       0},
+      {"unit 1, none", kNoJfif, 0, 0, {x300, y300, Unit("1")}, false, 0, 0},
+      {"zero", kNoJfif, 0, 0, {X("0/1"), y300, inches}, false, 0, 0},
+      {"zero denominator", kNoJfif, 0, 0, {X("300/0"), inches}, false, 0, 0},
+      {"absurdly high", kNoJfif, 0, 0, {X("1000000/1"), inches}, false, 0, 0},
+      {"absurdly low", kNoJfif, 0, 0, {X("1/1000"), inches}, false, 0, 0},
+      {"XResolution not a rational", kNoJfif, 0, 0, {X("300", 3), inches}, false, 0, 0},
   };
   testing::TempDir dir;
   for (const Case &c : cases) {

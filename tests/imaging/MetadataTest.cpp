@@ -147,32 +147,22 @@ TEST_F(MetadataTest, UnreadableBlockLosesOnlyItself) {
   badXmp.insert(badXmp.end(), cutXml.begin(), cutXml.end());
   std::vector<uint8_t> badIptc = MakeIptcApp13();
   badIptc.resize(20); // a resource header that claims more than there is
+  using Marker = RawMarkers::value_type;
+  const Marker exif{0xE1, MakeExifApp1({})}, xmp{0xE1, MakeXmpApp1()}, iptc{0xED, MakeIptcApp13()};
+  const auto icc = [&](int i) { return Marker{0xE2, chunks[i]}; };
+  const Marker iccNumbered0{0xE2,
+                            {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 0, 1, 9, 9}};
   struct Case {
     const char *name;
     RawMarkers markers;
     unsigned lost;
   } cases[] = {
-      {"missing ICC chunk",
-       {{0xE1, MakeExifApp1({})}, {0xE1, MakeXmpApp1()}, {0xE2, chunks[0]}, {0xE2, chunks[2]}},
-       kBlockIcc},
-      {"ICC chunk numbered 0",
-       {{0xE1, MakeExifApp1({})},
-        {0xE1, MakeXmpApp1()},
-        {0xE2, {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 0, 1, 9, 9}}},
-       kBlockIcc},
-      {"bad TIFF header",
-       {{0xE1, badTiff},
-        {0xE1, MakeXmpApp1()},
-        {0xED, MakeIptcApp13()},
-        {0xE2, chunks[0]},
-        {0xE2, chunks[1]},
-        {0xE2, chunks[2]}},
-       kBlockExif},
-      {"empty APP1",
-       {{0xE1, {}}, {0xE1, MakeExifApp1({})}, {0xE1, MakeXmpApp1()}, {0xED, MakeIptcApp13()}},
-       kBlockNone},
-      {"cut XMP", {{0xE1, MakeExifApp1({})}, {0xE1, badXmp}, {0xED, MakeIptcApp13()}}, kBlockXmp},
-      {"cut IPTC", {{0xE1, MakeExifApp1({})}, {0xE1, MakeXmpApp1()}, {0xED, badIptc}}, kBlockIptc},
+      {"missing ICC chunk", {exif, xmp, icc(0), icc(2)}, kBlockIcc},
+      {"ICC chunk numbered 0", {exif, xmp, iccNumbered0}, kBlockIcc},
+      {"bad TIFF header", {{0xE1, badTiff}, xmp, iptc, icc(0), icc(1), icc(2)}, kBlockExif},
+      {"empty APP1", {{0xE1, {}}, exif, xmp, iptc}, kBlockNone},
+      {"cut XMP", {exif, {0xE1, badXmp}, iptc}, kBlockXmp},
+      {"cut IPTC", {exif, xmp, {0xED, badIptc}}, kBlockIptc},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
