@@ -62,9 +62,9 @@ protected:
 TEST_F(OrientedFiles, ShownAndWrittenUprightAndTurnedFromUpright) {
   constexpr int kW = 96, kH = 64;
   for (int tag = 1; tag <= 8; ++tag)
-    testing::WriteFile(photos_ / QString("o%1.jpg").arg(tag).toStdString(),
-                       testing::OrientedQuadrantsJpeg(tag, kW, kH,
-                                                      testing::EmbeddedThumbnail::FromPicture));
+    testing::WriteFile(
+        photos_ / QString("o%1.jpg").arg(tag).toStdString(),
+        testing::OrientedQuadrantsJpeg(tag, kW, kH, testing::EmbeddedThumbnail::FromPicture));
   auto dlg = Open();
   dlg->controls().holdRotation->setChecked(false); // each image starts as the file shows it
   dlg->OpenFolder(testing::NativePath(photos_.path()), QStringLiteral("photos"));
@@ -82,7 +82,8 @@ TEST_F(OrientedFiles, ShownAndWrittenUprightAndTurnedFromUpright) {
   cases.push_back({6, true});
   cases.push_back({3, true});
   for (const Case &k : cases) {
-    SCOPED_TRACE(::testing::Message() << "Orientation " << k.tag << (k.quarterTurn ? ", turned" : ""));
+    SCOPED_TRACE(::testing::Message()
+                 << "Orientation " << k.tag << (k.quarterTurn ? ", turned" : ""));
     const QString name = QString("o%1.jpg").arg(k.tag);
     const int index = k.tag - 1;
     ASSERT_EQ(dlg->controls().strip->itemName(index), name);
@@ -121,8 +122,8 @@ TEST_F(OrientedFiles, ShownAndWrittenUprightAndTurnedFromUpright) {
 // quarter of the way in from its top-left corner: a stroke painted where the disc is shown
 // lies on the upright picture, in the layer, the preview and the written file.
 TEST_F(OrientedFiles, RedEyeStrokeOnATurnedFileLandsWherePainted) {
-  constexpr int kW = 640, kH = 480;         // upright
-  constexpr int kEyeX = 160, kEyeY = 120;   // upright
+  constexpr int kW = 640, kH = 480;       // upright
+  constexpr int kEyeX = 160, kEyeY = 120; // upright
   constexpr int kRadius = 30;
   // Stored 480 x 640: the upright pixel (u, v) is stored at (v, kW - 1 - u), as the tag says
   // (row 0 on the right, column 0 at the top).
