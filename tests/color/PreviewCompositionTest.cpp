@@ -135,12 +135,7 @@ TEST(PreviewComposition, PixelValues) {
       {"low values outside", 35, 25, Rgb(1, 2, 3), {}, Rgb(0, 1, 1)},
       {"outside ignores the tables", 2, 12, Rgb(200, 100, 50), {10, 0, 0, 0, 0}, Rgb(100, 50, 25)},
       {"brightness 10 inside", 12, 10, Rgb(0, 128, 255), {10, 0, 0, 0, 0}, Rgb(18, 146, 255)},
-      {"each channel its own table",
-       12,
-       10,
-       Rgb(128, 128, 128),
-       {0, 0, 10, 0, 0},
-       Rgb(133, 126, 126)},
+      {"each channel its own table", 12, 10, Rgb(128, 128, 128), {.red = 10}, Rgb(133, 126, 126)},
   };
   for (const Case &c : cases) {
     Image placed = Placed(40, 30);

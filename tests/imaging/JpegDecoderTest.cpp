@@ -314,19 +314,15 @@ TEST(JpegDecoder, CancelFlagStopsTheDecode) {
 TEST(JpegDecoder, IccProfileIsReturnedAndAppliedOnRequest) {
   const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
   ASSERT_FALSE(adobe.isEmpty());
+  std::vector<uint8_t> junk(200, 0x11);
+  std::copy_n("RGB ", 4, junk.begin() + 16);
   struct Case {
     const char *name;
     std::vector<uint8_t> icc;
     bool converts;
   } cases[] = {
       {"Adobe RGB", std::vector<uint8_t>(adobe.begin(), adobe.end()), true},
-      {"unusable RGB profile",
-       [] {
-         std::vector<uint8_t> junk(200, 0x11);
-         std::copy_n("RGB ", 4, junk.begin() + 16);
-         return junk;
-       }(),
-       false},
+      {"unusable RGB profile", junk, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -58,24 +58,24 @@ TEST(SafeFileWriter, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
     FailNthWriteForTesting(0, 0);
     FailOpenForTesting(0);
   };
+  const auto failWrite = [](int nth, int error) {
+    return [nth, error](const fs::path &) { FailNthWriteForTesting(nth, error); };
+  };
+  const auto failOpen = [](int error) {
+    return [error](const fs::path &) { FailOpenForTesting(error); };
+  };
+  const auto readOnly = [](const fs::path &dir) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  };
+  using enum WriteStatus;
   const Case cases[] = {
-      {"disk full on the first write", [](const fs::path &) { FailNthWriteForTesting(1, ENOSPC); },
-       hookOff, WriteStatus::DiskFull},
-      {"disk full on a later write", [](const fs::path &) { FailNthWriteForTesting(3, ENOSPC); },
-       hookOff, WriteStatus::DiskFull},
-      {"quota exceeded", [](const fs::path &) { FailNthWriteForTesting(2, EDQUOT); }, hookOff,
-       WriteStatus::DiskFull},
-      {"device error", [](const fs::path &) { FailNthWriteForTesting(1, EIO); }, hookOff,
-       WriteStatus::IoError},
-      {"permission refused", [](const fs::path &) { FailOpenForTesting(EACCES); }, hookOff,
-       WriteStatus::FolderNotWritable},
-      {"read-only file system", [](const fs::path &) { FailOpenForTesting(EROFS); }, hookOff,
-       WriteStatus::FolderNotWritable},
-      {"folder without write permission",
-       [](const fs::path &dir) {
-         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-       },
-       none, WriteStatus::FolderNotWritable, true},
+      {"disk full on the first write", failWrite(1, ENOSPC), hookOff, DiskFull},
+      {"disk full on a later write", failWrite(3, ENOSPC), hookOff, DiskFull},
+      {"quota exceeded", failWrite(2, EDQUOT), hookOff, DiskFull},
+      {"device error", failWrite(1, EIO), hookOff, IoError},
+      {"permission refused", failOpen(EACCES), hookOff, FolderNotWritable},
+      {"read-only file system", failOpen(EROFS), hookOff, FolderNotWritable},
+      {"folder without write permission", readOnly, none, FolderNotWritable, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

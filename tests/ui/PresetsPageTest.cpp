@@ -291,31 +291,28 @@ TEST_F(PresetsPageTest, TypingOnAfterAButtonStaysInItsGroup) {
     const char *field; // that receives what is typed next
     const char *typed;
   };
+  const auto newRatio = [&] {
+    Get<QComboBox>("1024")->setCurrentIndex(0);
+    typeInto(Edit("1028"), "7");
+    typeInto(Edit("1029"), "5");
+    typeInto(Edit("1027"), "wide");
+  };
+  const auto renameSize = [&] {
+    SizeList()->setCurrentRow(1);
+    typeInto(Edit("1027"), "4:3 wide");
+  };
+  const auto retypeResolution = [&] {
+    ResList()->setCurrentRow(5);
+    typeInto(Edit("1015"), "360");
+  };
   const Case cases[] = {
-      {"1006",
-       [&] {
-         Get<QComboBox>("1024")->setCurrentIndex(0);
-         typeInto(Edit("1028"), "7");
-         typeInto(Edit("1029"), "5");
-         typeInto(Edit("1027"), "wide");
-       },
-       "1027", "next"},
-      {"1020",
-       [&] {
-         SizeList()->setCurrentRow(1);
-         typeInto(Edit("1027"), "4:3 wide");
-       },
-       "1027", "next"},
+      {"1006", newRatio, "1027", "next"},
+      {"1020", renameSize, "1027", "next"},
       {"1021", [this] { SizeList()->setCurrentRow(5); }, "1027", "next"},
       {"1014", [this] { SizeList()->setCurrentRow(1); }, "1027", "next"},
       {"1022", [this] { SizeList()->setCurrentRow(21); }, "1027", "next"},
       {"1005", [&] { typeInto(Edit("1015"), "360"); }, "1015", "240"},
-      {"1017",
-       [&] {
-         ResList()->setCurrentRow(5);
-         typeInto(Edit("1015"), "360");
-       },
-       "1015", "240"},
+      {"1017", retypeResolution, "1015", "240"},
       {"1018", [this] { ResList()->setCurrentRow(5); }, "1015", "240"},
       {"1013", [this] { ResList()->setCurrentRow(1); }, "1015", "240"},
       {"1019", [this] { ResList()->setCurrentRow(6); }, "1015", "240"},

@@ -28,6 +28,7 @@ imaging::Image Boxed(int tw, int th, ContentRect content, uint32_t color) {
 
 TEST(EmbeddedTile, ContentBetweenBandsWithThePictureProportions) {
   constexpr uint32_t kGrey = 0xFF707070, kNight = 0xFF000010;
+  using R = ContentRect;
   struct Case {
     const char *what;
     int pw, ph; // the picture
@@ -35,26 +36,11 @@ TEST(EmbeddedTile, ContentBetweenBandsWithThePictureProportions) {
     uint32_t color;
     std::optional<ContentRect> found;
   } cases[] = {
-      {"4:3 fills the box", 4000, 3000, {0, 0, 160, 120}, kGrey, ContentRect{0, 0, 160, 120}},
-      {"3:2, bands above and below",
-       6000,
-       4000,
-       {0, 6, 160, 107},
-       kGrey,
-       ContentRect{0, 6, 160, 107}},
-      {"3:2, both bands below", 6000, 4000, {0, 0, 160, 107}, kGrey, ContentRect{0, 0, 160, 107}},
-      {"16:9, a row more of band",
-       1920,
-       1080,
-       {0, 15, 160, 89},
-       kGrey,
-       ContentRect{0, 15, 160, 89}},
-      {"2:3, bands left and right",
-       4000,
-       6000,
-       {40, 0, 80, 120},
-       kGrey,
-       ContentRect{40, 0, 80, 120}},
+      {"4:3 fills the box", 4000, 3000, {0, 0, 160, 120}, kGrey, R{0, 0, 160, 120}},
+      {"3:2, bands above and below", 6000, 4000, {0, 6, 160, 107}, kGrey, R{0, 6, 160, 107}},
+      {"3:2, both bands below", 6000, 4000, {0, 0, 160, 107}, kGrey, R{0, 0, 160, 107}},
+      {"16:9, a row more of band", 1920, 1080, {0, 15, 160, 89}, kGrey, R{0, 15, 160, 89}},
+      {"2:3, bands left and right", 4000, 6000, {40, 0, 80, 120}, kGrey, R{40, 0, 80, 120}},
       // The same 3:2 box for a 4:3 picture: another crop of it.
       {"bands a 4:3 picture cannot have", 4000, 3000, {0, 6, 160, 107}, kGrey, std::nullopt},
       {"3:2 picture, 4:3 thumbnail", 6000, 4000, {0, 0, 160, 120}, kGrey, std::nullopt},

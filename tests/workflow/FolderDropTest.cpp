@@ -23,6 +23,7 @@ TEST(FolderDrop, WhichFolderAndWhetherToAsk) {
   std::filesystem::create_directory_symlink(dir / "b", dir / "link");
 
   const QString a = Native(dir / "a"), b = Native(dir / "b");
+  const QString root = QDir::toNativeSeparators("/");
   struct Case {
     const char *what;
     QStringList dropped;
@@ -36,11 +37,7 @@ TEST(FolderDrop, WhichFolderAndWhetherToAsk) {
       {"one file asks about its folder", {Native(dir / "a" / "x.jpg")}, a, "a", true},
       {"two folders ask about the first", {b, a}, b, "b", true},
       {"a link to a folder is followed", {Native(dir / "link")}, b, "b", false},
-      {"a file in the root keeps the root's separator",
-       {"/no-such-photo.jpg"},
-       QDir::toNativeSeparators("/"),
-       QDir::toNativeSeparators("/"),
-       true},
+      {"a file in the root keeps the root's separator", {"/no-such-photo.jpg"}, root, root, true},
   };
   for (const Case &c : cases) {
     const std::optional<DropTarget> t = ResolveDrop(c.dropped);
