@@ -49,48 +49,42 @@ Walk WalkAll(JpegSegmentWalker &w) {
 
 TEST(JpegSegments, DamageIsToleratedAsTheDecoderReadsItOrRefused) {
   using E = WalkEnd;
-  struct Case {
+  struct Stream {
     const char *name;
     Bytes bytes;
+  };
+  struct Walks {
     Walk tolerate, refuse;
+  };
+  struct Case {
+    Stream in;
+    Walks out;
   } cases[] = {
-      {"whole stream",
-       Cat({kSoi, Seg(0xE1, {1, 2, 3}), kScan, kEoi, {0xAA}}),
-       {"d8 e1 da d9", E::Eoi},
-       {"d8 e1 da d9", E::Eoi}},
-      {"fill bytes before markers",
-       Cat({kSoi, {0xFF, 0xFF}, Seg(0xE1, {1}), {0xFF}, kEoi}),
-       {"d8 e1 d9", E::Eoi},
-       {"d8 e1 d9", E::Eoi}},
-      {"stray bytes between segments",
-       Cat({kSoi, Seg(0xE1, {1}), {0x00, 0x42, 0xFF, 0x00}, Seg(0xE2, {2}), kEoi}),
-       {"d8 e1 e2 d9", E::Eoi},
-       {"d8 e1", E::Damaged}},
-      {"length 0: only the length field",
-       Cat({kSoi, {0xFF, 0xE1, 0x00, 0x00, 0x41, 0x42}, Seg(0xE2, {2}), kEoi}),
-       {"d8 e1 e2 d9", E::Eoi},
-       {"d8", E::Damaged}},
-      {"segment past the end",
-       Cat({kSoi, Seg(0xE1, {1}), {0xFF, 0xE2, 0x00, 0x40, 1, 2}}),
-       {"d8 e1", E::EndOfData},
-       {"d8 e1", E::EndOfData}},
-      {"scan without its end",
-       Cat({kSoi, kScan}),
-       {"d8 da", E::EndOfData},
-       {"d8 da", E::EndOfData}},
-      {"restart and TEM markers stand alone",
-       Cat({kSoi, {0xFF, 0xD3, 0xFF, 0x01}, kEoi}),
-       {"d8 d3 01 d9", E::Eoi},
-       {"d8 d3 01 d9", E::Eoi}},
-      {"no SOI", {0xFF, 0xE1, 0x00, 0x02}, {"", E::NotJpeg}, {"", E::NotJpeg}},
-      {"empty", {}, {"", E::NotJpeg}, {"", E::NotJpeg}},
+      {{"whole stream", Cat({kSoi, Seg(0xE1, {1, 2, 3}), kScan, kEoi, {0xAA}})},
+       {{"d8 e1 da d9", E::Eoi}, {"d8 e1 da d9", E::Eoi}}},
+      {{"fill bytes before markers", Cat({kSoi, {0xFF, 0xFF}, Seg(0xE1, {1}), {0xFF}, kEoi})},
+       {{"d8 e1 d9", E::Eoi}, {"d8 e1 d9", E::Eoi}}},
+      {{"stray bytes between segments",
+        Cat({kSoi, Seg(0xE1, {1}), {0x00, 0x42, 0xFF, 0x00}, Seg(0xE2, {2}), kEoi})},
+       {{"d8 e1 e2 d9", E::Eoi}, {"d8 e1", E::Damaged}}},
+      {{"length 0: only the length field",
+        Cat({kSoi, {0xFF, 0xE1, 0x00, 0x00, 0x41, 0x42}, Seg(0xE2, {2}), kEoi})},
+       {{"d8 e1 e2 d9", E::Eoi}, {"d8", E::Damaged}}},
+      {{"segment past the end", Cat({kSoi, Seg(0xE1, {1}), {0xFF, 0xE2, 0x00, 0x40, 1, 2}})},
+       {{"d8 e1", E::EndOfData}, {"d8 e1", E::EndOfData}}},
+      {{"scan without its end", Cat({kSoi, kScan})},
+       {{"d8 da", E::EndOfData}, {"d8 da", E::EndOfData}}},
+      {{"restart and TEM markers stand alone", Cat({kSoi, {0xFF, 0xD3, 0xFF, 0x01}, kEoi})},
+       {{"d8 d3 01 d9", E::Eoi}, {"d8 d3 01 d9", E::Eoi}}},
+      {{"no SOI", {0xFF, 0xE1, 0x00, 0x02}}, {{"", E::NotJpeg}, {"", E::NotJpeg}}},
+      {{"empty", {}}, {{"", E::NotJpeg}, {"", E::NotJpeg}}},
   };
   testing::TempDir dir;
-  for (const Case &c : cases) {
+  for (const auto &[c, out] : cases) {
     SCOPED_TRACE(c.name);
     testing::WriteFile(dir / "s.jpg", c.bytes);
     for (SegmentDamage damage : {SegmentDamage::Tolerate, SegmentDamage::Refuse}) {
-      const Walk &want = damage == SegmentDamage::Tolerate ? c.tolerate : c.refuse;
+      const Walk &want = damage == SegmentDamage::Tolerate ? out.tolerate : out.refuse;
       JpegSegmentWalker memory(c.bytes.data(), c.bytes.size(), damage);
       JpegSegmentWalker file(dir / "s.jpg", damage);
       for (JpegSegmentWalker *w : {&memory, &file}) {
