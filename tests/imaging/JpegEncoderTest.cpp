@@ -134,14 +134,14 @@ TEST(JpegEncoder, RefusalsAreStatuses) {
     EncodeStatus expected;
   };
   std::vector<uint8_t> out;
+  using enum EncodeStatus;
   const Case cases[] = {
-      {"null image", EncodeJpeg(Image(), out), EncodeStatus::InvalidInput},
-      {"marker over 65533 bytes", EncodeJpeg(image, out, {100, &tooBig}),
-       EncodeStatus::InvalidInput},
-      {"not an APPn marker", EncodeJpeg(image, out, {100, &notApp}), EncodeStatus::InvalidInput},
-      {"row source stops", EncodeJpeg(stops, out), EncodeStatus::Aborted},
+      {"null image", EncodeJpeg(Image(), out), InvalidInput},
+      {"marker over 65533 bytes", EncodeJpeg(image, out, {100, &tooBig}), InvalidInput},
+      {"not an APPn marker", EncodeJpeg(image, out, {100, &notApp}), InvalidInput},
+      {"row source stops", EncodeJpeg(stops, out), Aborted},
       {"row source without a function", EncodeJpeg(RowSource{20, 20, 72, 72, {}}, out),
-       EncodeStatus::InvalidInput},
+       InvalidInput},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.result.status, c.expected) << c.name;

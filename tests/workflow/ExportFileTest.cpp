@@ -182,6 +182,7 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
   const std::vector<uint8_t> oldBytes = {0xFF, 0xD8, 0xFF, 0xD9};
   quorvix::testing::WriteFile(dir / "out" / "old.jpg", oldBytes);
 
+  using enum ExportStatus;
   struct Case {
     const char *name;
     fs::path folder;
@@ -190,14 +191,13 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
     int failWrite = 0;
     ExportStatus status;
   } cases[] = {
-      {"the source itself", dir.path(), "photo.jpg", 0, 0, ExportStatus::SameAsSource},
-      {"another spelling of the source", dir / "out" / "..", "photo.jpg", 0, 0,
-       ExportStatus::SameAsSource},
-      {"a link to the source", dir / "out", "link.jpg", 0, 0, ExportStatus::SameAsSource},
-      {"missing folder", dir / "none", "photo.jpg", 0, 0, ExportStatus::WriteFailed},
-      {"folder is a file", dir / "plain", "photo.jpg", 0, 0, ExportStatus::WriteFailed},
-      {"unwritable folder", dir / "out", "new.jpg", EACCES, 0, ExportStatus::WriteFailed},
-      {"disk full over an old file", dir / "out", "old.jpg", 0, 1, ExportStatus::WriteFailed},
+      {"the source itself", dir.path(), "photo.jpg", 0, 0, SameAsSource},
+      {"another spelling of the source", dir / "out" / "..", "photo.jpg", 0, 0, SameAsSource},
+      {"a link to the source", dir / "out", "link.jpg", 0, 0, SameAsSource},
+      {"missing folder", dir / "none", "photo.jpg", 0, 0, WriteFailed},
+      {"folder is a file", dir / "plain", "photo.jpg", 0, 0, WriteFailed},
+      {"unwritable folder", dir / "out", "new.jpg", EACCES, 0, WriteFailed},
+      {"disk full over an old file", dir / "out", "old.jpg", 0, 1, WriteFailed},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
