@@ -63,6 +63,9 @@ const JpegOptions kArithProgressive = Opt([](JpegOptions &o) {
   o.arithmetic = true;
   o.progressive = true;
 });
+const JpegOptions kGrayscale = Opt([](JpegOptions &o) { o.components = 1; });
+const JpegOptions kCmyk = Opt([](JpegOptions &o) { o.components = 4; });
+const JpegOptions kManyScans = Opt([](JpegOptions &o) { o.manyScans = true; });
 
 std::vector<Verdict> Verdicts() {
   using C = JpegColorClass;
@@ -72,18 +75,41 @@ std::vector<Verdict> Verdicts() {
   const auto cut = [](JpegOptions o, double f) {
     return [=] { return Cut(EncodeJpeg(384, 256, o), f); };
   };
+  const auto patched = [](size_t offset, uint8_t value) {
+    return [=] { return PatchFrame(EncodeJpeg(16, 16), offset, value); };
+  };
+  const auto withoutEoi = [](JpegOptions o) {
+    return [=] {
+      auto b = EncodeJpeg(192, 160, o);
+      b.resize(b.size() - 2);
+      return b;
+    };
+  };
+  const auto junkScan = [] {
+    auto b = EncodeJpeg(192, 160, kBaseline);
+    b.resize(b.size() - 2);
+    for (int v : {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34})
+      b.push_back(uint8_t(v));
+    return b;
+  };
+  const auto headerCut = [] { return Cut(EncodeJpeg(64, 64), 0.02); };
+  const auto none = [] { return std::vector<uint8_t>(); };
+  const auto png = [] {
+    return std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+  };
+  const auto hugeFrame = [] {
+    auto b = EncodeJpeg(16, 16);
+    testing::SetFrameSize(b, 65500, 65500);
+    return b;
+  };
   return {
       {"rgb baseline", jpeg(96, 64, kBaseline), P::Ok, C::Rgb24, false, D::Ok, false},
       {"progressive", jpeg(96, 64, kProgressive), P::Ok, C::Rgb24, true, D::Ok, false},
       {"arithmetic", jpeg(96, 64, kArithmetic), P::Ok, C::Rgb24, false, D::Ok, false},
-      {"grayscale", jpeg(32, 32, Opt([](JpegOptions &o) { o.components = 1; })), P::Ok,
-       C::Grayscale, false, D::NotRgb24, false},
-      {"cmyk", jpeg(32, 32, Opt([](JpegOptions &o) { o.components = 4; })), P::Ok, C::Cmyk, false,
-       D::NotRgb24, false},
-      {"12-bit samples", [] { return PatchFrame(EncodeJpeg(16, 16), 3, 12); }, P::Ok, C::Other,
-       false, D::NotRgb24, false},
-      {"lossless frame", [] { return PatchFrame(EncodeJpeg(16, 16), 0, 0xC3); }, P::Ok, C::Other,
-       false, D::NotRgb24, false},
+      {"grayscale", jpeg(32, 32, kGrayscale), P::Ok, C::Grayscale, false, D::NotRgb24, false},
+      {"cmyk", jpeg(32, 32, kCmyk), P::Ok, C::Cmyk, false, D::NotRgb24, false},
+      {"12-bit samples", patched(3, 12), P::Ok, C::Other, false, D::NotRgb24, false},
+      {"lossless frame", patched(0, 0xC3), P::Ok, C::Other, false, D::NotRgb24, false},
       {"cut at 10%", cut(kBaseline, 0.10), P::Ok, C::Rgb24, false, D::Ok, true},
       {"cut at 50%", cut(kBaseline, 0.50), P::Ok, C::Rgb24, false, D::Ok, true},
       {"cut at 99%", cut(kBaseline, 0.99), P::Ok, C::Rgb24, false, D::Ok, true},
@@ -91,48 +117,16 @@ std::vector<Verdict> Verdicts() {
       {"arithmetic cut at 50%", cut(kArithmetic, 0.5), P::Ok, C::Rgb24, false, D::Ok, true},
       {"arithmetic progressive cut at 20%", cut(kArithProgressive, 0.2), P::Ok, C::Rgb24, true,
        D::Ok, true},
-      {"only the EOI missing",
-       [] {
-         auto b = EncodeJpeg(192, 160, kBaseline);
-         b.resize(b.size() - 2);
-         return b;
-       },
-       P::Ok, C::Rgb24, false, D::Ok, false},
-      {"arithmetic, only the EOI missing",
-       [] {
-         auto b = EncodeJpeg(192, 160, kArithmetic);
-         b.resize(b.size() - 2);
-         return b;
-       },
-       P::Ok, C::Rgb24, false, D::Ok, false},
-      {"junk scan after a complete picture",
-       [] {
-         auto b = EncodeJpeg(192, 160, kBaseline);
-         b.resize(b.size() - 2);
-         for (int v : {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34})
-           b.push_back(uint8_t(v));
-         return b;
-       },
-       P::Ok, C::Rgb24, false, D::Ok, false},
-      {"cut inside the header", [] { return Cut(EncodeJpeg(64, 64), 0.02); }, P::Corrupt, C::Other,
-       false, D::Corrupt, false},
-      {"zero bytes", [] { return std::vector<uint8_t>(); }, P::NotJpeg, C::Other, false, D::NotJpeg,
+      {"only the EOI missing", withoutEoi(kBaseline), P::Ok, C::Rgb24, false, D::Ok, false},
+      {"arithmetic, only the EOI missing", withoutEoi(kArithmetic), P::Ok, C::Rgb24, false, D::Ok,
        false},
-      {"png signature",
-       [] {
-         return std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-       },
-       P::NotJpeg, C::Other, false, D::NotJpeg, false},
-      {"frame claims 65500 x 65500",
-       [] {
-         auto b = EncodeJpeg(16, 16);
-         testing::SetFrameSize(b, 65500, 65500);
-         return b;
-       },
-       P::Ok, C::Rgb24, false, D::TooLarge, false},
+      {"junk scan after a complete picture", junkScan, P::Ok, C::Rgb24, false, D::Ok, false},
+      {"cut inside the header", headerCut, P::Corrupt, C::Other, false, D::Corrupt, false},
+      {"zero bytes", none, P::NotJpeg, C::Other, false, D::NotJpeg, false},
+      {"png signature", png, P::NotJpeg, C::Other, false, D::NotJpeg, false},
+      {"frame claims 65500 x 65500", hugeFrame, P::Ok, C::Rgb24, false, D::TooLarge, false},
       {"1 x 20000 strip", jpeg(1, 20000, {}), P::Ok, C::Rgb24, false, D::Ok, false},
-      {"190 scans", jpeg(64, 64, Opt([](JpegOptions &o) { o.manyScans = true; })), P::Ok, C::Rgb24,
-       true, D::TooManyScans, false},
+      {"190 scans", jpeg(64, 64, kManyScans), P::Ok, C::Rgb24, true, D::TooManyScans, false},
   };
 }
 
