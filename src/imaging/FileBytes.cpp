@@ -56,23 +56,28 @@ bool FileBytes::Read(const std::filesystem::path &path) {
   data_ = static_cast<uint8_t *>(p);
   mapped_ = mapped;
   std::size_t got = 0;
-  bool ioError = false;
-  while (got < size) {
-    const ssize_t r = ::read(fd, data_ + got, size - got);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      ioError = true;
-    if (r <= 0)
-      break;
-    got += std::size_t(r);
-  }
+  const bool ioError = !ReadUpTo(fd, data_, size, got);
   ::close(fd);
   if (ioError) {
     Free();
     return false;
   }
   size_ = got;
+  return true;
+}
+
+bool ReadUpTo(int fd, uint8_t *dst, std::size_t size, std::size_t &got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t r = ::read(fd, dst + got, size - got);
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0)
+      return false;
+    if (r == 0)
+      break;
+    got += std::size_t(r);
+  }
   return true;
 }
 

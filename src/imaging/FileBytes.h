@@ -34,4 +34,8 @@ private:
   std::size_t mapped_ = 0; // bytes mapped
 };
 
+// Reads from `fd` until `size` bytes are in `dst` or the file ends (a file that shrank gives what
+// it still had), retrying interrupted reads; `got` is the count read. False on a read error.
+bool ReadUpTo(int fd, uint8_t *dst, std::size_t size, std::size_t &got);
+
 } // namespace quorvix::imaging

@@ -1,4 +1,6 @@
 #include "imaging/JpegDecoder.h"
+
+#include "imaging/FileBytes.h"
 #include "imaging/JpegSegments.h"
 #include "imaging/Metadata.h"
 
@@ -468,17 +470,7 @@ DecodeResult DecodeJpegFile(const std::filesystem::path &path, const DecodeOptio
     return failed;
   }
   std::size_t got = 0;
-  bool ioError = false;
-  while (got < size) {
-    const ssize_t r = ::read(fd, bytes.get() + got, size - got);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      ioError = true;
-    if (r <= 0)
-      break;
-    got += std::size_t(r);
-  }
+  const bool ioError = !ReadUpTo(fd, bytes.get(), size, got);
   ::close(fd);
   if (ioError)
     return failed;
