@@ -5,6 +5,7 @@
 
 #include "color/HistogramPanel.h"
 #include "color/ToneCurves.h"
+#include "support/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,9 @@ using imaging::PixelFormat;
 
 constexpr int kAreaW = 571, kAreaH = 389;
 
-uint32_t Rgb(const Image &img, int x, int y) {
-  return img.pixel(x, y) & 0xFFFFFFu;
-}
-int Ch(uint32_t v, int shift) {
-  return static_cast<int>((v >> shift) & 0xFF);
-}
-bool SamePixels(const Image &a, const Image &b) {
-  if (a.width() != b.width() || a.height() != b.height())
-    return false;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (Rgb(a, x, y) != Rgb(b, x, y))
-        return false;
-  return true;
-}
+using testing::Ch;
+using testing::Rgb;
+using testing::SamePixels;
 
 Image Flat(int w, int h, uint32_t argb) {
   Image img(w, h, PixelFormat::Rgb24);

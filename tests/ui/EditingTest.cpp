@@ -12,6 +12,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "support/Gates.h"
+#include "support/PixelChecks.h"
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
 #include "ui/Messages.h"
@@ -43,22 +44,9 @@ namespace {
 using testing::App;
 using testing::BoxAnswerer;
 
-uint32_t Rgb(const imaging::Image &img, int x, int y) {
-  return img.pixel(x, y) & 0xFFFFFFu;
-}
-int Ch(uint32_t v, int shift) {
-  return static_cast<int>((v >> shift) & 0xFF);
-}
-
-bool SamePixels(const imaging::Image &a, const imaging::Image &b) {
-  if (a.width() != b.width() || a.height() != b.height())
-    return false;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (Rgb(a, x, y) != Rgb(b, x, y))
-        return false;
-  return true;
-}
+using testing::Ch;
+using testing::Rgb;
+using testing::SamePixels;
 
 class Editing : public testing::WindowFixture {
 protected:

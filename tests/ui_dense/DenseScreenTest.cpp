@@ -7,6 +7,7 @@
 
 #include "color/HistogramPanel.h"
 #include "editing/EditSession.h"
+#include "support/PixelChecks.h"
 #include "ui/ClientArea.h"
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr double kRatio = 2.0;
 
-uint32_t Rgb(const imaging::Image &img, int x, int y) {
-  return img.pixel(x, y) & 0xFFFFFFu;
-}
+using testing::Rgb;
 bool IsHatch(uint32_t v) {
   return v == 0x000000u || v == 0xFFFFFFu;
 }
