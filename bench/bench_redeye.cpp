@@ -1,8 +1,8 @@
 // Red-eye tool: one paint update (dab, correction pass, loupe, draw into the composed preview)
 // and a store into the layer of a 24 MP image (first store creates the layer).
 #include "color/ToneCurves.h"
-#include "framing/RedEyeTool.h"
 #include "imaging/Reduce.h"
+#include "retouch/RedEyeTool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,8 +15,8 @@
 #include "imaging/JpegEncoder.h"
 #include "imaging/Metadata.h"
 #include "support/Fixtures.h"
-#include "workflow/ExportGeometry.h"
-#include "workflow/ExportWorker.h"
+#include "workflow/export/ExportGeometry.h"
+#include "workflow/export/ExportWorker.h"
 
 #include <QColorSpace>
 

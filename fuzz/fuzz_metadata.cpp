@@ -5,7 +5,7 @@
 #include "imaging/Image.h"
 #include "imaging/JpegEncoder.h"
 #include "imaging/Metadata.h"
-#include "workflow/ExportMetadata.h"
+#include "workflow/export/ExportMetadata.h"
 
 #include <cstddef>
 #include <cstdint>

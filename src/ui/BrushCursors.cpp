@@ -1,6 +1,6 @@
 #include "ui/BrushCursors.h"
 
-#include "framing/RedEye.h"
+#include "retouch/RedEye.h"
 
 #include <QPixmap>
 

@@ -4,7 +4,7 @@
 // file will be soft. Text only: showing it repaints the line, never the preview.
 // User-interface thread only.
 
-#include "workflow/ExportResolution.h"
+#include "workflow/export/ExportResolution.h"
 
 #include <QColor>
 #include <QString>

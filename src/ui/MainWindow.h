@@ -9,7 +9,7 @@
 #include "settings/Settings.h"
 #include "ui/MainLayout.h"
 #include "ui/WindowSizing.h"
-#include "workflow/ExportResolution.h"
+#include "workflow/export/ExportResolution.h"
 
 #include <QDialog>
 #include <QRect>

@@ -8,7 +8,7 @@
 // Owned by the main window; user-interface thread only.
 
 #include "framing/PointerDrag.h"
-#include "framing/RedEyeTool.h"
+#include "retouch/RedEyeTool.h"
 #include "ui/BrushCursors.h"
 
 #include <functional>

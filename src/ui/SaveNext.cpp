@@ -1,9 +1,9 @@
 #include "ui/SaveNext.h"
 
 #include "ui/Messages.h"
-#include "workflow/ExportRun.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
+#include "workflow/export/ExportRun.h"
 
 #include <QTimer>
 #include <QWidget>

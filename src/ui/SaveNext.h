@@ -6,10 +6,10 @@
 //
 // Owned by the main window; user-interface thread only.
 
-#include "workflow/ExportJob.h"
-#include "workflow/ExportWorker.h"
 #include "workflow/OutputFolder.h"
-#include "workflow/SaveJob.h"
+#include "workflow/export/ExportJob.h"
+#include "workflow/export/ExportWorker.h"
+#include "workflow/export/SaveJob.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "workflow/ExportGeometry.h"
-#include "workflow/ExportJob.h"
-#include "workflow/ExportWorker.h"
 #include "workflow/ImageSlot.h"
+#include "workflow/export/ExportGeometry.h"
+#include "workflow/export/ExportJob.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"

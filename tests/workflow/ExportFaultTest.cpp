@@ -3,10 +3,10 @@
 // or replaced after the folder was listed. Each time: a failure the user is told of (the job's
 // file name emptied), no partial file, an existing output file intact, the source untouched.
 
-#include "workflow/ExportRun.h"
-#include "workflow/ExportWorker.h"
 #include "workflow/FolderListing.h"
 #include "workflow/SlotSet.h"
+#include "workflow/export/ExportRun.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"

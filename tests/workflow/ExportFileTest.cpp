@@ -1,4 +1,4 @@
-#include "workflow/ExportRun.h"
+#include "workflow/export/ExportRun.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"

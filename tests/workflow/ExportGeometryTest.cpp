@@ -1,4 +1,4 @@
-#include "workflow/ExportGeometry.h"
+#include "workflow/export/ExportGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The red-eye layer and thin strips through the whole export: frame, geometry, worker, file.
 
-#include "workflow/ExportGeometry.h"
-#include "workflow/ExportWorker.h"
+#include "workflow/export/ExportGeometry.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "color/ToneCurves.h"
-#include "framing/RedEyeTool.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"
 #include "imaging/Reduce.h"
+#include "retouch/RedEyeTool.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

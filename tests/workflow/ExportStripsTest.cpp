@@ -1,4 +1,4 @@
-#include "workflow/ExportStrips.h"
+#include "workflow/export/ExportStrips.h"
 
 #include "imaging/JpegDecoder.h"
 #include "support/Fixtures.h"

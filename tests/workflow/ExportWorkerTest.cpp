@@ -1,4 +1,4 @@
-#include "workflow/ExportWorker.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "color/ToneCurves.h"
 #include "imaging/Affine.h"

@@ -2,11 +2,11 @@
 // it deserves, nothing crashes or hangs, and every listed file goes the whole way (tile and
 // information line, slot, export as it is and turned).
 
-#include "workflow/ExportWorker.h"
 #include "workflow/FilePreparation.h"
 #include "workflow/FolderListing.h"
 #include "workflow/ImageSlot.h"
 #include "workflow/PreparationPipeline.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"

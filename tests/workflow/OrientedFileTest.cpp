@@ -2,8 +2,8 @@
 // image's sizes, its preview and the exported picture (with its red-eye layer) are the upright
 // picture for every one of the eight values.
 
-#include "workflow/ExportWorker.h"
 #include "workflow/ImageSlot.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "color/ToneCurves.h"
 #include "imaging/Metadata.h"

@@ -1,7 +1,7 @@
 #include "workflow/OutputFolder.h"
 
 #include "support/Fixtures.h"
-#include "workflow/ExportJob.h"
+#include "workflow/export/ExportJob.h"
 
 #include <QDir>
 #include <QFile>

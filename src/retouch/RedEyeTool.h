@@ -4,8 +4,8 @@
 // User-interface thread only; the layer leaves through TakeLayer() to the export worker.
 
 #include "framing/CropFrame.h"
-#include "framing/RedEye.h"
 #include "imaging/Orientation.h"
+#include "retouch/RedEye.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "framing/RedEye.h"
+#include "retouch/RedEye.h"
 
 #include "color/ToneCurves.h"
 

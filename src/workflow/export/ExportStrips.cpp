@@ -1,4 +1,4 @@
-#include "workflow/ExportStrips.h"
+#include "workflow/export/ExportStrips.h"
 
 #include "imaging/JpegSegments.h"
 #include "imaging/Parallel.h"

@@ -12,8 +12,8 @@
 #include "imaging/Affine.h"
 #include "imaging/Image.h"
 #include "imaging/JpegEncoder.h"
-#include "workflow/ExportJob.h"
-#include "workflow/ExportStrips.h"
+#include "workflow/export/ExportJob.h"
+#include "workflow/export/ExportStrips.h"
 
 #include <QPointF>
 

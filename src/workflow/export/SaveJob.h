@@ -6,8 +6,8 @@
 #include "color/ToneCurves.h"
 #include "framing/CropFrame.h"
 #include "settings/PresetTables.h"
-#include "workflow/ExportJob.h"
 #include "workflow/ImageSlot.h"
+#include "workflow/export/ExportJob.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "workflow/ExportResolution.h"
+#include "workflow/export/ExportResolution.h"
 
 #include <algorithm>
 #include <cmath>

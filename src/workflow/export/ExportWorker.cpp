@@ -1,4 +1,4 @@
-#include "workflow/ExportWorker.h"
+#include "workflow/export/ExportWorker.h"
 
 #include "imaging/Drawing.h"
 #include "imaging/JpegEncoder.h"
@@ -7,7 +7,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/Reduce.h"
 #include "imaging/SafeFileWriter.h"
-#include "workflow/ExportMetadata.h"
+#include "workflow/export/ExportMetadata.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "framing/RedEyeTool.h"
+#include "retouch/RedEyeTool.h"
 
 #include "color/ToneCurves.h"
 

@@ -1,4 +1,4 @@
-#include "workflow/ExportJob.h"
+#include "workflow/export/ExportJob.h"
 
 #include "workflow/OutputFolder.h"
 

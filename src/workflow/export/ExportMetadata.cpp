@@ -1,4 +1,4 @@
-#include "workflow/ExportMetadata.h"
+#include "workflow/export/ExportMetadata.h"
 
 #include <algorithm>
 #include <cmath>

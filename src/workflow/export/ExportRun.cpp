@@ -1,4 +1,4 @@
-#include "workflow/ExportRun.h"
+#include "workflow/export/ExportRun.h"
 
 #include <system_error>
 

@@ -7,7 +7,7 @@
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
-#include "workflow/ExportGeometry.h"
+#include "workflow/export/ExportGeometry.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // Destroying a run waits for the worker, so an exit during an export still leaves a complete
 // file (or none).
 
-#include "workflow/ExportJob.h"
-#include "workflow/ExportWorker.h"
+#include "workflow/export/ExportJob.h"
+#include "workflow/export/ExportWorker.h"
 
 #include <atomic>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "framing/CropFrame.h"
 #include "settings/PresetRecords.h"
-#include "workflow/ExportGeometry.h"
+#include "workflow/export/ExportGeometry.h"
 
 #include <QString>
 

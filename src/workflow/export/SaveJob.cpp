@@ -1,6 +1,6 @@
-#include "workflow/SaveJob.h"
+#include "workflow/export/SaveJob.h"
 
-#include "workflow/ExportGeometry.h"
+#include "workflow/export/ExportGeometry.h"
 
 namespace quorvix::workflow {
 
