@@ -13,14 +13,19 @@ Exiv2::ExifKey MakeKey(uint16_t tag, std::string_view group) {
   return Exiv2::ExifKey(tag, std::string(group));
 }
 
-std::string RationalText(double v) {
-  // Whole numbers as n/1; otherwise three decimals are plenty for a resolution.
+// Whole numbers as n/1; otherwise three decimals are plenty for a resolution.
+std::optional<Exiv2::URational> Rational(double v) {
   if (v == std::floor(v) && v >= 0 && v < 4294967295.0)
-    return std::to_string(static_cast<uint32_t>(v)) + "/1";
+    return Exiv2::URational(static_cast<uint32_t>(v), 1);
   const double scaled = std::round(v * 1000.0);
   if (!(scaled >= 0) || scaled > 4294967295.0)
-    return {};
-  return std::to_string(static_cast<uint32_t>(scaled)) + "/1000";
+    return std::nullopt;
+  return Exiv2::URational(static_cast<uint32_t>(scaled), 1000);
+}
+
+std::string RationalText(double v) {
+  const std::optional<Exiv2::URational> r = Rational(v);
+  return r ? std::to_string(r->first) + "/" + std::to_string(r->second) : std::string();
 }
 
 } // namespace
@@ -147,6 +152,24 @@ bool Metadata::eraseExif(uint16_t tag, std::string_view group) {
   }
 }
 
+std::size_t Metadata::eraseExifOfUnknownType() {
+  try {
+    std::size_t erased = 0;
+    for (auto it = data().exif.begin(); it != data().exif.end();) {
+      const int type = static_cast<int>(it->typeId());
+      if (type < 1 || type > 13) { // 13: an IFD, as some writers type their sub-directories
+        it = data().exif.erase(it);
+        ++erased;
+      } else {
+        ++it;
+      }
+    }
+    return erased;
+  } catch (...) {
+    return 0;
+  }
+}
+
 std::vector<uint8_t> Metadata::thumbnail() const {
   try {
     Exiv2::ExifThumbC thumb(data().exif);
@@ -159,13 +182,17 @@ std::vector<uint8_t> Metadata::thumbnail() const {
   }
 }
 
-bool Metadata::setThumbnail(const std::vector<uint8_t> &jpegBytes) {
-  if (jpegBytes.size() < 4 || jpegBytes[0] != 0xFF || jpegBytes[1] != 0xD8)
+bool Metadata::setThumbnail(const std::vector<uint8_t> &jpegBytes, double dpi) {
+  const std::optional<Exiv2::URational> resolution = Rational(dpi);
+  if (jpegBytes.size() < 4 || jpegBytes[0] != 0xFF || jpegBytes[1] != 0xD8 || !resolution ||
+      resolution->first == 0)
     return false;
   try {
     Exiv2::ExifData copy = data().exif;
     Exiv2::ExifThumb thumb(copy);
-    thumb.setJpegThumbnail(jpegBytes.data(), static_cast<long>(jpegBytes.size()));
+    constexpr uint16_t kInches = 2;
+    thumb.setJpegThumbnail(jpegBytes.data(), static_cast<long>(jpegBytes.size()), *resolution,
+                           *resolution, kInches);
     data().exif = std::move(copy);
     return true;
   } catch (...) {

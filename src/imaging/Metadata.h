@@ -103,12 +103,17 @@ public:
   bool setExifKeepType(uint16_t tag, std::string_view group, std::string_view value);
   // Removes every item of that tag and group; false when there was none.
   bool eraseExif(uint16_t tag, std::string_view group = kIfd0);
+  // Removes every item whose type is not a TIFF field type (1 to 13): entries a broken writer
+  // left (type 0, 20480, ...) that no reader can take. Returns how many went.
+  std::size_t eraseExifOfUnknownType();
 
   // The embedded EXIF thumbnail (a JPEG), empty when there is none.
   std::vector<uint8_t> thumbnail() const;
-  // Sets the embedded thumbnail from JPEG bytes (IFD1 with JPEGInterchangeFormat). False on
-  // failure, leaving the items unchanged.
-  bool setThumbnail(const std::vector<uint8_t> &jpegBytes);
+  // Sets the embedded thumbnail from JPEG bytes: IFD1 with JPEGInterchangeFormat and its
+  // resolution (XResolution, YResolution of `dpi`, ResolutionUnit inches), which readers
+  // expect of IFD1. False on failure (or a dpi that is not positive), leaving the items
+  // unchanged.
+  bool setThumbnail(const std::vector<uint8_t> &jpegBytes, double dpi = 72);
   void eraseThumbnail();
 
   // IFD0's Orientation (SHORT or LONG), read as the header probe reads it: Normal when there

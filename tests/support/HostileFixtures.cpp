@@ -289,6 +289,44 @@ std::vector<uint8_t> ExifHugeEntryCount() {
   return p;
 }
 
+std::vector<uint8_t> RawExifApp1(const std::vector<RawIfdEntry> &entries, bool bigEndian) {
+  const auto put = [bigEndian](std::vector<uint8_t> &out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(uint8_t(v >> (8 * (bigEndian ? bytes - 1 - i : i))));
+  };
+  const auto width = [](unsigned type) {
+    return type == 3 || type == 8 ? 2 : type == 4 || type == 5 || type == 9 || type == 10 ? 4 : 1;
+  };
+  std::vector<uint8_t> p{'E', 'x', 'i', 'f', 0, 0};
+  p.push_back(bigEndian ? 'M' : 'I');
+  p.push_back(bigEndian ? 'M' : 'I');
+  put(p, 42, 2);
+  put(p, 8, 4);
+  put(p, uint32_t(entries.size()), 2);
+  std::vector<uint8_t> data; // the values that do not fit their entries
+  const uint32_t dataAt = uint32_t(8 + 2 + 12 * entries.size() + 4);
+  for (const RawIfdEntry &e : entries) {
+    put(p, e.tag, 2);
+    put(p, e.type, 2);
+    put(p, e.count, 4);
+    std::vector<uint8_t> value;
+    for (uint32_t w : e.words)
+      put(value, w, width(e.type));
+    if (e.words.empty()) {
+      put(p, e.field, 4);
+    } else if (value.size() <= 4) {
+      value.resize(4, 0);
+      p.insert(p.end(), value.begin(), value.end());
+    } else {
+      put(p, dataAt + uint32_t(data.size()), 4);
+      data.insert(data.end(), value.begin(), value.end());
+    }
+  }
+  put(p, 0, 4); // no IFD1
+  p.insert(p.end(), data.begin(), data.end());
+  return p;
+}
+
 std::vector<uint8_t> ExifFullSize() {
   constexpr std::size_t kPayload = 65533;
   std::vector<uint8_t> p = ExifHeader(8);

@@ -63,6 +63,20 @@ std::vector<uint8_t> ExifBrokenIfdOffset(); // IFD0 offset far past the end
 std::vector<uint8_t> ExifIfdLoop();         // IFD0 -> Exif IFD -> IFD0, next IFD IFD0 again
 std::vector<uint8_t> ExifHugeCount();       // an ASCII item of 2^31 - 1 bytes
 std::vector<uint8_t> ExifHugeEntryCount();  // IFD0 claims 65535 entries
+// One IFD0 entry written as given, for directories no metadata library would write: a type
+// it does not know, a count that does not match the value, an offset that points elsewhere.
+struct RawIfdEntry {
+  unsigned tag = 0;
+  unsigned type = 0;
+  uint32_t count = 0;
+  // The value's components, each in the type's width (BYTE/UNDEFINED 1, SHORT 2, LONG 4, a
+  // RATIONAL two LONGs); in the entry when they take at most 4 bytes, else after the
+  // directory. Empty: the value field is `field` as it stands.
+  std::vector<uint32_t> words;
+  uint32_t field = 0;
+};
+// APP1 "Exif\0\0" payload whose IFD0 holds exactly `entries`, in that order, and no IFD1.
+std::vector<uint8_t> RawExifApp1(const std::vector<RawIfdEntry> &entries, bool bigEndian = false);
 // A valid Exif APP1 payload of exactly 65533 bytes (the most a marker holds): IFD0 with Make
 // and a long ImageDescription.
 std::vector<uint8_t> ExifFullSize();

@@ -1,6 +1,8 @@
 #include "workflow/export/ExportMetadata.h"
 
 #include "support/Fixtures.h"
+#include "support/HostileFixtures.h"
+#include "support/MetadataFixtures.h"
 
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -55,6 +57,11 @@ TEST(ExportMetadata, TagsDescribeTheWrittenFile) {
     EXPECT_EQ(m.findExif(296)->value, "2");
     EXPECT_EQ(m.findExif(274)->value, "1");
     EXPECT_EQ(m.thumbnail(), thumb);
+    // The thumbnail's own directory says its resolution, as readers expect of it.
+    for (auto [tag, value] : {std::pair{282, "240/1"}, {283, "240/1"}, {296, "2"}}) {
+      const auto item = m.findExif(uint16_t(tag), imaging::kThumbnailIfd);
+      EXPECT_EQ(item ? item->value : "none", value) << tag;
+    }
     const auto px = m.findExif(40962, imaging::kExifIfd);
     EXPECT_EQ(px.has_value(), c.dimensionType != 0);
     if (px) {
@@ -64,6 +71,34 @@ TEST(ExportMetadata, TagsDescribeTheWrittenFile) {
       EXPECT_EQ(m.findExif(271)->value, "TestCam"); // everything else carried
     }
   }
+}
+
+// Entries whose type no TIFF reader knows are garbage a writer left: carried over, they make
+// readers warn or give up on the whole directory. The entries beside them are kept.
+TEST(ExportMetadata, EntriesOfUnknownTypeAreLeftOut) {
+  imaging::InitializeMetadata();
+  using quorvix::testing::RawIfdEntry;
+  const std::vector<RawIfdEntry> ifd0 = {
+      {0x0000, 0, 1, {}, 0},              // tag 0, type 0
+      {0x010F, 2, 4, {'C', 'a', 'm', 0}}, // Make "Cam"
+      {0x013C, 20480, 1, {}, 0x12345678}, // HostComputer, of a type number no one defined
+      {0x0112, 3, 1, {6}},                // Orientation
+      {0x013B, 1013, 2, {}, 0},           // Artist, another
+  };
+  const imaging::Metadata source = imaging::ReadMetadata(
+      quorvix::testing::JpegWithRawMarkers({{0xE1, quorvix::testing::RawExifApp1(ifd0)}}));
+  ASSERT_TRUE(source.findExif(271));
+  imaging::Metadata m = source;
+  TagForExport(m, ExportTags{32, 24, 300.0f, {}});
+  const imaging::Metadata written =
+      imaging::ReadMetadata(quorvix::testing::JpegWithMarkers(imaging::BuildMarkers(m).markers));
+  ASSERT_TRUE(written.findExif(271));
+  EXPECT_EQ(written.findExif(271)->value, "Cam");
+  for (const imaging::ExifItem &item : written.exifItems())
+    EXPECT_TRUE(item.type >= 1 && item.type <= 12) << item.key << " of type " << item.type;
+  EXPECT_FALSE(written.findExif(0));
+  EXPECT_FALSE(written.findExif(0x013B));
+  EXPECT_FALSE(written.findExif(0x013C));
 }
 
 TEST(ExportMetadata, ThumbnailExtent) {

@@ -32,6 +32,7 @@ void SetDimension(imaging::Metadata &m, uint16_t tag, int value) {
 } // namespace
 
 void TagForExport(imaging::Metadata &m, const ExportTags &tags) {
+  m.eraseExifOfUnknownType();
   m.eraseExif(kTagXResolution, kIfd0);
   m.eraseExif(kTagYResolution, kIfd0);
   m.setResolution(tags.dpi, tags.dpi);
@@ -44,7 +45,7 @@ void TagForExport(imaging::Metadata &m, const ExportTags &tags) {
 
   m.eraseThumbnail();
   if (!tags.thumbnailJpeg.empty())
-    m.setThumbnail(tags.thumbnailJpeg);
+    m.setThumbnail(tags.thumbnailJpeg, tags.dpi);
 
   m.setExif(kTagSoftware, kIfd0, ExifType::Ascii, kSoftwareName);
 }

@@ -8,8 +8,11 @@
 //  - PixelXDimension/PixelYDimension: the written file's size, in the item's own type (LONG
 //    when the size does not fit a SHORT item);
 //  - Orientation 1: the pixels are stored as framed, so no viewer may turn them again;
-//  - the embedded thumbnail: made from the output (given), never the source's stale one;
+//  - the embedded thumbnail: made from the output (given), never the source's stale one, with
+//    the export's resolution in its own directory;
 //  - Software "Quorvix 3.4";
+//  - items of a type no TIFF reader knows (type 0, 20480, ...) left out: garbage that makes
+//    readers warn or drop the directory;
 //  - XMP, IPTC and the ICC profile kept as they are.
 // A change that cannot be made skips that change only.
 
