@@ -29,10 +29,16 @@ EditSession::EditSession()
   histogram_.view().fill(QColor(192, 192, 192));
 }
 
+void EditSession::SetArea(int areaWidth, int areaHeight) {
+  area_ = QSize(std::max(0, areaWidth), std::max(0, areaHeight));
+  if (!screen_.isEmpty())
+    area_ = area_.boundedTo(screen_);
+}
+
 void EditSession::Resize(int areaWidth, int areaHeight, double devicePixelRatio) {
   SetArea(areaWidth, areaHeight);
   ratio_ = devicePixelRatio >= 1.0 ? devicePixelRatio : 1.0;
-  const int w = DevicePixels(areaWidth, ratio_), h = DevicePixels(areaHeight, ratio_);
+  const int w = DevicePixels(area_.width(), ratio_), h = DevicePixels(area_.height(), ratio_);
   placed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
   composed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
   const int panel = color::HistogramPanelPixels(ratio_);
@@ -42,7 +48,7 @@ void EditSession::Resize(int areaWidth, int areaHeight, double devicePixelRatio)
   }
   levels_.valid = false;
   if (hasImage())
-    frame_.Relayout(areaWidth, areaHeight, sourceWidth_, sourceHeight_);
+    frame_.Relayout(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
 }
 
 bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight,

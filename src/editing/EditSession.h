@@ -37,9 +37,14 @@ class EditSession {
 public:
   EditSession();
 
+  // The screen's size in screen pixels (empty: not known). An area is taken at most this
+  // large: a window larger than its screen (a size edited into the store) frames and draws the
+  // part of its area that a screen can show, from the top-left corner, so no buffer holds more
+  // pixels than the screen has.
+  void SetScreenSize(QSize screen) { screen_ = screen; }
   // The preview area's current size, which frames are fitted to from now on. The buffers
   // keep theirs until Resize, once the size has settled.
-  void SetArea(int areaWidth, int areaHeight) { area_ = QSize(areaWidth, areaHeight); }
+  void SetArea(int areaWidth, int areaHeight);
   // The settled size: the buffers are made anew at it (blank until the next Recompose), at
   // `devicePixelRatio` pixels for each of its own, and a loaded image's frame follows it.
   void Resize(int areaWidth, int areaHeight, double devicePixelRatio = 1.0);
@@ -122,6 +127,7 @@ private:
   uint32_t sourceWidth_ = 0;
   uint32_t sourceHeight_ = 0;
   QSize area_;
+  QSize screen_;
   double ratio_ = 1.0;
   imaging::Image placed_;    // preview-area size in device pixels
   imaging::Image composed_;  // preview-area size in device pixels

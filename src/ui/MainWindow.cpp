@@ -264,8 +264,7 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
   if (!images_->Prepare())
     return;
   // The first image once the dialog has ended, into buffers of the settled size.
-  const QRect area = PreviewArea(client_->width(), client_->height());
-  session_.Resize(area.width(), area.height(), preview_->devicePixelRatioF());
+  presenter_->MakeBuffers();
   c_.strip->setFocus();
   c_.strip->EnterQuietly(0);
   SelectImage(0);

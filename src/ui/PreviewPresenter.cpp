@@ -8,6 +8,7 @@
 #include "ui/PreviewWidget.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -25,6 +26,7 @@ PreviewPresenter::PreviewPresenter(ClientArea *client, PreviewWidget *preview,
   };
   client_->onResized = [this] {
     const QRect area = PreviewArea(client_->width(), client_->height());
+    session_.SetScreenSize(ScreenSize());
     session_.SetArea(area.width(), area.height());
   };
   client_->SetHistogram(&session_.histogramPanel(), true, false);
@@ -71,12 +73,23 @@ void PreviewPresenter::ShowHistogramOption() {
                         session_.hasImage());
 }
 
+QSize PreviewPresenter::ScreenSize() const {
+  // All screens of the desktop together: a window may lie across two of them.
+  const QScreen *screen = preview_->screen();
+  return screen ? screen->virtualSize() : QSize();
+}
+
+void PreviewPresenter::MakeBuffers() {
+  const QRect area = PreviewArea(client_->width(), client_->height());
+  session_.SetScreenSize(ScreenSize());
+  session_.Resize(area.width(), area.height(), preview_->devicePixelRatioF());
+}
+
 void PreviewPresenter::Settled() {
   if (!session_.hasImage())
     return;
-  const QRect area = PreviewArea(client_->width(), client_->height());
   preview_->ShowPreview(nullptr);
-  session_.Resize(area.width(), area.height(), preview_->devicePixelRatioF());
+  MakeBuffers();
   Redraw();
 }
 

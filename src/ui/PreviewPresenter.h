@@ -6,6 +6,8 @@
 //
 // Owned by the main window; user-interface thread only.
 
+#include <QSize>
+
 #include <functional>
 
 namespace quorvix::editing {
@@ -38,8 +40,10 @@ public:
   void Release();
   // The histogram option may have changed: the client area is told, and repaints.
   void ShowHistogramOption();
-  // The client area's size has settled: the session's buffers follow it, at the screen's
-  // device pixels, and are redrawn.
+  // The session's buffers made anew for the client area's size, at the screen's device
+  // pixels and no larger than the screen.
+  void MakeBuffers();
+  // The client area's size has settled: the session's buffers follow it and are redrawn.
   void Settled();
   // The same when the window has moved to a screen of another density.
   void FollowScreen();
@@ -51,6 +55,7 @@ public:
 
 private:
   bool HistogramOn() const;
+  QSize ScreenSize() const;
 
   ClientArea *client_;
   PreviewWidget *preview_;

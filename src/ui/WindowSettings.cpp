@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
 
 namespace quorvix::ui {
@@ -57,8 +59,9 @@ void ReadBackSettings(settings::Settings &s, const MainControls &c,
 
 void PlaceWindow(QWidget *window, const settings::Settings &s) {
   const bool maximized = s.windowState == settings::WindowState::Maximized;
-  const Placement p =
-      maximized ? PlacementFromStore(0, 0) : PlacementFromStore(s.windowWidth, s.windowHeight);
+  const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QSize available = screen ? screen->availableGeometry().size() : QSize();
+  const Placement p = PlacementFromStore(maximized ? 0 : s.windowWidth, s.windowHeight, available);
   window->move(0, 0);
   window->resize(p.size);
   if (p.maximized)

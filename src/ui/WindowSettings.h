@@ -33,7 +33,7 @@ void ShowSettings(const settings::Settings &s, const MainControls &c,
 void ReadBackSettings(settings::Settings &s, const MainControls &c,
                       const editing::EditSession &session);
 
-// At (0, 0) with the stored outer size, or maximised.
+// At (0, 0) with the stored outer size, within the screen's available geometry; or maximised.
 void PlaceWindow(QWidget *window, const settings::Settings &s);
 void ReadBackWindowState(settings::Settings &s, const QWidget *window);
 

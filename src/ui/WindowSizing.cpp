@@ -1,5 +1,7 @@
 #include "ui/WindowSizing.h"
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 QRect ClampDraggedRect(const QRect &proposed, int draggedEdges) {
@@ -27,10 +29,16 @@ QSize SizeToStore(bool minimized, bool maximized, QSize outer) {
   return outer;
 }
 
-Placement PlacementFromStore(int storedWidth, int storedHeight) {
+Placement PlacementFromStore(int storedWidth, int storedHeight, QSize available) {
   if (storedWidth == 0)
     return {QSize(kMinWindowWidth, kMinWindowHeight), true};
-  return {QSize(storedWidth, storedHeight), false};
+  // The minimum wins over a screen smaller than it, as it does when the user drags a border.
+  const auto side = [](int stored, int minimum, int screen) {
+    return std::clamp(stored, minimum, std::max(minimum, screen));
+  };
+  return {QSize(side(storedWidth, kMinWindowWidth, available.width()),
+                side(storedHeight, kMinWindowHeight, available.height())),
+          false};
 }
 
 bool SizeSettler::Tick(const QRect &clientRect) {

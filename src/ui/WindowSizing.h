@@ -25,8 +25,11 @@ struct Placement {
   QSize size;     // outer size to give the window at (0, 0)
   bool maximized; // then show it maximised
 };
-// A stored width of 0 means the window was maximised: 720 x 600, then maximised.
-Placement PlacementFromStore(int storedWidth, int storedHeight);
+// A stored width of 0 means the window was maximised: 720 x 600, then maximised. Any other
+// stored size was the window's on some screen, or an edit from outside: on this screen it
+// takes no more than `available` (the screen's available geometry) and no less than the
+// minimum 720 x 600, whatever the store holds.
+Placement PlacementFromStore(int storedWidth, int storedHeight, QSize available);
 
 // The layout follows the client area's size once it has stayed the same for one tick of the
 // window's timer, so a drag does not lay the controls out at every step. A size of 100 pixels

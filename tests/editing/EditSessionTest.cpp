@@ -480,5 +480,37 @@ TEST_F(Session, ADenseScreenGetsDevicePixelsUnderTheSameFrame) {
   EXPECT_EQ(session.composed().width(), 2 * kAreaW);
 }
 
+// A window larger than its screen (a size edited into the store) gets buffers no larger
+// than the screen's device pixels, and a frame inside the part the screen shows.
+TEST_F(Session, AnAreaLargerThanTheScreenStopsAtTheScreen) {
+  const QSize screen(800, 600);
+  session.SetScreenSize(screen);
+  Load(photo);
+  struct Case {
+    const char *what;
+    int w, h;
+    double ratio;
+    QSize area;
+  };
+  const Case cases[] = {
+      {"the widest a widget gets", 16777215, 16777215, 1.0, screen},
+      {"too wide only", 5000, 300, 1.0, QSize(800, 300)},
+      {"dense screen", 16777215 - 149, 16777215 - 191, 2.0, screen},
+      {"within", kAreaW, kAreaH, 1.0, QSize(kAreaW, kAreaH)},
+  };
+  for (const Case &c : cases) {
+    session.Resize(c.w, c.h, c.ratio);
+    EXPECT_EQ(session.areaSize(), c.area) << c.what;
+    EXPECT_EQ(QSize(session.composed().width(), session.composed().height()), c.area * c.ratio)
+        << c.what;
+    EXPECT_EQ(session.placed().width(), session.composed().width()) << c.what;
+    const framing::Rect &f = session.frame().frameRect;
+    EXPECT_LE(f.x + f.w, c.area.width()) << c.what;
+    EXPECT_LE(f.y + f.h, c.area.height()) << c.what;
+  }
+  session.SetArea(100000, 100000); // noted before it settles: frames are fitted to the screen
+  EXPECT_EQ(session.areaSize(), screen);
+}
+
 } // namespace
 } // namespace quorvix::editing

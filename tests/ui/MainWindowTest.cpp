@@ -334,6 +334,29 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsWithTheSizeRules) {
             testing::NativePath(photos_.path()));
 }
 
+// A size edited into the store starts the window within the screen, and the preview's
+// buffers within the screen's pixels, whatever the window gets.
+TEST_F(MainWindowTest, AnAbsurdStoredSizeStartsWithinTheScreen) {
+  Store().WriteProfileInt(settings::SettingsSection(), "winwi", 2147483647);
+  Store().WriteProfileInt(settings::SettingsSection(), "winhe", 2147483647);
+  Store().Sync();
+  auto dlg = Open();
+  const QRect available = dlg->screen()->availableGeometry();
+  EXPECT_FALSE(dlg->isMaximized());
+  EXPECT_LE(dlg->frameGeometry().width(), std::max(720, available.width()));
+  EXPECT_LE(dlg->frameGeometry().height(), std::max(600, available.height()));
+
+  dlg->resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); // as large as a window gets
+  testing::WritePhotos(photos_, 1);
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
+  ASSERT_TRUE(dlg->session().hasImage());
+  const QSize screen = dlg->screen()->virtualSize() * dlg->screen()->devicePixelRatio();
+  const imaging::Image &composed = dlg->session().composed();
+  EXPECT_LE(composed.width(), screen.width());
+  EXPECT_LE(composed.height(), screen.height());
+  EXPECT_EQ(dlg->session().placed().width(), composed.width());
+}
+
 TEST_F(MainWindowTest, ExitAndTheFolderChooserWaitForARunningExport) {
   auto dlg = OpenWithPhotos(3);
   int choosers = 0;

@@ -31,13 +31,38 @@ TEST(WindowSizing, StoredSizeAndPlacementRules) {
   EXPECT_EQ(SizeToStore(true, false, QSize(1000, 800)), QSize(720, 600));
   EXPECT_EQ(SizeToStore(false, true, QSize(1920, 1080)), QSize(0, 0));
   EXPECT_EQ(SizeToStore(false, false, QSize(1000, 800)), QSize(1000, 800));
+}
 
-  const Placement maximised = PlacementFromStore(0, 0);
-  EXPECT_TRUE(maximised.maximized);
-  EXPECT_EQ(maximised.size, QSize(720, 600));
-  const Placement normal = PlacementFromStore(1000, 700);
-  EXPECT_FALSE(normal.maximized);
-  EXPECT_EQ(normal.size, QSize(1000, 700));
+// The store may hold anything an edit from outside put there; the window never takes more
+// than the screen offers, nor less than the minimum.
+TEST(WindowSizing, PlacementFromTheStoreFitsTheScreen) {
+  const QSize screen(1920, 1040), small(640, 480);
+  constexpr int kHuge = 2147483647;
+  struct Case {
+    const char *what;
+    int width, height;
+    QSize available;
+    QSize size;
+    bool maximized;
+  };
+  const Case cases[] = {
+      {"as stored", 1000, 700, screen, QSize(1000, 700), false},
+      {"huge", kHuge, kHuge, screen, screen, false},
+      {"huge width only", kHuge, 700, screen, QSize(1920, 700), false},
+      {"most negative", -kHuge - 1, -kHuge - 1, screen, QSize(720, 600), false},
+      {"negative height", 1000, -5, screen, QSize(1000, 600), false},
+      {"zero width: maximised", 0, 700, screen, QSize(720, 600), true},
+      {"zero width, huge height: maximised", 0, kHuge, screen, QSize(720, 600), true},
+      {"zero height without maximise", 1000, 0, screen, QSize(1000, 600), false},
+      {"below the minimum", 100, 100, screen, QSize(720, 600), false},
+      {"a screen below the minimum", kHuge, kHuge, small, QSize(720, 600), false},
+      {"no screen known", 1000, 700, QSize(), QSize(720, 600), false},
+  };
+  for (const Case &c : cases) {
+    const Placement p = PlacementFromStore(c.width, c.height, c.available);
+    EXPECT_EQ(p.size, c.size) << c.what;
+    EXPECT_EQ(p.maximized, c.maximized) << c.what;
+  }
 }
 
 TEST(WindowSizing, LayoutFollowsASizeThatStayedOneTick) {
