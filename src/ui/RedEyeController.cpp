@@ -97,7 +97,11 @@ void RedEyeController::OnWheel(QWheelEvent *event) {
   // Some platforms report a Shift+wheel turn as horizontal.
   const QPoint d = event->angleDelta();
   tool_.WheelBrush(d.y() != 0 ? d.y() : d.x());
-  client_->setCursor(brushCursors_.For(tool_.brushSize()));
+  ShowBrushPointer();
+}
+
+void RedEyeController::ShowBrushPointer() {
+  client_->setCursor(brushCursors_.For(tool_.brushSize(), client_->devicePixelRatioF()));
 }
 
 void RedEyeController::OnPointer(const framing::PointerInput &in) {
@@ -130,7 +134,7 @@ void RedEyeController::BrushPointer(const framing::PointerInput &in) {
   const QRect area = Area();
   const QRect frame = framing::FrameInClient(area, session_.frame());
   if (frame.contains(in.pos)) {
-    client_->setCursor(brushCursors_.For(tool_.brushSize()));
+    ShowBrushPointer();
     framing::RedEyeInput r;
     r.pointer = in.pos - area.topLeft();
     r.press = s.press - area.topLeft();
@@ -180,7 +184,7 @@ void RedEyeController::TimerStep() {
       session_.ComposeWithoutCounts();
     });
     preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
-    client_->setCursor(brushCursors_.For(tool_.brushSize()));
+    ShowBrushPointer();
     s.timerLoupe = true;
   } else if (!shift && s.timerLoupe) {
     redraw_(false); // the loupe goes

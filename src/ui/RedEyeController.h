@@ -54,6 +54,8 @@ private:
   void OnWheel(QWheelEvent *event);
   void OnPointer(const framing::PointerInput &in);
   void BrushPointer(const framing::PointerInput &in);
+  // The brush pointer of the current size, at the client's device pixel ratio.
+  void ShowBrushPointer();
   framing::RedEyeImage Image();
   QRect Area() const;
   bool Ready() const;

@@ -12,6 +12,7 @@
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
+#include "ui/RedEyeController.h"
 #include "ui/WindowFixture.h"
 
 #include <QFile>
@@ -109,6 +110,42 @@ TEST_F(DenseScreen, LoupeShowsItsPixelsOverAsManyScreenPixels) {
   EXPECT_LT(UniformBlocks(composed, c.x() - 160, c.y() - 128, c.x() - 128, c.y() + 128), 0.5);
   EXPECT_LT(UniformBlocks(composed, c.x() + 128, c.y() - 128, c.x() + 160, c.y() + 128), 0.5);
   EXPECT_LT(UniformBlocks(composed, c.x() - 128, c.y() + 128, c.x() + 128, c.y() + 160), 0.5);
+}
+
+// The brush pointer is drawn at the screen's density: its ring spans as many device pixels as
+// the dab it outlines covers in the loupe (two per image pixel), centred on the hot spot.
+TEST_F(DenseScreen, BrushRingSpansItsDabInDevicePixels) {
+  auto dlg = OpenWithPhotos(1, 1600, 1200);
+  const QRect area = PreviewArea(dlg->clientArea()->width(), dlg->clientArea()->height());
+  const framing::Rect &f = dlg->cropFrame().frameRect;
+  const QPoint at = area.topLeft() + QPoint(f.x + f.w / 2, f.y + f.h / 2);
+  QWidget *client = dlg->clientArea();
+  QMouseEvent hover(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::NoButton,
+                    Qt::NoButton, Qt::ShiftModifier);
+  QApplication::sendEvent(client, &hover);
+
+  const int brush = dlg->redEye().tool().brushSize();
+  ASSERT_EQ(brush, 13);
+  const QCursor cursor = client->cursor();
+  ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(cursor.pixmap().devicePixelRatio(), kRatio);
+  const QImage ring = cursor.pixmap().toImage();
+  ASSERT_EQ(ring.size(), QSize(64, 64));
+  // Black pixels on the device row just above the hot spot's centre line.
+  const int centre = static_cast<int>((cursor.hotSpot().y() + 0.5) * kRatio);
+  int left = -1, right = -1;
+  for (int x = 0; x < ring.width(); ++x)
+    if (ring.pixel(x, centre - 1) == qRgba(0, 0, 0, 255)) {
+      left = left < 0 ? x : left;
+      right = x;
+    }
+  EXPECT_EQ(right - left + 1, int(kRatio) * brush);
+  EXPECT_EQ(left + right + 1, 2 * centre) << "centred on the hot spot";
+  // One screen pixel of black, then one of white outside it.
+  EXPECT_EQ(ring.pixel(left + 1, centre - 1), qRgba(0, 0, 0, 255));
+  EXPECT_EQ(ring.pixel(left - 1, centre - 1), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(ring.pixel(left - 2, centre - 1), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(qAlpha(ring.pixel(left + 2, centre - 1)), 0);
 }
 
 } // namespace
