@@ -34,7 +34,7 @@ struct Scene {
     frame.SetZoom(1.3f);
     frame.SetAngle(2.5f);
   }
-  framing::RedEyeImage image() { return {&source, &preview, 4}; }
+  retouch::RedEyeImage image() { return {&source, &preview, 4}; }
 };
 
 Scene &TheScene() {
@@ -44,7 +44,7 @@ Scene &TheScene() {
 
 void BM_PaintUpdate(benchmark::State &state) {
   Scene &s = TheScene();
-  framing::RedEyeTool tool;
+  retouch::RedEyeTool tool;
   const QPoint press(885, 444);
   int step = 0;
   for (auto _ : state) {
@@ -61,7 +61,7 @@ void BM_FirstStoreInto24MPLayer(benchmark::State &state) {
   const QPoint press(885, 444);
   for (auto _ : state) {
     state.PauseTiming();
-    framing::RedEyeTool tool;
+    retouch::RedEyeTool tool;
     tool.Update({press, press, true, false, false}, s.frame, s.image(), s.tables, s.composed);
     state.ResumeTiming();
     tool.Update({press, press, false, false, true}, s.frame, s.image(), s.tables, s.composed);

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace quorvix::framing {
+namespace quorvix::retouch {
 
 int NextBrushSize(int brushSize, int wheelDelta) {
   const int n = static_cast<int>(kBrushSizes.size());
@@ -212,4 +212,4 @@ void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::
   p.drawImage(QPointF(0, 0), std::as_const(loupe.loupeView).view());
 }
 
-} // namespace quorvix::framing
+} // namespace quorvix::retouch

@@ -16,7 +16,7 @@ namespace quorvix::color {
 struct ToneTables;
 }
 
-namespace quorvix::framing {
+namespace quorvix::retouch {
 
 constexpr int kLoupeSize = 128;
 
@@ -78,4 +78,4 @@ void CopyRect(const imaging::Image &from, const QRect &a, imaging::Image &to, co
 void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::ToneTables &tables,
                  int rot, float angle);
 
-} // namespace quorvix::framing
+} // namespace quorvix::retouch

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvix::framing {
+namespace quorvix::retouch {
 
 QPoint RedEyeTool::LoupePoint(const RedEyeInput &in) {
   return (in.add || in.remove || in.commitPending) ? in.press : in.pointer;
 }
 
-QPoint RedEyeTool::SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih) {
-  const Rect &r = frame.imageRect;
+QPoint RedEyeTool::SourcePixel(QPoint p, const framing::CropFrame &frame, int iw, int ih) {
+  const framing::Rect &r = frame.imageRect;
   QPoint u = p - QPoint(r.x, r.y);
   if (!frame.layout.untouched()) {
     bool invertible = false;
@@ -97,7 +97,7 @@ void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *lay
   }
 }
 
-RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const CropFrame &frame,
+RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const framing::CropFrame &frame,
                                        const RedEyeImage &image, const color::ToneTables &tables,
                                        QImage &composed,
                                        const std::function<void()> &redrawPlaced) {
@@ -166,4 +166,4 @@ void RedEyeTool::ClearMask() {
   loupe_.loupeMask.view().fill(0u);
 }
 
-} // namespace quorvix::framing
+} // namespace quorvix::retouch

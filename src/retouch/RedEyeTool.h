@@ -16,7 +16,7 @@ namespace quorvix::color {
 struct ToneTables;
 }
 
-namespace quorvix::framing {
+namespace quorvix::retouch {
 
 // Everything one update reads. Points are preview-area pixels (client point minus the preview
 // area's top-left corner).
@@ -46,14 +46,14 @@ public:
 
   // The upright source pixel under preview-area point p for the frame's current placement
   // (iw x ih: the upright source).
-  static QPoint SourcePixel(QPoint p, const CropFrame &frame, int iw, int ih);
+  static QPoint SourcePixel(QPoint p, const framing::CropFrame &frame, int iw, int ih);
 
   // One update: copies the source around the loupe's point into the loupe, then hovers (loads
   // the stored correction into the mask), stores (mask into the layer, creating it; the
   // preview is redrawn with the layer where it changed; then `redrawPlaced` runs) or paints a
   // dab plus the correction pass; finally draws the loupe centred on the loupe's point into
   // `composed`. The caller has composed the preview before, and shows it afterwards.
-  Outcome Update(const RedEyeInput &in, const CropFrame &frame, const RedEyeImage &image,
+  Outcome Update(const RedEyeInput &in, const framing::CropFrame &frame, const RedEyeImage &image,
                  const color::ToneTables &tables, QImage &composed,
                  const std::function<void()> &redrawPlaced = {});
 
@@ -88,4 +88,4 @@ void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *lay
                          imaging::Image &preview, int factor, const QRect &sourceRect,
                          imaging::Orientation orientation = imaging::Orientation::Normal);
 
-} // namespace quorvix::framing
+} // namespace quorvix::retouch

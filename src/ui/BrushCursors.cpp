@@ -52,11 +52,11 @@ const QCursor &BrushCursors::For(int diameter, qreal ratio) {
     const int hot = HotSpotArgument(ratio);
     for (size_t i = 0; i < cursors_.size(); ++i)
       cursors_[i] =
-          QCursor(QPixmap::fromImage(BrushCursorImage(framing::kBrushSizes[i], ratio)), hot, hot);
+          QCursor(QPixmap::fromImage(BrushCursorImage(retouch::kBrushSizes[i], ratio)), hot, hot);
     ratio_ = ratio;
   }
   for (size_t i = 0; i < cursors_.size(); ++i)
-    if (diameter <= framing::kBrushSizes[i])
+    if (diameter <= retouch::kBrushSizes[i])
       return cursors_[i];
   return cursors_.back();
 }

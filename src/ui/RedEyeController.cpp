@@ -60,11 +60,11 @@ bool RedEyeController::Ready() const {
 
 // The current image as the tool sees it: its preview is redrawn in place when a stroke is
 // stored or dropped.
-framing::RedEyeImage RedEyeController::Image() {
+retouch::RedEyeImage RedEyeController::Image() {
   const workflow::ImageSlot &slot = slots_.current();
   if (slot.empty())
     return {};
-  framing::RedEyeImage image;
+  retouch::RedEyeImage image;
   image.source = slot.source.get();
   image.preview = slots_.currentPreview();
   image.previewFactor = slot.previewFactor;
@@ -135,7 +135,7 @@ void RedEyeController::BrushPointer(const framing::PointerInput &in) {
   const QRect frame = framing::FrameInClient(area, session_.frame());
   if (frame.contains(in.pos)) {
     ShowBrushPointer();
-    framing::RedEyeInput r;
+    retouch::RedEyeInput r;
     r.pointer = in.pos - area.topLeft();
     r.press = s.press - area.topLeft();
     r.commitPending = s.commitPending;
@@ -175,7 +175,7 @@ void RedEyeController::TimerStep() {
     s.press = s.previous = s.current;
     client_->setCursor(Qt::BusyCursor);
     session_.ComposeWithoutCounts();
-    framing::RedEyeInput r;
+    retouch::RedEyeInput r;
     r.pointer = r.press = s.current - area.topLeft();
     r.commitPending = s.commitPending;
     QImage view = session_.composedView(); // the loupe in screen pixels
@@ -202,7 +202,7 @@ void RedEyeController::DrawLoupe() {
   const QRect area = Area();
   if (!framing::FrameInClient(area, session_.frame()).contains(s.current))
     return;
-  framing::RedEyeInput r;
+  retouch::RedEyeInput r;
   r.pointer = s.current - area.topLeft();
   r.press = s.press - area.topLeft();
   QImage view = session_.composedView(); // the loupe in screen pixels

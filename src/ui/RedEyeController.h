@@ -46,7 +46,7 @@ public:
   // For the export: the layer, or none; the preview is put back as the image without it.
   std::unique_ptr<imaging::Image> TakeLayer();
 
-  const framing::RedEyeTool &tool() const { return tool_; }
+  const retouch::RedEyeTool &tool() const { return tool_; }
   const framing::PointerState &pointer() const { return pointer_; }
 
 private:
@@ -56,7 +56,7 @@ private:
   void BrushPointer(const framing::PointerInput &in);
   // The brush pointer of the current size, at the client's device pixel ratio.
   void ShowBrushPointer();
-  framing::RedEyeImage Image();
+  retouch::RedEyeImage Image();
   QRect Area() const;
   bool Ready() const;
 
@@ -66,7 +66,7 @@ private:
   workflow::SlotSet &slots_;
   std::function<void(bool)> redraw_;
   framing::PointerState pointer_;
-  framing::RedEyeTool tool_;
+  retouch::RedEyeTool tool_;
   BrushCursors brushCursors_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-using namespace quorvix::framing;
+using namespace quorvix::retouch;
 using quorvix::imaging::Image;
 using quorvix::imaging::PixelFormat;
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace quorvix::framing;
+using namespace quorvix::retouch;
+using quorvix::framing::CropFrame;
 using quorvix::imaging::Image;
 using quorvix::imaging::PixelFormat;
 

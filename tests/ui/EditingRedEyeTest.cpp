@@ -123,7 +123,7 @@ protected:
 };
 
 TEST_F(EditingRedEye, ShiftWheelCyclesTheBrushAndShowsItsPointer) {
-  const framing::RedEyeTool &tool = dlg_->redEye().tool();
+  const retouch::RedEyeTool &tool = dlg_->redEye().tool();
   EXPECT_EQ(tool.brushSize(), 13);
   Wheel(120, Qt::NoModifier); // without Shift: nothing
   EXPECT_EQ(tool.brushSize(), 13);
@@ -154,7 +154,7 @@ TEST_F(EditingRedEye, BrushPointersAreRingsAroundTheHotSpot) {
 }
 
 TEST_F(EditingRedEye, StrokeIsStoredOnReleaseAndDiscardedOnAnImageChange) {
-  const framing::RedEyeTool &tool = dlg_->redEye().tool();
+  const retouch::RedEyeTool &tool = dlg_->redEye().tool();
   const QPoint c = Centre();
   Mouse(QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
   EXPECT_FALSE(tool.hasLayer()); // hovering creates nothing
@@ -178,7 +178,7 @@ TEST_F(EditingRedEye, StrokeIsStoredOnReleaseAndDiscardedOnAnImageChange) {
 }
 
 TEST_F(EditingRedEye, RightButtonTakesAStoredCorrectionBack) {
-  const framing::RedEyeTool &tool = dlg_->redEye().tool();
+  const retouch::RedEyeTool &tool = dlg_->redEye().tool();
   const QPoint c = Centre();
   Stroke(c);
   ASSERT_TRUE(tool.hasLayer());

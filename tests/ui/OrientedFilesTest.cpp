@@ -161,7 +161,7 @@ TEST_F(OrientedFiles, RedEyeStrokeOnATurnedFileLandsWherePainted) {
   for (const QPoint d : {QPoint(3, 0), QPoint(0, 3), QPoint(-3, 0), QPoint(0, -3), QPoint(0, 0)})
     Mouse(*dlg, QEvent::MouseMove, at + d, Qt::NoButton, Qt::LeftButton);
   Mouse(*dlg, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  const framing::RedEyeTool &tool = dlg->redEye().tool();
+  const retouch::RedEyeTool &tool = dlg->redEye().tool();
   ASSERT_TRUE(tool.hasLayer());
   ASSERT_EQ(tool.layer()->width(), kW);
   ASSERT_EQ(tool.layer()->height(), kH);

@@ -125,7 +125,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
       const QPoint d =
-          framing::RedEyeTool::SourcePixel({x, y}, frame, kW, kH) - QPoint(kEyeX, kEyeY);
+          retouch::RedEyeTool::SourcePixel({x, y}, frame, kW, kH) - QPoint(kEyeX, kEyeY);
       if (d.manhattanLength() < nearest) {
         nearest = d.manhattanLength();
         press = {x, y};
@@ -133,10 +133,10 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
     }
   ASSERT_LE(nearest, 4);
 
-  framing::RedEyeTool tool;
+  retouch::RedEyeTool tool;
   tool.WheelBrush(1);
   tool.WheelBrush(1); // the largest brush, 27 pixels
-  const framing::RedEyeImage image{&source, &preview, 2};
+  const retouch::RedEyeImage image{&source, &preview, 2};
   const color::ToneTables tables = color::IdentityToneTables();
   QImage composed(800, 600, QImage::Format_RGB32);
   for (int dx = -3; dx <= 3; ++dx)
