@@ -13,9 +13,9 @@
 #include "ui/ImageSequence.h"
 #include "ui/InfoLine.h"
 #include "ui/Messages.h"
+#include "ui/PreviewPointer.h"
 #include "ui/PreviewPresenter.h"
 #include "ui/PreviewWidget.h"
-#include "ui/RedEyeController.h"
 #include "ui/SaveNext.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/Tooltips.h"
@@ -76,9 +76,9 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   timer_ = new QTimer(this);
   timer_->setInterval(40);
   connect(timer_, &QTimer::timeout, this, &MainWindow::OnTimer);
-  redEye_ = std::make_unique<RedEyeController>(client_, preview_, session_, images_->slotSet(),
-                                               [this](bool place) { presenter_->Redraw(place); });
-  presenter_->SetLoupe([this] { redEye_->DrawLoupe(); });
+  pointer_ = std::make_unique<PreviewPointer>(client_, preview_, session_, images_->slotSet(),
+                                              [this](bool place) { presenter_->Redraw(place); });
+  presenter_->SetLoupe([this] { pointer_->DrawLoupe(); });
   presenter_->SetPlaced([this] { ShowInfoLine(); });
   editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);
   saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, images_->slotSet());
@@ -289,7 +289,7 @@ void MainWindow::SelectImage(int i) {
     return;
   strip->scrollToItem(strip->item(i));
   strip->repaint();
-  redEye_->DiscardLayer();
+  pointer_->DiscardLayer();
   if (images_->MakeCurrent(i)) {
     ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}); // the caption follows the frame
     editControls_->NewImage(images_->slotSet().current());
@@ -326,7 +326,7 @@ void MainWindow::SaveAndNext() {
     return; // nothing has changed, the red-eye layer included
   // The layer goes with the job; the preview is put back as the image without it, so what is
   // shown afterwards is what a second save would write.
-  job->layer = redEye_->TakeLayer();
+  job->layer = pointer_->TakeLayer();
   saveNext_->Hold(*job, i);
 
   c_.strip->SetSavedMark(i);
@@ -343,7 +343,7 @@ void MainWindow::SaveAndNext() {
 }
 
 void MainWindow::ReleaseFolderImages() {
-  redEye_->DiscardLayer();
+  pointer_->DiscardLayer();
   presenter_->Release();
   images_->Release();
 }
@@ -440,7 +440,7 @@ void MainWindow::OnTimer() {
     presenter_->FollowScreen();
   }
   // 4. The red-eye loupe follows Shift even while the pointer rests.
-  redEye_->TimerStep();
+  pointer_->TimerStep();
 }
 
 } // namespace quorvix::ui

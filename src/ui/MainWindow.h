@@ -28,7 +28,7 @@ class HelpWindow;
 class ImageSequence;
 class PreviewPresenter;
 class PreviewWidget;
-class RedEyeController;
+class PreviewPointer;
 class SaveNext;
 
 class MainWindow : public QDialog {
@@ -65,7 +65,7 @@ public:
   PreviewWidget *preview() const { return preview_; }
   HelpWindow *helpWindow() const { return help_; }
   const editing::EditSession &session() const { return session_; }
-  const RedEyeController &redEye() const { return *redEye_; }
+  const PreviewPointer &redEye() const { return *pointer_; }
   int currentIndex() const;
   bool exportRunning() const;
   bool stagingBusy() const; // the next image is still being decoded ahead
@@ -115,7 +115,7 @@ private:
 
   editing::EditSession session_;
   std::unique_ptr<ImageSequence> images_;
-  std::unique_ptr<RedEyeController> redEye_;
+  std::unique_ptr<PreviewPointer> pointer_;
   std::unique_ptr<SaveNext> saveNext_;
 
   std::unique_ptr<PreviewPresenter> presenter_;

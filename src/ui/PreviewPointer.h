@@ -29,12 +29,12 @@ namespace quorvix::ui {
 class ClientArea;
 class PreviewWidget;
 
-class RedEyeController {
+class PreviewPointer {
 public:
   // Takes the client area's pointer input. `redraw(place)` is the window's redraw chain:
   // recompose (placing first when asked), the panel, the loupe, and the preview shown.
-  RedEyeController(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
-                   workflow::SlotSet &slotSet, std::function<void(bool place)> redraw);
+  PreviewPointer(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
+                 workflow::SlotSet &slotSet, std::function<void(bool place)> redraw);
 
   // The timer's step: the loupe follows Shift even while the pointer rests.
   void TimerStep();

@@ -1,4 +1,4 @@
-#include "ui/RedEyeController.h"
+#include "ui/PreviewPointer.h"
 
 #include "editing/EditSession.h"
 #include "ui/ClientArea.h"
@@ -38,9 +38,9 @@ Qt::CursorShape PointerShape(const framing::DragResult &r) {
 
 } // namespace
 
-RedEyeController::RedEyeController(ClientArea *client, PreviewWidget *preview,
-                                   editing::EditSession &session, workflow::SlotSet &slotSet,
-                                   std::function<void(bool)> redraw)
+PreviewPointer::PreviewPointer(ClientArea *client, PreviewWidget *preview,
+                               editing::EditSession &session, workflow::SlotSet &slotSet,
+                               std::function<void(bool)> redraw)
     : client_(client), preview_(preview), session_(session), slots_(slotSet),
       redraw_(std::move(redraw)) {
   for (auto signal :
@@ -50,17 +50,17 @@ RedEyeController::RedEyeController(ClientArea *client, PreviewWidget *preview,
                    [this](QWheelEvent *e) { OnWheel(e); });
 }
 
-QRect RedEyeController::Area() const {
+QRect PreviewPointer::Area() const {
   return PreviewArea(client_->width(), client_->height());
 }
 
-bool RedEyeController::Ready() const {
+bool PreviewPointer::Ready() const {
   return session_.hasImage() && !session_.placed().isNull() && !session_.composed().isNull();
 }
 
 // The current image as the tool sees it: its preview is redrawn in place when a stroke is
 // stored or dropped.
-retouch::RedEyeImage RedEyeController::Image() {
+retouch::RedEyeImage PreviewPointer::Image() {
   const workflow::ImageSlot &slot = slots_.current();
   if (slot.empty())
     return {};
@@ -72,7 +72,7 @@ retouch::RedEyeImage RedEyeController::Image() {
   return image;
 }
 
-void RedEyeController::OnMouse(QMouseEvent *event) {
+void PreviewPointer::OnMouse(QMouseEvent *event) {
   framing::PointerInput in;
   in.pos = event->position().toPoint();
   const Qt::MouseButtons held = event->buttons();
@@ -91,7 +91,7 @@ void RedEyeController::OnMouse(QMouseEvent *event) {
   OnPointer(in);
 }
 
-void RedEyeController::OnWheel(QWheelEvent *event) {
+void PreviewPointer::OnWheel(QWheelEvent *event) {
   if (!(event->modifiers() & Qt::ShiftModifier))
     return;
   // Some platforms report a Shift+wheel turn as horizontal.
@@ -104,7 +104,7 @@ void RedEyeController::ShowBrushPointer() {
   client_->setCursor(brushCursors_.For(tool_.brushSize(), client_->devicePixelRatioF()));
 }
 
-void RedEyeController::OnPointer(const framing::PointerInput &in) {
+void PreviewPointer::OnPointer(const framing::PointerInput &in) {
   const QRect area = Area();
   if (!area.contains(in.pos) || !Ready()) {
     client_->setCursor(Qt::ArrowCursor);
@@ -128,7 +128,7 @@ void RedEyeController::OnPointer(const framing::PointerInput &in) {
     redraw_(true);
 }
 
-void RedEyeController::BrushPointer(const framing::PointerInput &in) {
+void PreviewPointer::BrushPointer(const framing::PointerInput &in) {
   framing::PointerState &s = pointer_;
   s.pointerLoupe = true;
   const QRect area = Area();
@@ -164,7 +164,7 @@ void RedEyeController::BrushPointer(const framing::PointerInput &in) {
   s.commitPending = false;
 }
 
-void RedEyeController::TimerStep() {
+void PreviewPointer::TimerStep() {
   if (!Ready())
     return;
   framing::PointerState &s = pointer_;
@@ -194,7 +194,7 @@ void RedEyeController::TimerStep() {
   }
 }
 
-void RedEyeController::DrawLoupe() {
+void PreviewPointer::DrawLoupe() {
   const framing::PointerState &s = pointer_;
   if (!(s.pointerLoupe || s.timerLoupe) || !ShiftHeld() || session_.placed().isNull() ||
       !session_.hasImage())
@@ -209,12 +209,12 @@ void RedEyeController::DrawLoupe() {
   tool_.Update(r, session_.frame(), Image(), session_.tables(), view);
 }
 
-void RedEyeController::DiscardLayer() {
+void PreviewPointer::DiscardLayer() {
   if (tool_.hasLayer())
     tool_.DiscardLayer(Image());
 }
 
-std::unique_ptr<imaging::Image> RedEyeController::TakeLayer() {
+std::unique_ptr<imaging::Image> PreviewPointer::TakeLayer() {
   if (!tool_.hasLayer())
     return nullptr;
   return tool_.TakeLayer(Image());
