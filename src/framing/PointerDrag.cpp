@@ -18,11 +18,6 @@ void OnButtonDown(PointerState &s, const PointerInput &in, bool otherDown) {
   s.shiftAtPress = in.shift;
 }
 
-void OnButtonUp(PointerState &s, bool otherDown) {
-  if (!otherDown)
-    s.commitPending = true;
-}
-
 ZoneGeometry GeometryFor(const QRect &area, const CropFrame &frame) {
   return MakeZoneGeometry({area.x(), area.y(), area.width(), area.height()}, frame.frameRect);
 }

@@ -27,16 +27,10 @@ struct PointerState {
   QPoint previous;
   QPoint press;
   bool shiftAtPress = false;
-  // A button went up while the other was up: the next update with Shift stores the loupe.
-  bool commitPending = false;
-  // The pointer path, or the timer's Shift-without-movement path, has drawn a loupe.
-  bool pointerLoupe = false;
-  bool timerLoupe = false;
 };
 
 // Button bookkeeping before the pointer update. `otherDown`: the other button is held.
 void OnButtonDown(PointerState &s, const PointerInput &in, bool otherDown);
-void OnButtonUp(PointerState &s, bool otherDown);
 
 // The zone geometry for the preview area (client pixels) and the frame of `frame`.
 ZoneGeometry GeometryFor(const QRect &area, const CropFrame &frame);

@@ -273,6 +273,9 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
 const QStringList &MainWindow::infoLines() const {
   return images_->infoLines();
 }
+const RedEyeBrush &MainWindow::redEye() const {
+  return pointer_->redEye();
+}
 int MainWindow::currentIndex() const {
   return images_->slotSet().currentIndex();
 }
@@ -289,7 +292,7 @@ void MainWindow::SelectImage(int i) {
     return;
   strip->scrollToItem(strip->item(i));
   strip->repaint();
-  pointer_->DiscardLayer();
+  pointer_->redEye().DiscardLayer();
   if (images_->MakeCurrent(i)) {
     ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}); // the caption follows the frame
     editControls_->NewImage(images_->slotSet().current());
@@ -326,7 +329,7 @@ void MainWindow::SaveAndNext() {
     return; // nothing has changed, the red-eye layer included
   // The layer goes with the job; the preview is put back as the image without it, so what is
   // shown afterwards is what a second save would write.
-  job->layer = pointer_->TakeLayer();
+  job->layer = pointer_->redEye().TakeLayer();
   saveNext_->Hold(*job, i);
 
   c_.strip->SetSavedMark(i);
@@ -343,7 +346,7 @@ void MainWindow::SaveAndNext() {
 }
 
 void MainWindow::ReleaseFolderImages() {
-  pointer_->DiscardLayer();
+  pointer_->redEye().DiscardLayer();
   presenter_->Release();
   images_->Release();
 }

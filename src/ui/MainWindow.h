@@ -29,6 +29,7 @@ class ImageSequence;
 class PreviewPresenter;
 class PreviewWidget;
 class PreviewPointer;
+class RedEyeBrush;
 class SaveNext;
 
 class MainWindow : public QDialog {
@@ -65,7 +66,7 @@ public:
   PreviewWidget *preview() const { return preview_; }
   HelpWindow *helpWindow() const { return help_; }
   const editing::EditSession &session() const { return session_; }
-  const PreviewPointer &redEye() const { return *pointer_; }
+  const RedEyeBrush &redEye() const;
   int currentIndex() const;
   bool exportRunning() const;
   bool stagingBusy() const; // the next image is still being decoded ahead

@@ -3,8 +3,6 @@
 #include "editing/EditSession.h"
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
-#include "ui/PreviewWidget.h"
-#include "workflow/SlotSet.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -41,8 +39,8 @@ Qt::CursorShape PointerShape(const framing::DragResult &r) {
 PreviewPointer::PreviewPointer(ClientArea *client, PreviewWidget *preview,
                                editing::EditSession &session, workflow::SlotSet &slotSet,
                                std::function<void(bool)> redraw)
-    : client_(client), preview_(preview), session_(session), slots_(slotSet),
-      redraw_(std::move(redraw)) {
+    : client_(client), session_(session), redraw_(redraw),
+      redEye_(client, preview, session, slotSet, pointer_, std::move(redraw)) {
   for (auto signal :
        {&ClientArea::mousePressed, &ClientArea::mouseMoved, &ClientArea::mouseReleased})
     QObject::connect(client_, signal, client_, [this](QMouseEvent *e) { OnMouse(e); });
@@ -56,20 +54,6 @@ QRect PreviewPointer::Area() const {
 
 bool PreviewPointer::Ready() const {
   return session_.hasImage() && !session_.placed().isNull() && !session_.composed().isNull();
-}
-
-// The current image as the tool sees it: its preview is redrawn in place when a stroke is
-// stored or dropped.
-retouch::RedEyeImage PreviewPointer::Image() {
-  const workflow::ImageSlot &slot = slots_.current();
-  if (slot.empty())
-    return {};
-  retouch::RedEyeImage image;
-  image.source = slot.source.get();
-  image.preview = slots_.currentPreview();
-  image.previewFactor = slot.previewFactor;
-  image.orientation = slot.orientation;
-  return image;
 }
 
 void PreviewPointer::OnMouse(QMouseEvent *event) {
@@ -86,7 +70,7 @@ void PreviewPointer::OnMouse(QMouseEvent *event) {
     if (event->type() == QEvent::MouseButtonPress)
       framing::OnButtonDown(pointer_, in, held & other);
     else if (event->type() == QEvent::MouseButtonRelease)
-      framing::OnButtonUp(pointer_, held & other);
+      redEye_.ButtonUp(held & other);
   }
   OnPointer(in);
 }
@@ -96,12 +80,7 @@ void PreviewPointer::OnWheel(QWheelEvent *event) {
     return;
   // Some platforms report a Shift+wheel turn as horizontal.
   const QPoint d = event->angleDelta();
-  tool_.WheelBrush(d.y() != 0 ? d.y() : d.x());
-  ShowBrushPointer();
-}
-
-void RedEyeController::ShowBrushPointer() {
-  client_->setCursor(brushCursors_.For(tool_.brushSize(), client_->devicePixelRatioF()));
+  redEye_.Wheel(d.y() != 0 ? d.y() : d.x());
 }
 
 void PreviewPointer::OnPointer(const framing::PointerInput &in) {
@@ -110,114 +89,28 @@ void PreviewPointer::OnPointer(const framing::PointerInput &in) {
     client_->setCursor(Qt::ArrowCursor);
     return;
   }
-  framing::PointerState &s = pointer_;
-  s.previous = s.current;
-  s.current = in.pos;
+  pointer_.previous = pointer_.current;
+  pointer_.current = in.pos;
   if (in.shift) {
-    BrushPointer(in);
+    redEye_.Pointer(in);
     return;
   }
-  if (s.pointerLoupe) {
-    s.pointerLoupe = false;
-    redraw_(false);
-  }
-  s.commitPending = false;
-  const framing::DragResult r = session_.ApplyPointer(s, in, area);
+  redEye_.Leave();
+  const framing::DragResult r = session_.ApplyPointer(pointer_, in, area);
   client_->setCursor(PointerShape(r));
   if (r.changed)
     redraw_(true);
 }
 
-void PreviewPointer::BrushPointer(const framing::PointerInput &in) {
-  framing::PointerState &s = pointer_;
-  s.pointerLoupe = true;
-  const QRect area = Area();
-  const QRect frame = framing::FrameInClient(area, session_.frame());
-  if (frame.contains(in.pos)) {
-    ShowBrushPointer();
-    retouch::RedEyeInput r;
-    r.pointer = in.pos - area.topLeft();
-    r.press = s.press - area.topLeft();
-    r.commitPending = s.commitPending;
-    const bool pressInside = frame.contains(s.press);
-    bool update = false;
-    if (in.right) {
-      r.remove = update = pressInside;
-    } else if (in.left) {
-      r.add = update = pressInside;
-    } else {
-      session_.ComposeWithoutCounts();
-      update = true;
-    }
-    if (update) {
-      QImage view = session_.composedView(); // the loupe in screen pixels
-      tool_.Update(r, session_.frame(), Image(), session_.tables(), view, [this] {
-        session_.DrawPlaced();
-        session_.ComposeWithoutCounts();
-      });
-    }
-    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
-  } else if (frame.contains(s.previous)) {
-    session_.ComposeWithoutCounts(); // the loupe goes
-    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
-  }
-  s.commitPending = false;
-}
-
 void PreviewPointer::TimerStep() {
-  if (!Ready())
-    return;
-  framing::PointerState &s = pointer_;
-  const QRect area = Area();
-  const bool shift = ShiftHeld();
-  if (shift && !s.timerLoupe &&
-      framing::FrameInClient(area, session_.frame()).contains(s.current)) {
-    s.press = s.previous = s.current;
-    client_->setCursor(Qt::BusyCursor);
-    session_.ComposeWithoutCounts();
-    retouch::RedEyeInput r;
-    r.pointer = r.press = s.current - area.topLeft();
-    r.commitPending = s.commitPending;
-    QImage view = session_.composedView(); // the loupe in screen pixels
-    tool_.Update(r, session_.frame(), Image(), session_.tables(), view, [this] {
-      session_.DrawPlaced();
-      session_.ComposeWithoutCounts();
-    });
-    preview_->ShowPreview(&session_.composed(), session_.devicePixelRatio());
-    ShowBrushPointer();
-    s.timerLoupe = true;
-  } else if (!shift && s.timerLoupe) {
-    redraw_(false); // the loupe goes
-    client_->setCursor(Qt::SizeAllCursor);
-    tool_.ClearMask();
-    s.timerLoupe = false;
-  }
+  if (Ready())
+    redEye_.TimerStep(ShiftHeld());
 }
 
 void PreviewPointer::DrawLoupe() {
-  const framing::PointerState &s = pointer_;
-  if (!(s.pointerLoupe || s.timerLoupe) || !ShiftHeld() || session_.placed().isNull() ||
-      !session_.hasImage())
-    return;
-  const QRect area = Area();
-  if (!framing::FrameInClient(area, session_.frame()).contains(s.current))
-    return;
-  retouch::RedEyeInput r;
-  r.pointer = s.current - area.topLeft();
-  r.press = s.press - area.topLeft();
-  QImage view = session_.composedView(); // the loupe in screen pixels
-  tool_.Update(r, session_.frame(), Image(), session_.tables(), view);
-}
-
-void PreviewPointer::DiscardLayer() {
-  if (tool_.hasLayer())
-    tool_.DiscardLayer(Image());
-}
-
-std::unique_ptr<imaging::Image> PreviewPointer::TakeLayer() {
-  if (!tool_.hasLayer())
-    return nullptr;
-  return tool_.TakeLayer(Image());
+  const retouch::LoupeState &l = redEye_.loupe();
+  if ((l.pointerLoupe || l.timerLoupe) && ShiftHeld())
+    redEye_.DrawLoupe();
 }
 
 } // namespace quorvix::ui

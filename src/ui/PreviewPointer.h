@@ -1,18 +1,16 @@
 #pragma once
-// The pointer over the preview, beside the main window: without Shift a drag moves, scales or
-// turns the image under the crop frame; with Shift the pointer is the red-eye brush over a
-// loupe, which the window's timer also shows while Shift is held without movement. Shift and
-// the wheel change the brush size. The tool, its layer and the pointer bookkeeping live here;
-// the pixels are the edit session's.
+// Every pointer event over the preview, beside the main window: it keeps the pointer
+// bookkeeping, sets the pointer shape and hands each message to its tool. Without Shift a drag
+// moves, scales or turns the image under the crop frame (the edit session's frame); with Shift
+// the pointer is the red-eye brush over a loupe (RedEyeBrush), and Shift with the wheel sizes
+// the brush.
 //
 // Owned by the main window; user-interface thread only.
 
 #include "framing/PointerDrag.h"
-#include "retouch/RedEyeTool.h"
-#include "ui/BrushCursors.h"
+#include "ui/RedEyeBrush.h"
 
 #include <functional>
-#include <memory>
 
 class QMouseEvent;
 class QWheelEvent;
@@ -38,36 +36,25 @@ public:
 
   // The timer's step: the loupe follows Shift even while the pointer rests.
   void TimerStep();
-  // A recomposition while the loupe is up (a color change with Shift held) keeps it: drawn
-  // into the composed preview before it is shown.
+  // A recomposition while the loupe is up keeps it (see RedEyeBrush::DrawLoupe).
   void DrawLoupe();
-  // On an image change: the current image's preview loses the layer's corrections.
-  void DiscardLayer();
-  // For the export: the layer, or none; the preview is put back as the image without it.
-  std::unique_ptr<imaging::Image> TakeLayer();
 
-  const retouch::RedEyeTool &tool() const { return tool_; }
+  RedEyeBrush &redEye() { return redEye_; }
+  const RedEyeBrush &redEye() const { return redEye_; }
   const framing::PointerState &pointer() const { return pointer_; }
 
 private:
   void OnMouse(QMouseEvent *event);
   void OnWheel(QWheelEvent *event);
   void OnPointer(const framing::PointerInput &in);
-  void BrushPointer(const framing::PointerInput &in);
-  // The brush pointer of the current size, at the client's device pixel ratio.
-  void ShowBrushPointer();
-  retouch::RedEyeImage Image();
   QRect Area() const;
   bool Ready() const;
 
   ClientArea *client_;
-  PreviewWidget *preview_;
   editing::EditSession &session_;
-  workflow::SlotSet &slots_;
   std::function<void(bool)> redraw_;
   framing::PointerState pointer_;
-  retouch::RedEyeTool tool_;
-  BrushCursors brushCursors_;
+  RedEyeBrush redEye_; // after pointer_, which it shares
 };
 
 } // namespace quorvix::ui

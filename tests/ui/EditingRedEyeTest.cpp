@@ -11,7 +11,7 @@
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
-#include "ui/PreviewPointer.h"
+#include "ui/RedEyeBrush.h"
 #include "ui/ThumbnailStrip.h"
 
 #include <QDir>
@@ -213,7 +213,7 @@ TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
     GTEST_SKIP() << "this platform does not report the held Shift key";
   dlg_->OnTimer();
-  EXPECT_TRUE(dlg_->redEye().pointer().timerLoupe);
+  EXPECT_TRUE(dlg_->redEye().loupe().timerLoupe);
   EXPECT_EQ(dlg_->clientArea()->cursor().hotSpot(), QPoint(15, 15));
   EXPECT_FALSE(dlg_->redEye().tool().hasLayer());
   const imaging::Image &shown = *dlg_->preview()->image();
@@ -231,7 +231,7 @@ TEST_F(EditingRedEye, ShiftWithoutMovementShowsTheLoupeFromTheTimer) {
   EXPECT_EQ(changedOutside, 0);
   QTest::keyRelease(dlg_->controls().strip, Qt::Key_Shift);
   dlg_->OnTimer();
-  EXPECT_FALSE(dlg_->redEye().pointer().timerLoupe);
+  EXPECT_FALSE(dlg_->redEye().loupe().timerLoupe);
   EXPECT_EQ(dlg_->clientArea()->cursor().shape(), Qt::SizeAllCursor);
   // The loupe is gone again: the composed picture is as before.
   const imaging::Image &after = *dlg_->preview()->image();

@@ -11,7 +11,7 @@
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
-#include "ui/PreviewPointer.h"
+#include "ui/RedEyeBrush.h"
 #include "ui/ThumbnailStrip.h"
 
 #include <QCheckBox>

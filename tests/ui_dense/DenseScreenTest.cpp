@@ -12,7 +12,7 @@
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
 #include "ui/PreviewWidget.h"
-#include "ui/RedEyeController.h"
+#include "ui/RedEyeBrush.h"
 #include "ui/WindowFixture.h"
 
 #include <QFile>
