@@ -41,7 +41,10 @@ float ExifDpi(uint32_t num, uint32_t den, int unit) {
 }
 
 // Reads the fields of IFD0 it needs, each through a small read (the entries first, then the
-// values they point to), so neither the rest of the block nor its thumbnail is read.
+// values they point to), so neither the rest of the block nor its thumbnail is read. Values are
+// read as the common readers read them: where they are stored (in the entry when the whole
+// value fits its four bytes, else at the offset it gives, all of it inside the block), and of
+// several values the first.
 ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
   ExifHead head;
   constexpr uint64_t kId = 6; // "Exif\0\0"
@@ -67,28 +70,50 @@ ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
     return head;
   const uint64_t count = std::min<uint64_t>(u16(c), (size - ifd - 2) / 12);
   constexpr uint32_t kShort = 3, kLong = 4, kRational = 5;
-  uint64_t xAt = 0, yAt = 0; // where the rationals lie, 0: none
-  int unit = 2;
-  bool haveOrientation = false;
+  // Where the first of an entry's values lies (an offset in the file), 0 when the value does
+  // not lie inside the block. `entryAt` is the entry's own offset, `e` its bytes.
+  const auto firstValueAt = [&](uint64_t entryAt, const uint8_t *e, uint64_t width) -> uint64_t {
+    const uint64_t bytes = uint64_t(u32(e + 4)) * width;
+    if (bytes <= 4)
+      return entryAt + 8;
+    const uint64_t at = u32(e + 8);
+    return at <= size && bytes <= size - at ? base + at : 0;
+  };
+  uint64_t xAt = 0, yAt = 0; // where the first rationals lie, 0: none
+  uint64_t orientationAt = 0, unitAt = 0;
+  uint32_t orientationType = 0, unitType = 0;
+  bool haveOrientation = false, haveUnit = false;
   for (uint64_t i = 0; i < count; ++i) {
-    const uint8_t *e = in.bytes(base + ifd + 2 + 12 * i, 12);
+    const uint64_t entryAt = base + ifd + 2 + 12 * i;
+    const uint8_t *e = in.bytes(entryAt, 12);
     if (!e)
       return head;
     const uint32_t tag = u16(e), type = u16(e + 2), n = u32(e + 4);
     if (n == 0)
       continue;
+    const uint64_t width = type == kShort ? 2 : type == kLong ? 4 : type == kRational ? 8 : 0;
     if (tag == 274 && !haveOrientation) {
       haveOrientation = true;
-      if (type == kShort || type == kLong)
-        head.orientation = OrientationFromTag(type == kShort ? long(u16(e + 8)) : long(u32(e + 8)));
+      if (type == kShort || type == kLong) {
+        orientationAt = firstValueAt(entryAt, e, width);
+        orientationType = type;
+      }
     } else if ((tag == 282 || tag == 283) && type == kRational) {
-      const uint64_t at = u32(e + 8);
-      if (at + 8 <= size)
-        (tag == 282 ? xAt : yAt) = base + at;
+      (tag == 282 ? xAt : yAt) = firstValueAt(entryAt, e, width);
     } else if (tag == 296) {
-      unit = type == kShort ? int(u16(e + 8)) : 0;
+      haveUnit = true;
+      unitAt = type == kShort || type == kLong ? firstValueAt(entryAt, e, width) : 0;
+      unitType = type;
     }
   }
+  // The values, read after the entries (a file's bytes stay valid until the next read only).
+  const auto integer = [&](uint64_t at, uint32_t type) -> long {
+    const uint8_t *v = at ? in.bytes(at, type == kShort ? 2 : 4) : nullptr;
+    return !v ? -1 : type == kShort ? long(u16(v)) : long(u32(v));
+  };
+  if (orientationAt)
+    head.orientation = OrientationFromTag(integer(orientationAt, orientationType));
+  const int unit = haveUnit ? int(integer(unitAt, unitType)) : 2; // none: inches, as TIFF has it
   const auto dpi = [&](uint64_t at) {
     const uint8_t *r = at ? in.bytes(at, 8) : nullptr;
     return r ? ExifDpi(u32(r), u32(r + 4), unit) : 0.0f;
@@ -101,7 +126,9 @@ ExifHead ReadExifHead(JpegSegmentWalker &in, const JpegSegment &s) {
   return head;
 }
 
-// Segments as the decoder reads them, up to the frame header.
+// Segments as the decoder reads them, up to the first scan: the JFIF and EXIF blocks count
+// wherever they lie before it (some writers put them after the frame header), as the decoder
+// and the metadata reader take them.
 ProbeResult Parse(JpegSegmentWalker &in) {
   ProbeResult result;
   JpegSegment s;
@@ -110,11 +137,12 @@ ProbeResult Parse(JpegSegmentWalker &in) {
     return result;
   }
   result.status = ProbeStatus::Corrupt;
-  bool haveJfif = false, haveExif = false;
+  bool haveJfif = false, haveExif = false, haveFrame = false;
+  float jfifX = 0, jfifY = 0;
   ExifHead exif;
   while (in.next(s)) {
     if (s.code == jpeg::kSoi || s.code == jpeg::kEoi || s.code == jpeg::kSos)
-      break; // SOI again, EOI or SOS before a frame header
+      break; // SOI again, EOI or the first scan
     if (s.code == jpeg::kApp0 && !haveJfif && s.size >= 14) {
       const uint8_t *j = in.bytes(s.payload, 12);
       if (!j)
@@ -126,8 +154,8 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         const float y = float(Be16(j + 10));
         const float factor = units == 1 ? 1.0f : units == 2 ? 2.54f : 0.0f;
         if (x > 0 && y > 0) {
-          result.info.dpiX = x * factor;
-          result.info.dpiY = y * factor;
+          jfifX = x * factor;
+          jfifY = y * factor;
         }
       }
     } else if (s.code == jpeg::kApp1 && !haveExif && s.size >= 6) {
@@ -136,7 +164,7 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         haveExif = true;
         exif = ReadExifHead(in, s);
       }
-    } else if (IsSof(s.code)) {
+    } else if (IsSof(s.code) && !haveFrame) {
       const uint8_t *f = s.size >= 6 ? in.bytes(s.payload, 6) : nullptr;
       if (!f)
         break;
@@ -161,17 +189,20 @@ ProbeResult Parse(JpegSegmentWalker &in) {
         info.colorClass = JpegColorClass::Cmyk;
       else
         info.colorClass = JpegColorClass::Other;
-      info.orientation = exif.orientation;
-      if (result.info.dpiX <= 0) {
-        info.dpiX = exif.dpiX;
-        info.dpiY = exif.dpiY;
-      }
-      result.status = ProbeStatus::Ok;
-      return result;
+      haveFrame = true;
     }
   }
-  if (in.end() == WalkEnd::ReadError)
-    result.status = ProbeStatus::ReadError;
+  if (!haveFrame) {
+    if (in.end() == WalkEnd::ReadError)
+      result.status = ProbeStatus::ReadError;
+    return result;
+  }
+  // A file damaged or cut after its frame header still has one: what was found counts.
+  JpegInfo &info = result.info;
+  info.orientation = exif.orientation;
+  info.dpiX = jfifX > 0 ? jfifX : exif.dpiX;
+  info.dpiY = jfifX > 0 ? jfifY : exif.dpiY;
+  result.status = ProbeStatus::Ok;
   return result;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What a JPEG header says, read without decoding any pixel: size, color class, progressive or
 // not, the EXIF orientation and the resolution (from the JFIF header, else from EXIF). Reads
-// markers up to the frame header only, and of an EXIF block only the few fields of its first
-// directory, so a 24 MP file with a large EXIF block costs a few small reads. Threads: any; the
-// functions keep no state between calls.
+// the segment headers up to the first scan (the JFIF and EXIF blocks count before or after the
+// frame header, as the decoder and the metadata reader take them), and of an EXIF block only
+// the few fields of its first directory, so a 24 MP file with a large EXIF block costs a few
+// small reads. Threads: any; the functions keep no state between calls.
 
 #include "imaging/Orientation.h"
 
@@ -41,7 +42,10 @@ struct JpegInfo {
   float dpiX = 0;
   float dpiY = 0;
   // EXIF Orientation of IFD0 (SHORT, or LONG as some writers store it); Normal when there is
-  // none or its value is not 1 to 8. Width and height above are the stored ones.
+  // none or its value is not 1 to 8. Of several values the first counts, read where it is
+  // stored (in the entry, or at its offset when the values take more than four bytes), as
+  // the common readers take it; the resolution's entries are read the same way. Width and
+  // height above are the stored ones.
   Orientation orientation = Orientation::Normal;
 };
 

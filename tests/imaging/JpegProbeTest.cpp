@@ -2,6 +2,7 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"
 #include "support/Fixtures.h"
+#include "support/HostileFixtures.h"
 #include "support/MetadataFixtures.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,44 @@ TEST(JpegProbe, ResolutionFromJfifElseExif) {
     ASSERT_EQ(d.status, DecodeStatus::Ok);
     EXPECT_FLOAT_EQ(d.image.dpiX(), c.dpiX > 0 ? c.dpiX : 96.0f);
     EXPECT_FLOAT_EQ(d.image.dpiY(), c.dpiY > 0 ? c.dpiY : 96.0f);
+  }
+}
+
+// The resolution's entries read as the orientation's are: each value where it is stored, of
+// several the first, and the EXIF block also after the frame header.
+TEST(JpegProbe, ExifResolutionIsReadWhereItLies) {
+  using testing::RawIfdEntry;
+  const RawIfdEntry x300{282, 5, 1, {300, 1}}, y200{283, 5, 1, {200, 1}};
+  struct Case {
+    const char *name;
+    std::vector<RawIfdEntry> ifd0;
+    float dpiX, dpiY;
+  } cases[] = {
+      {"inches", {x300, y200, {296, 3, 1, {2}}}, 300, 200},
+      {"unit, count 3 at an offset: the first", {x300, y200, {296, 3, 3, {3, 2, 2}}}, 762, 508},
+      {"unit as LONG", {x300, y200, {296, 4, 1, {3}}}, 762, 508},
+      {"unit past the block", {x300, y200, {296, 3, 3, {}, 4000}}, 0, 0},
+      {"XResolution, count 2: the first", {{282, 5, 2, {300, 1, 72, 1}}, y200}, 300, 200},
+      {"XResolution past the block", {{282, 5, 1, {}, 4000}, y200}, 0, 0},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    for (bool afterFrame : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (afterFrame ? ", after the frame header" : ""));
+      std::vector<uint8_t> bytes =
+          testing::JpegWithRawMarkers({{0xE1, testing::RawExifApp1(c.ifd0)}}, 32, 24);
+      ASSERT_EQ(bytes[3], 0xE0);
+      bytes.erase(bytes.begin() + 2, bytes.begin() + 20); // no JFIF density
+      if (afterFrame)
+        bytes = testing::MoveSegmentAfterFrame(bytes, 0xE1);
+      testing::WriteFile(dir / "r.jpg", bytes);
+      for (const ProbeResult &p :
+           {ProbeJpeg(bytes.data(), bytes.size()), ProbeJpegFile(dir / "r.jpg")}) {
+        ASSERT_EQ(p.status, ProbeStatus::Ok);
+        EXPECT_FLOAT_EQ(p.info.dpiX, c.dpiX);
+        EXPECT_FLOAT_EQ(p.info.dpiY, c.dpiY);
+      }
+    }
   }
 }
 

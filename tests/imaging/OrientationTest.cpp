@@ -4,6 +4,7 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/Metadata.h"
 #include "support/Fixtures.h"
+#include "support/HostileFixtures.h"
 #include "support/MetadataFixtures.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,63 @@ TEST(Orientation, TagIsReadFromTheHeaderTheDecodeAndTheMetadata) {
     EXPECT_EQ(d.info.orientation, c.want);
     EXPECT_EQ(d.image.width(), 24); // the stored pixels, as stored
     EXPECT_EQ(md.orientation(), c.want);
+  }
+}
+
+// Entries no metadata library writes, read as exiftool, Exiv2 and Pillow read them: the value
+// where it is stored (in the entry when it fits four bytes, else at its offset), and of
+// several values the first. The metadata reader (Exiv2) and the header probe agree on each,
+// and on the EXIF block wherever it lies before the first scan.
+TEST(Orientation, StoredValueIsReadWhereItLies) {
+  using testing::RawIfdEntry;
+  const RawIfdEntry make{0x010F, 2, 4, {'C', 'a', 'm', 0}};
+  struct Case {
+    const char *name;
+    std::vector<RawIfdEntry> ifd0;
+    bool bigEndian;
+    Orientation want;
+  } cases[] = {
+      {"SHORT, count 1", {{274, 3, 1, {6}}}, false, Orientation::Rotate90},
+      {"SHORT, count 3 at an offset: the first",
+       {{274, 3, 3, {6, 6, 6}}},
+       false,
+       Orientation::Rotate90},
+      {"SHORT, count 3 at an offset, big-endian",
+       {{274, 3, 3, {8, 1, 1}}},
+       true,
+       Orientation::Rotate270},
+      {"SHORT, count 2 in the entry: the first",
+       {{274, 3, 2, {3, 6}}},
+       false,
+       Orientation::Rotate180},
+      {"LONG, count 2 at an offset: the first",
+       {{274, 4, 2, {5, 1}}},
+       false,
+       Orientation::Transpose},
+      // Offset 8 is IFD0 itself: Exiv2 takes the first SHORT there, the entry count 2 (exiftool
+      // calls such an offset suspicious and reads none).
+      {"SHORT, count 3 at offset 8", {{274, 3, 3, {}, 8}, make}, false, Orientation::MirrorH},
+      {"SHORT, count 3 past the block", {{274, 3, 3, {}, 4000}}, false, Orientation::Normal},
+      {"count 0", {{274, 3, 0, {6}}}, false, Orientation::Normal},
+  };
+  testing::TempDir dir;
+  for (const Case &c : cases) {
+    for (bool afterFrame : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (afterFrame ? ", after the frame header" : ""));
+      std::vector<uint8_t> bytes =
+          testing::JpegWithRawMarkers({{0xE1, testing::RawExifApp1(c.ifd0, c.bigEndian)}}, 24, 16);
+      if (afterFrame) {
+        bytes = testing::MoveSegmentAfterFrame(bytes, 0xE1);
+        ASSERT_GT(testing::EntropyStart(bytes), 0u);
+      }
+      testing::WriteFile(dir / "o.jpg", bytes);
+      EXPECT_EQ(ReadMetadata(bytes).orientation(), c.want);
+      EXPECT_EQ(ProbeJpeg(bytes.data(), bytes.size()).info.orientation, c.want);
+      EXPECT_EQ(ProbeJpegFile(dir / "o.jpg").info.orientation, c.want);
+      const DecodeResult d = DecodeJpeg(bytes.data(), bytes.size());
+      ASSERT_EQ(d.status, DecodeStatus::Ok);
+      EXPECT_EQ(d.info.orientation, c.want);
+    }
   }
 }
 

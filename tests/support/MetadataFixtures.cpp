@@ -121,4 +121,29 @@ std::vector<uint8_t> JpegWithMarkers(const imaging::MarkerSet &set, int width, i
   return JpegWithRawMarkers(raw, width, height);
 }
 
+std::vector<uint8_t> MoveSegmentAfterFrame(const std::vector<uint8_t> &jpeg, int code) {
+  // Segments from after SOI up to the first SOS; each is FF, code, two length bytes, payload.
+  std::size_t moved = 0, movedSize = 0, frameEnd = 0;
+  for (std::size_t i = 2; i + 4 <= jpeg.size() && jpeg[i + 1] != 0xDA;) {
+    const int c = jpeg[i + 1];
+    const std::size_t size = 2 + (std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    if (c == code && !movedSize) {
+      moved = i;
+      movedSize = size;
+    }
+    if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC && !frameEnd)
+      frameEnd = i + size;
+    i += size;
+  }
+  if (!movedSize || !frameEnd || moved > frameEnd)
+    return jpeg;
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(moved));
+  out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(moved + movedSize),
+             jpeg.begin() + std::ptrdiff_t(frameEnd));
+  out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(moved),
+             jpeg.begin() + std::ptrdiff_t(moved + movedSize));
+  out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(frameEnd), jpeg.end());
+  return out;
+}
+
 } // namespace quorvix::testing

@@ -43,4 +43,8 @@ std::vector<uint8_t> JpegWithMarkers(const imaging::MarkerSet &set, int width = 
 std::vector<uint8_t> JpegWithRawMarkers(const std::vector<std::pair<int, std::vector<uint8_t>>> &m,
                                         int width = 32, int height = 24);
 
+// `jpeg` with its first segment of marker `code` moved to just after the frame header (SOFn),
+// where some writers put their metadata; unchanged when it has no such segment.
+std::vector<uint8_t> MoveSegmentAfterFrame(const std::vector<uint8_t> &jpeg, int code);
+
 } // namespace quorvix::testing
