@@ -1,9 +1,16 @@
 #include "settings/FolderNames.h"
 
+#include <QFile>
+
 namespace quorvix::settings {
 
 const QString kForbiddenCharsMessage =
     QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |          \n\n");
+
+bool FitsPathLimit(const QString &path) {
+  // Every character takes at least one byte: a longer text needs no encoding to be refused.
+  return path.size() <= kMaxPathBytes && QFile::encodeName(path).size() <= kMaxPathBytes;
+}
 
 bool IsForbiddenNameChar(QChar c) {
   switch (c.unicode()) {

@@ -4,10 +4,18 @@
 
 #include <QString>
 
+#include <climits>
+
 namespace quorvix::settings {
 
 // Longest text taken from a folder field.
 inline constexpr int kMaxFolderText = 259;
+
+// Longest path the platform takes, in the bytes the file system is given (its limit counts
+// the closing null).
+inline constexpr int kMaxPathBytes = PATH_MAX - 1;
+// Whether `path` is within kMaxPathBytes; a longer one is refused before the disk is asked.
+bool FitsPathLimit(const QString &path);
 
 // The nine characters \ / : * ? " < > |, plus control characters, which no file system we
 // write to takes in a name.

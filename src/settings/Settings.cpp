@@ -44,6 +44,13 @@ int32_t EntryOrAuto(int32_t entry, int entryCount) {
   return entry >= 0 && entry < entryCount ? entry : 0;
 }
 
+// A folder longer than the platform takes could never be opened or written to, and
+// every check of it would be work for nothing: it reads as the default.
+QString FolderOrDefault(const KeyAccess &keys, Key key) {
+  QString folder = keys.String(key);
+  return FitsPathLimit(folder) ? folder : DefaultString(key);
+}
+
 int32_t ZeroToThreeOrZero(int32_t v) {
   return v >= 0 && v <= 3 ? v : 0;
 }
@@ -70,10 +77,10 @@ Settings LoadSettings(const SettingsStore &store) {
   s.showHistogram = keys.Int(Key::ShowHistogram);
   const int32_t windowWidth = keys.Int(Key::WindowWidth);
   const int32_t windowHeight = keys.Int(Key::WindowHeight);
-  s.lastInputFolder = keys.String(Key::LastInputFolder);
-  s.chosenInputFolder = keys.String(Key::ChosenInputFolder);
+  s.lastInputFolder = FolderOrDefault(keys, Key::LastInputFolder);
+  s.chosenInputFolder = FolderOrDefault(keys, Key::ChosenInputFolder);
   s.outputSubfolder = CleanRelativeFolderName(keys.String(Key::OutputSubfolder));
-  s.chosenOutputFolder = keys.String(Key::ChosenOutputFolder);
+  s.chosenOutputFolder = FolderOrDefault(keys, Key::ChosenOutputFolder);
 
   // The color keys belong to the policy they were written under; under reset they are stale.
   if (colorPolicy == 0) {

@@ -54,7 +54,8 @@ struct Settings {
 // their lists, a preset unit or quarter-turn state outside 0...3 read as 0; a color policy
 // other than 0 and 1 reads as Store; a window size that is not positive reads as 720 x 600;
 // the output sub-folder is cleaned as the settings dialog cleans what it writes
-// (CleanRelativeFolderName).
+// (CleanRelativeFolderName); a folder longer than the platform takes (FitsPathLimit) reads as
+// its default.
 Settings LoadSettings(const SettingsStore &store);
 
 // Writes every key once: the blocks of both tables, the selections and options, the color

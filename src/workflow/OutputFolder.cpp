@@ -1,28 +1,13 @@
 #include "workflow/OutputFolder.h"
 
+#include "settings/FolderNames.h"
 #include "workflow/FolderAccess.h"
+#include "workflow/FolderWalk.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace quorvix::workflow {
-
-namespace {
-
-// The nearest of `folder` and its parents that exists, when it is not a folder.
-std::filesystem::path FileInTheWay(const std::filesystem::path &folder) {
-  std::error_code ec;
-  for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
-    const std::filesystem::file_status st = std::filesystem::status(p, ec);
-    if (std::filesystem::exists(st))
-      return std::filesystem::is_directory(st) ? std::filesystem::path() : p;
-    if (p == p.parent_path())
-      break;
-  }
-  return {};
-}
-
-} // namespace
 
 const QString kCoincideMessage = QStringLiteral(
     "\nInput and output folders may not coincide. Choose another output folder.          \n\n");
@@ -45,28 +30,25 @@ QString ShowOutputFolderText(const QString &outputFolder) {
 }
 
 std::error_code CreateFolders(const std::filesystem::path &folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec)
-    return ec;
-  // create_directories reports nothing for a name that exists already, whatever it is.
-  if (!std::filesystem::is_directory(folder, ec))
-    return ec ? ec : std::make_error_code(std::errc::not_a_directory);
-  return {};
+  return WalkFolders(folder, true, *DiskSteps()).ec;
 }
 
 PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFolder,
-                                  const MakeFolders &make) {
+                                  const MakeFolders &make, FolderSteps *look) {
   if (inLast == outputFolder)
     return {PrepareOutcome::Coincide, {}};
   if (outputFolder.isEmpty())
     return {PrepareOutcome::Failed, QStringLiteral("no folder is set")};
+  if (!settings::FitsPathLimit(outputFolder))
+    return {PrepareOutcome::Failed,
+            FolderFailureReason(std::make_error_code(std::errc::filename_too_long))};
   const std::filesystem::path path(QFile::encodeName(outputFolder).toStdString());
   const std::error_code ec = make(path);
   if (!ec)
     return {PrepareOutcome::Ready, {}};
   // A file where a folder should be is the one cause the user can fix by name.
-  const std::filesystem::path file = FileInTheWay(path);
+  std::unique_ptr<FolderSteps> disk = look ? nullptr : DiskSteps();
+  const std::filesystem::path file = WalkFolders(path, false, look ? *look : *disk).inTheWay;
   if (file.empty())
     return {PrepareOutcome::Failed, FolderFailureReason(ec)};
   if (file == path)

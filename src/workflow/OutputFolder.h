@@ -38,16 +38,22 @@ struct PrepareResult {
 extern const QString kCoincideMessage;
 
 // Creates a folder and its missing parents; the error of the creation, none when the folder
-// exists afterwards. The program uses CreateFolders; tests pass failures that a process
-// running as root would never meet (no permission, a read-only disk).
+// exists afterwards. The program uses CreateFolders, which walks the path once (WalkFolders);
+// tests pass failures that a process running as root would never meet (no permission, a
+// read-only disk).
 using MakeFolders = std::function<std::error_code(const std::filesystem::path &)>;
 std::error_code CreateFolders(const std::filesystem::path &folder);
 
+class FolderSteps;
+
 // The coincidence test compares the two strings character by character (case-sensitive, no
 // separator clean-up); a folder that differs only in case or by a trailing separator passes
-// and meets the export's own never-over-the-source rule. Then missing folders, parents
-// included, are created.
+// and meets the export's own never-over-the-source rule. A folder longer than the platform
+// takes is refused before the disk is asked. Then missing folders, parents included, are
+// created; when that fails, one walk down the path (through `look`, the disk when null) finds
+// a file in the way.
 PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFolder,
-                                  const MakeFolders &make = CreateFolders);
+                                  const MakeFolders &make = CreateFolders,
+                                  FolderSteps *look = nullptr);
 
 } // namespace quorvix::workflow

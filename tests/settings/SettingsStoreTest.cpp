@@ -1,3 +1,4 @@
+#include "settings/FolderNames.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
 #include "support/Fixtures.h"
@@ -198,6 +199,34 @@ TEST_F(StoreTest, HandEditedValues) {
 
   SaveSettings(store, s);
   EXPECT_EQ(store.GetProfileInt(kSection, "utilcol", -1), 2);
+}
+
+// A folder longer than the platform takes reads as its default; one at the limit is kept.
+TEST_F(StoreTest, FoldersLongerThanThePlatformTakesReadAsTheirDefaults) {
+  const QString atLimit = "/" + QString(kMaxPathBytes - 1, 'a');
+  const QString over = "/" + QString(kMaxPathBytes, 'a');
+  const QString huge = "/" + QString(1 << 20, 'a');
+  const QString wideOver = "/" + QString(kMaxPathBytes / 2, QChar(0x4E2D)); // 3 bytes each
+  {
+    SettingsStore store;
+    store.WriteProfileString(kSection, "inlast", over);
+    store.WriteProfileString(kSection, "inspec", atLimit);
+    store.WriteProfileString(kSection, "outspec", huge);
+    store.WriteProfileString(kSection, "outrel", huge.mid(1));
+    store.Sync();
+  }
+  Settings s = LoadSettings(SettingsStore());
+  const QString root = DefaultString(Key::LastInputFolder);
+  EXPECT_EQ(s.lastInputFolder, root);
+  EXPECT_EQ(s.chosenInputFolder, atLimit);
+  EXPECT_EQ(s.chosenOutputFolder, root);
+  EXPECT_EQ(s.outputSubfolder.size(), 259); // cut as the settings dialog cuts it
+  {
+    SettingsStore store;
+    store.WriteProfileString(kSection, "inlast", wideOver); // within in characters, not bytes
+    store.Sync();
+  }
+  EXPECT_EQ(LoadSettings(SettingsStore()).lastInputFolder, root);
 }
 
 TEST_F(StoreTest, GetProfileIntTakesOnly32BitIntegers) {

@@ -1,6 +1,8 @@
 #include "workflow/OutputFolder.h"
 
+#include "settings/FolderNames.h"
 #include "support/Fixtures.h"
+#include "workflow/FolderWalk.h"
 #include "workflow/export/ExportJob.h"
 
 #include <QDir>
@@ -96,6 +98,105 @@ TEST(OutputFolder, AFailureNamesItsReason) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "file"));
+}
+
+// The disk, counting what a walk asks of it.
+class CountingSteps : public FolderSteps {
+public:
+  std::error_code Start(bool fromRoot) override { return disk_->Start(fromRoot); }
+  EntryKind Look(const std::string &name, std::error_code &ec) override {
+    ++looks;
+    singleNames = singleNames && !name.empty() && name.find('/') == std::string::npos;
+    return disk_->Look(name, ec);
+  }
+  std::error_code Make(const std::string &name) override {
+    ++makes;
+    return disk_->Make(name);
+  }
+  std::error_code Enter(const std::string &name) override { return disk_->Enter(name); }
+
+  int looks = 0, makes = 0;
+  bool singleNames = true;
+
+private:
+  std::unique_ptr<FolderSteps> disk_ = DiskSteps();
+};
+
+int NameCount(const std::filesystem::path &p) {
+  int n = 0;
+  for (const auto &part : p.relative_path())
+    n += !part.empty();
+  return n;
+}
+
+// A long path is walked once, one name at a time: the cost grows with its length, not with the
+// square of it, whether folders are made or a file in the way is looked for.
+TEST(OutputFolder, EachNameOfAPathIsLookedAtOnce) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "file", {1});
+  std::filesystem::path deep = dir / "new", blocked = dir / "file";
+  for (int i = 0; i < 1000; ++i) {
+    deep /= "d";
+    blocked /= "b";
+  }
+  ASSERT_LT(deep.native().size(), std::size_t(settings::kMaxPathBytes));
+  const int base = NameCount(dir.path());
+
+  CountingSteps made;
+  const FolderWalk walk = WalkFolders(deep, true, made);
+  EXPECT_FALSE(walk.ec) << walk.ec.message();
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_EQ(made.looks, NameCount(deep));
+  EXPECT_EQ(made.makes, 1001);
+  EXPECT_TRUE(made.singleNames);
+
+  CountingSteps looked;
+  const PrepareResult r = PrepareOutputFolder(Q(dir.path()), Q(blocked), CreateFolders, &looked);
+  EXPECT_EQ(r.outcome, PrepareOutcome::Failed);
+  EXPECT_EQ(r.reason, "the file " + Q(dir / "file") + " is in the way");
+  EXPECT_EQ(looked.looks, base + 1); // down to the file, and no further
+  EXPECT_EQ(looked.makes, 0);
+  EXPECT_TRUE(looked.singleNames);
+
+  // Relative paths, doubled and trailing separators.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  CountingSteps relative;
+  EXPECT_FALSE(WalkFolders("new//d/./d/", false, relative).ec);
+  EXPECT_EQ(relative.looks, 3);
+  EXPECT_EQ(WalkFolders("file/x", true, relative).inTheWay, "file");
+  EXPECT_EQ(WalkFolders("nothing/x", false, relative).ec, std::errc::no_such_file_or_directory);
+  std::filesystem::current_path(cwd);
+}
+
+// A folder longer than the platform takes is refused before the disk is asked.
+TEST(OutputFolder, APathLongerThanThePlatformTakesIsRefusedUntouched) {
+  testing::TempDir dir;
+  const QString in = Q(dir.path());
+  const QString base = in + "/";
+  int made = 0;
+  const MakeFolders counting = [&made](const std::filesystem::path &) {
+    ++made;
+    return std::make_error_code(std::errc::permission_denied);
+  };
+  const auto padded = [&](int bytes) { return base + QString(bytes - base.size(), 'x'); };
+  struct Case {
+    const char *what;
+    QString folder;
+    QString reason;
+    int makes;
+  } cases[] = {
+      {"at the limit: asked", padded(settings::kMaxPathBytes), "permission denied", 1},
+      {"one byte over", padded(settings::kMaxPathBytes + 1), "the name is too long", 0},
+      {"ten megabytes", padded(10 << 20), "the name is too long", 0},
+  };
+  for (const Case &c : cases) {
+    made = 0;
+    const PrepareResult r = PrepareOutputFolder(in, c.folder, counting);
+    EXPECT_EQ(r.outcome, PrepareOutcome::Failed) << c.what;
+    EXPECT_EQ(r.reason, c.reason) << c.what;
+    EXPECT_EQ(made, c.makes) << c.what;
+  }
 }
 
 } // namespace
