@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace {
 std::atomic<int> gFailWriteCountdown{0};
 std::atomic<int> gFailWriteErrno{0};
 std::atomic<int> gFailOpenErrno{0};
+std::atomic<int> gFailSyncErrno{0};
+std::atomic<int> gFailRenameErrno{0};
 std::atomic<unsigned> gTempCounter{0};
 
 WriteStatus StatusOf(int err) {
@@ -53,17 +56,35 @@ ssize_t WriteOnce(int fd, const void *data, std::size_t size) {
   return ::write(fd, data, size);
 }
 
-std::string TempSuffix() {
+constexpr std::string_view kTempPrefix = ".quorvix-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kRandomLength = 8;
+constexpr char kRandomDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".quorvix-<pid>-<random>.tmp": hidden and not "*.jpg", so no folder listing picks it up.
+std::string TemporaryName() {
   const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  const unsigned long long mix = (static_cast<unsigned long long>(ticks) * 0x9E3779B97F4A7C15ull) ^
-                                 (static_cast<unsigned long long>(::getpid()) << 20) ^
-                                 gTempCounter.fetch_add(1);
-  static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string s;
-  unsigned long long v = mix;
-  for (int i = 0; i < 8; ++i, v /= 36)
-    s += kDigits[v % 36];
+  unsigned long long v = (static_cast<unsigned long long>(ticks) * 0x9E3779B97F4A7C15ull) ^
+                         (static_cast<unsigned long long>(gTempCounter.fetch_add(1)) << 40);
+  std::string s(kTempPrefix);
+  s += std::to_string(::getpid());
+  s += '-';
+  for (std::size_t i = 0; i < kRandomLength; ++i, v /= 36)
+    s += kRandomDigits[v % 36];
+  s += kTempSuffix;
   return s;
+}
+
+bool SameInode(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// After an exclusive lock on `fd` was had: whether `path` still names that file (a cleaner
+// that took the lock first has unlinked it).
+bool StillNamed(int fd, const std::filesystem::path &path) {
+  struct stat byFd, byName;
+  return ::fstat(fd, &byFd) == 0 && byFd.st_nlink > 0 && ::lstat(path.c_str(), &byName) == 0 &&
+         SameInode(byFd, byName);
 }
 
 } // namespace
@@ -102,9 +123,14 @@ void SafeFileWriter::abandon() {
     ::close(fd_);
     fd_ = -1;
   }
+  // The name goes before the lock, so no cleaner ever meets our file unlocked.
   if (open_) {
     ::unlink(temp_.c_str());
     open_ = false;
+  }
+  if (lockFd_ >= 0) {
+    ::close(lockFd_);
+    lockFd_ = -1;
   }
 }
 
@@ -132,22 +158,32 @@ WriteStatus SafeFileWriter::open(const std::filesystem::path &target,
   if (const int err = gFailOpenErrno.load())
     return fail(err);
 
-  // Hidden and ending in .tmp, so a folder listing of *.jpg never picks it up. O_EXCL makes
-  // the name ours alone; the kernel applies the umask to 0644.
-  std::string base(1, '.');
-  base.append(target.filename().string(), 0, 200); // stay under NAME_MAX with the suffix
-  base.push_back('.');
+  // O_EXCL makes the name ours alone; the kernel applies the umask to 0644.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path temp = folder / (base + TempSuffix() + ".tmp");
+    std::filesystem::path temp = folder / TemporaryName();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      fd_ = fd;
-      temp_ = std::move(temp);
-      open_ = true;
-      return status_;
-    }
-    if (errno != EEXIST)
+    if (fd < 0 && errno == EEXIST)
+      continue;
+    if (fd < 0)
       return fail(errno);
+    fd_ = fd;
+    temp_ = std::move(temp);
+    open_ = true;
+    // The lock lives on a duplicate: closing fd_ before the rename (which is when some file
+    // systems report write-back errors) must not give it up.
+    lockFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd_ < 0)
+      return fail(errno);
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+      if (StillNamed(lockFd_, temp_))
+        return status_;
+    } else if (errno != EWOULDBLOCK) {
+      return status_; // no locks here: no cleaner can take the file either
+    }
+    // A cleaner in another process met the file between its creation and our lock and is
+    // removing it: start again under another name.
+    open_ = false;
+    abandon();
   }
   return fail(EEXIST);
 }
@@ -177,6 +213,8 @@ WriteStatus SafeFileWriter::commit() {
     return status_;
   if (!open_)
     return fail(EBADF);
+  if (const int err = gFailSyncErrno.load())
+    return fail(err);
   if (::fsync(fd_) != 0)
     return fail(errno);
   const int fd = fd_;
@@ -189,9 +227,13 @@ WriteStatus SafeFileWriter::commit() {
     status_ = WriteStatus::ProtectedTarget;
     return status_;
   }
+  if (const int err = gFailRenameErrno.load())
+    return fail(err);
   if (::rename(temp_.c_str(), target_.c_str()) != 0)
     return fail(errno);
   open_ = false;
+  ::close(lockFd_);
+  lockFd_ = -1;
   // Make the rename itself durable; the new file is in place whatever this says.
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty())
@@ -202,6 +244,47 @@ WriteStatus SafeFileWriter::commit() {
     ::close(dirFd);
   }
   return status_;
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix))
+    return false;
+  name.remove_prefix(kTempPrefix.size());
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != kRandomLength)
+    return false;
+  for (std::size_t i = 0; i < dash; ++i)
+    if (name[i] < '0' || name[i] > '9')
+      return false;
+  for (const char c : name.substr(dash + 1))
+    if (std::string_view(kRandomDigits).find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path &folder) {
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec), end;
+  int removed = 0;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path path = it->path();
+    if (!IsTemporaryFileName(path.filename().native()))
+      continue;
+    // Read-write, since NFS maps flock onto write locks; a file we may not open is not ours
+    // to remove. O_NONBLOCK: a FIFO of that name must not stop the export.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat st;
+    // Held: its writer is alive. Refused for another reason: no locks here, so keep it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(fd, path) && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 WriteStatus WriteFileAtomically(const std::filesystem::path &target, std::span<const uint8_t> bytes,
@@ -221,6 +304,14 @@ void FailNthWriteForTesting(int n, int err) {
 
 void FailOpenForTesting(int err) {
   gFailOpenErrno.store(err);
+}
+
+void FailSyncForTesting(int err) {
+  gFailSyncErrno.store(err);
+}
+
+void FailRenameForTesting(int err) {
+  gFailRenameErrno.store(err);
 }
 
 } // namespace quorvix::imaging

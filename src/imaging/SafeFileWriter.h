@@ -4,6 +4,12 @@
 // file is flushed to disk and only then renamed over the target. On any failure the temporary
 // file is removed and the old target is left as it was. Failures are statuses, never
 // exceptions.
+//
+// A process killed part-way (or a disk that turned read-only before the rename) still leaves
+// its temporary file behind. Ours are named ".quorvix-<pid>-<8 random letters or digits>.tmp"
+// and carry an exclusive flock(2) for as long as a writer has them, rename included, so
+// RemoveStaleTemporaryFiles can tell a file nobody writes any more from one being written by
+// this or another process exactly, whatever has become of the pid meanwhile.
 // Threads: one SafeFileWriter belongs to one thread; different writers may run at once.
 
 #include <cstddef>
@@ -11,6 +17,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quorvix::imaging {
 
@@ -54,7 +61,8 @@ private:
   std::filesystem::path target_;
   std::filesystem::path protected_;
   std::filesystem::path temp_;
-  int fd_ = -1;
+  int fd_ = -1;     // the descriptor written to
+  int lockFd_ = -1; // its duplicate, holding the lock until the name is gone
   WriteStatus status_ = WriteStatus::Ok;
   int errno_ = 0;
   bool open_ = false;
@@ -64,10 +72,24 @@ private:
 WriteStatus WriteFileAtomically(const std::filesystem::path &target, std::span<const uint8_t> bytes,
                                 const std::filesystem::path &protectedFile = {});
 
+// Whether `name` (a file name, no folder) is one SafeFileWriter gives its temporary files.
+bool IsTemporaryFileName(std::string_view name);
+
+// Removes the temporary files of writers that are gone (killed, or stopped by a disk that
+// refused the clean-up) from `folder`: every file named as ours whose lock nobody holds.
+// Files being written by a live writer, in this process or another, are left, as is
+// everything not named as ours; symbolic links are never followed. Returns how many were
+// removed. On a file system without flock(2) nothing is removed, since a live file could not
+// be told from a stale one.
+int RemoveStaleTemporaryFiles(const std::filesystem::path &folder);
+
 // Test hooks (process-wide): make the n-th write(2) from now on fail with `err` (n counted
-// from 1; 0 switches the hook off), or make creating the temporary file fail with `err`.
-// They let tests produce a full disk or an unwritable folder without one.
+// from 1; 0 switches the hook off), or make creating the temporary file, its fsync(2) or its
+// rename(2) over the target fail with `err` (0 switches the hook off). They let tests produce
+// a full disk, an unwritable folder or a failing device without one.
 void FailNthWriteForTesting(int n, int err);
 void FailOpenForTesting(int err);
+void FailSyncForTesting(int err);
+void FailRenameForTesting(int err);
 
 } // namespace quorvix::imaging

@@ -1,10 +1,14 @@
 #include "imaging/SafeFileWriter.h"
 #include "support/Fixtures.h"
+#include "support/WriterProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +116,79 @@ TEST(SafeFileWriter, ProtectedFileIsRecognisedByIdentity) {
   // Another file in the same folder is written normally.
   EXPECT_EQ(WriteInPieces(dir / "other.jpg", source), WriteStatus::Ok);
   EXPECT_EQ(testing::ReadFile(dir / "other.jpg"), kNew);
+}
+
+// The names in a folder, hidden ones included.
+std::set<std::string> Names(const fs::path &dir) {
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// The files named as ours (not folders or links).
+std::set<std::string> Temporaries(const fs::path &dir) {
+  std::set<std::string> names = Names(dir);
+  std::erase_if(names, [&dir](const std::string &n) {
+    return !IsTemporaryFileName(n) || !fs::is_regular_file(fs::symlink_status(dir / n));
+  });
+  return names;
+}
+
+// A writer killed part-way leaves its temporary file; the clean-up removes that one and one
+// nobody holds although its pid is alive (a pid reused), and keeps the files of writers that
+// still run, in another process or in this one, and everything not named as ours.
+TEST(SafeFileWriter, StaleTemporaryFilesGoAndLiveOnesStay) {
+  testing::TempDir dir, elsewhere;
+  testing::WriteFile(dir / "a.jpg", kOld);
+
+  testing::WriterProcess killed(dir / "a.jpg");
+  ASSERT_TRUE(killed.started());
+  killed.Kill();
+  const std::set<std::string> stale = Temporaries(dir.path());
+  ASSERT_EQ(stale.size(), 1u);
+  EXPECT_EQ(fs::file_size(dir / *stale.begin()), 256u * 1024); // the crash left it whole
+  const std::string unheld = ".quorvix-" + std::to_string(::getpid()) + "-abcdefgh.tmp";
+  testing::WriteFile(dir / unheld, kOld);
+
+  testing::WriterProcess otherProcess(dir / "b.jpg");
+  ASSERT_TRUE(otherProcess.started());
+  SafeFileWriter ours;
+  ASSERT_EQ(ours.open(dir / "c.jpg"), WriteStatus::Ok);
+  ASSERT_EQ(ours.write(kNew.data(), kNew.size()), WriteStatus::Ok);
+  const std::set<std::string> live = [&] {
+    std::set<std::string> t = Temporaries(dir.path());
+    t.erase(*stale.begin());
+    t.erase(unheld);
+    return t;
+  }();
+  ASSERT_EQ(live.size(), 2u);
+
+  // Not ours: other hidden names, a folder and a link named as ours (the link's target stays).
+  const std::vector<std::string> foreign = {".quorvix-notes.tmp", ".a.jpg.k3j4h5g6.tmp",
+                                            ".quorvix-12-abcdefgh.tmp.jpg", "photo.jpg"};
+  for (const std::string &name : foreign)
+    testing::WriteFile(dir / name, kOld);
+  fs::create_directory(dir / ".quorvix-1-aaaaaaaa.tmp");
+  testing::WriteFile(elsewhere / "kept.jpg", kOld);
+  fs::create_symlink(elsewhere / "kept.jpg", dir / ".quorvix-2-bbbbbbbb.tmp");
+  const std::set<std::string> before = Names(dir.path());
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path()), 2);
+  std::set<std::string> expected = before;
+  expected.erase(*stale.begin());
+  expected.erase(unheld);
+  EXPECT_EQ(Names(dir.path()), expected);
+  EXPECT_EQ(testing::ReadFile(elsewhere / "kept.jpg"), kOld);
+
+  // Once the other writer is killed too, its file is stale; ours is still written and renamed.
+  otherProcess.Kill();
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path()), 1);
+  EXPECT_EQ(Temporaries(dir.path()).size(), 1u);
+  ASSERT_EQ(ours.commit(), WriteStatus::Ok);
+  EXPECT_EQ(testing::ReadFile(dir / "c.jpg"), kNew);
+  EXPECT_TRUE(Temporaries(dir.path()).empty());
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path()), 0);
 }
 
 } // namespace

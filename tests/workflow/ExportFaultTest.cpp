@@ -14,6 +14,7 @@
 #include "support/Fixtures.h"
 #include "support/Gates.h"
 #include "support/MetadataFixtures.h"
+#include "support/WriterProcess.h"
 
 #include <QFile>
 
@@ -206,6 +207,28 @@ TEST_F(ExportFault, OutputFolderRemovedWhileTheWorkerRuns) {
     EXPECT_FALSE(fs::exists(out_));
     EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"photo.jpg"});
   }
+}
+
+// An export killed part-way left its temporary file in the output folder; the next export
+// into that folder removes it, and leaves the file another process is writing there now.
+TEST_F(ExportFault, AnExportRemovesWhatAKilledOneLeftAndNotWhatIsBeingWritten) {
+  testing::WriterProcess killed(out_ / "photo.jpg");
+  ASSERT_TRUE(killed.started());
+  killed.Kill();
+  std::vector<std::string> left = Entries(out_);
+  std::erase_if(left, [](const std::string &n) { return !imaging::IsTemporaryFileName(n); });
+  ASSERT_EQ(left.size(), 1u);
+  testing::WriterProcess live(out_ / "other.jpg");
+  ASSERT_TRUE(live.started());
+  std::vector<std::string> expected = Entries(out_);
+  ASSERT_EQ(expected.size(), 3u); // old.jpg, the stale file and the live one
+  std::erase(expected, left[0]);
+  expected.push_back("photo.jpg");
+  std::sort(expected.begin(), expected.end());
+
+  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 0);
+  EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
+  EXPECT_EQ(Entries(out_), expected);
 }
 
 // The output folder cannot be written from the start (the writer's open refused as a

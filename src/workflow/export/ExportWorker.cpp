@@ -403,6 +403,8 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
   // Refused before any work; the writer checks again when it opens the file.
   if (SameFile(target, job.sourcePath))
     return Fail(job, ExportStatus::SameAsSource);
+  // What an export killed part-way left in this folder goes before this one adds its own.
+  imaging::RemoveStaleTemporaryFiles(target.parent_path());
   if (reached)
     reached(ExportStep::Started);
 

@@ -101,8 +101,9 @@ private:
 // options.stripRows rows (0: one band). For tests and tools.
 imaging::Image RenderExportPicture(const ExportJob &job, const ExportOptions &options = {});
 
-// Save/Next's worker: renders, tags and writes job.TargetPath(). Always returns; on any
-// failure job.fileName is emptied. The layer is freed.
+// Save/Next's worker: removes the temporary files that stopped exports left in the output
+// folder, then renders, tags and writes job.TargetPath(). Always returns; on any failure
+// job.fileName is emptied. The layer is freed.
 ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options = {},
                           const ExportStepHook &reached = {});
 
