@@ -1,5 +1,7 @@
 #include "color/PreviewComposition.h"
 
+#include "color/ToneMap.h"
+
 #include "imaging/Drawing.h"
 #include "imaging/Parallel.h"
 
@@ -25,14 +27,6 @@ inline uint32_t Halve(uint32_t p) {
 inline uint32_t Hatch(int x, int y, int scale) {
   return HatchIsBlack(x / scale, y / scale) ? kBlack : kWhite;
 }
-
-// The tables spread to the pixel's bit positions, so a corrected pixel is three loads and two
-// ors.
-struct PixelTables {
-  uint32_t red[256];
-  uint32_t green[256];
-  uint32_t blue[256];
-};
 
 // Counts of the placed image's levels inside the frame, in two sets.
 struct InputCounts {
@@ -75,7 +69,7 @@ void HalveSpan(const uint32_t *in, uint32_t *out, int begin, int end) {
 }
 
 void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const Geometry &g,
-                 const PixelTables &t, InputCounts *counts, int rowBegin, int rowEnd) {
+                 const ToneMap &t, InputCounts *counts, int rowBegin, int rowEnd) {
   for (int y = rowBegin; y < rowEnd; ++y) {
     const uint32_t *in = placed.row(y);
     uint32_t *out = composed.row(y);
@@ -101,9 +95,8 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
       for (; x + 1 < g.right; x += 2) {
         const uint32_t p0 = in[x];
         const uint32_t p1 = in[x + 1];
-        out[x] = kOpaque | t.red[(p0 >> 16) & 0xFF] | t.green[(p0 >> 8) & 0xFF] | t.blue[p0 & 0xFF];
-        out[x + 1] =
-            kOpaque | t.red[(p1 >> 16) & 0xFF] | t.green[(p1 >> 8) & 0xFF] | t.blue[p1 & 0xFF];
+        out[x] = t.Pixel(p0);
+        out[x + 1] = t.Pixel(p1);
         ++c.red[0][(p0 >> 16) & 0xFF];
         ++c.green[0][(p0 >> 8) & 0xFF];
         ++c.blue[0][p0 & 0xFF];
@@ -113,16 +106,13 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
       }
       if (x < g.right) {
         const uint32_t p = in[x];
-        out[x] = kOpaque | t.red[(p >> 16) & 0xFF] | t.green[(p >> 8) & 0xFF] | t.blue[p & 0xFF];
+        out[x] = t.Pixel(p);
         ++c.red[0][(p >> 16) & 0xFF];
         ++c.green[0][(p >> 8) & 0xFF];
         ++c.blue[0][p & 0xFF];
       }
     } else {
-      for (int x = g.left; x < g.right; ++x) {
-        const uint32_t p = in[x];
-        out[x] = kOpaque | t.red[(p >> 16) & 0xFF] | t.green[(p >> 8) & 0xFF] | t.blue[p & 0xFF];
-      }
+      t.Row(in + g.left, out + g.left, g.right - g.left);
     }
     HalveSpan(in, out, g.right, g.width);
     for (int x = g.ringLeft; x < g.left; ++x) {
@@ -165,12 +155,7 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
     g.ringLeft = g.ringRight = 0;
   }
 
-  PixelTables t;
-  for (int i = 0; i < 256; ++i) {
-    t.red[i] = static_cast<uint32_t>(tables.lutRed[i]) << 16;
-    t.green[i] = static_cast<uint32_t>(tables.lutGreen[i]) << 8;
-    t.blue[i] = tables.lutBlue[i];
-  }
+  const ToneMap t(tables);
 
   const QSize size(g.width, g.height);
   const bool reuse = histograms && levels && reuseLevels && levels->valid &&

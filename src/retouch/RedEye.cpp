@@ -1,6 +1,6 @@
 #include "retouch/RedEye.h"
 
-#include "color/ToneCurves.h"
+#include "color/ToneMap.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -184,15 +184,9 @@ void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::
     p.drawImage(b.topLeft(), mask, b);
   }
   loupe.loupeView.view().fill(0xFF7F7F7Fu);
-  for (int y = b.top(); y <= b.bottom(); ++y) {
-    const uint32_t *s = loupe.loupeSource.row(y);
-    uint32_t *v = loupe.loupeView.row(y);
-    for (int x = b.left(); x <= b.right(); ++x) {
-      const uint32_t px = s[x];
-      v[x] = 0xFF000000u | (uint32_t(tables.lutRed[(px >> 16) & 0xFF]) << 16) |
-             (uint32_t(tables.lutGreen[(px >> 8) & 0xFF]) << 8) | tables.lutBlue[px & 0xFF];
-    }
-  }
+  const color::ToneMap tones(tables);
+  for (int y = b.top(); y <= b.bottom(); ++y)
+    tones.Row(loupe.loupeSource.row(y) + b.left(), loupe.loupeView.row(y) + b.left(), b.width());
   QImage target = loupe.loupeSource.view();
   QPainter p(&target);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -26,32 +26,6 @@ using imaging::PixelFormat;
 
 constexpr int kThumbnailQuality = 90;
 
-// One pixel through the tables; the fourth byte becomes 0xFF.
-struct ToneMap {
-  const color::ToneTables &t;
-  bool identity;
-
-  void Row(const uint32_t *in, uint32_t *out, int n) const {
-    if (identity) {
-      for (int x = 0; x < n; ++x)
-        out[x] = in[x] | 0xFF000000u;
-      return;
-    }
-    for (int x = 0; x < n; ++x) {
-      const uint32_t p = in[x];
-      out[x] = 0xFF000000u | uint32_t(t.lutRed[(p >> 16) & 0xFF]) << 16 |
-               uint32_t(t.lutGreen[(p >> 8) & 0xFF]) << 8 | t.lutBlue[p & 0xFF];
-    }
-  }
-};
-
-bool IsIdentityTables(const color::ToneTables &t) {
-  for (int i = 0; i < 256; ++i)
-    if (t.lutRed[i] != i || t.lutGreen[i] != i || t.lutBlue[i] != i)
-      return false;
-  return true;
-}
-
 // Straight-alpha layer pixels over opaque pixels, rounded.
 void BlendRow(uint32_t *dst, const uint32_t *layer, int n) {
   for (int x = 0; x < n; ++x) {
@@ -174,7 +148,7 @@ Image ReduceLayer(const Image &layer, int f, int threads) {
 // The embedded thumbnail, drawn from the same placement at a small size (the picture the
 // file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
 std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source,
-                                   const Image *layer, const ToneMap &tones, int threads) {
+                                   const Image *layer, const color::ToneMap &tones, int threads) {
   const ThumbnailExtent extent = ExportThumbnailExtent(p.canvasWidth, p.canvasHeight);
   if (extent.width <= 0)
     return {};
@@ -277,8 +251,7 @@ ExportPlacement PlaceExport(const ExportJob &job) {
 }
 
 ExportPicture::ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads)
-    : job_(job), placement_(placement) {
-  identityTables_ = IsIdentityTables(job.tables);
+    : job_(job), placement_(placement), tones_(job.tables) {
   source_ = job.source.get();
   layer_ = UsableLayer(job);
   const int f = placement.identity || !source_ ? 1 : PreReduction(job.scale);
@@ -348,7 +321,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.width = p.canvasWidth;
   rows.height = count;
   rows.dpiX = rows.dpiY = job_.dpi;
-  const ToneMap tones{job_.tables, identityTables_ || !applyTables};
+  const color::ToneMap *tones = applyTables ? &tones_ : &color::ToneMap::Identity();
   const int width = p.canvasWidth;
   if (p.identity && job_.orientation == imaging::Orientation::Normal) {
     // Straight from the source: no band.
@@ -359,7 +332,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
         return false;
       uint32_t *out = reinterpret_cast<uint32_t *>(row);
       IdentityRow(*source, layer, dx, dy, width, first + y, out);
-      tones.Row(out, out, width);
+      tones->Row(out, out, width);
       return true;
     };
     return rows;
@@ -372,7 +345,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   Render(first, band, 1);
   const Image *b = &band;
   rows.fill = [=](int y, uint8_t *row) {
-    tones.Row(b->row(y), reinterpret_cast<uint32_t *>(row), width);
+    tones->Row(b->row(y), reinterpret_cast<uint32_t *>(row), width);
     return true;
   };
   return rows;
@@ -412,15 +385,14 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
   std::vector<uint8_t> bytes;
   {
     const ExportPicture picture(job, p, options.threads);
-    const ToneMap tones{job.tables, IsIdentityTables(job.tables)};
     imaging::Metadata metadata =
         job.metadata ? *job.metadata : imaging::ReadMetadataFile(job.sourcePath);
     ExportTags tags;
     tags.fileWidth = p.canvasWidth;
     tags.fileHeight = p.canvasHeight;
     tags.dpi = job.dpi;
-    tags.thumbnailJpeg =
-        MakeThumbnail(p, picture.drawnSource(), picture.drawnLayer(), tones, options.threads);
+    tags.thumbnailJpeg = MakeThumbnail(p, picture.drawnSource(), picture.drawnLayer(),
+                                       picture.tones(), options.threads);
     TagForExport(metadata, tags);
     const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
 

@@ -9,6 +9,7 @@
 // that thread's lowered priority. The job's source is only read, so the user-interface thread
 // may keep it in a slot meanwhile. PlaceExport is pure.
 
+#include "color/ToneMap.h"
 #include "imaging/Affine.h"
 #include "imaging/Image.h"
 #include "imaging/JpegEncoder.h"
@@ -87,11 +88,13 @@ public:
   // The source as it is drawn (reduced when the scale is below 1/2) and the layer (or null).
   const imaging::Image &drawnSource() const { return *source_; }
   const imaging::Image *drawnLayer() const { return layer_; }
+  // The job's tables as they correct the rows.
+  const color::ToneMap &tones() const { return tones_; }
 
 private:
   const ExportJob &job_;
   ExportPlacement placement_;
-  bool identityTables_ = true;
+  color::ToneMap tones_;
   imaging::Image reducedSource_, reducedLayer_;
   const imaging::Image *source_ = nullptr;
   const imaging::Image *layer_ = nullptr;
