@@ -1,6 +1,7 @@
 #include "retouch/RedEyeTool.h"
 
 #include "color/ToneCurves.h"
+#include "imaging/Blend.h"
 
 #include <QPainter>
 
@@ -26,20 +27,6 @@ QPoint RedEyeTool::SourcePixel(QPoint p, const framing::CropFrame &frame, int iw
     }
   }
   return UnturnDisplayPoint(u, frame.layout.rot, r.w, r.h, iw, ih);
-}
-
-static inline uint32_t Over(uint32_t dst, uint32_t src) {
-  const uint32_t a = src >> 24;
-  if (a == 0)
-    return dst;
-  if (a == 255)
-    return src | 0xFF000000u;
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-    out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
-  }
-  return out;
 }
 
 void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *layer,
@@ -84,7 +71,7 @@ void RedrawPreviewRegion(const imaging::Image &source, const imaging::Image *lay
         const uint32_t *l = layer ? layer->row(sy) : nullptr;
         for (int sx = sx0; sx < sx1; ++sx) {
           const uint32_t p = s[sx - origin.x()];
-          const uint32_t v = l ? Over(p, l[sx]) : p;
+          const uint32_t v = l ? imaging::BlendOver(p, l[sx]) : p;
           sum[0] += v & 0xFF;
           sum[1] += (v >> 8) & 0xFF;
           sum[2] += (v >> 16) & 0xFF;

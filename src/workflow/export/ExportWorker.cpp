@@ -1,5 +1,6 @@
 #include "workflow/export/ExportWorker.h"
 
+#include "imaging/Blend.h"
 #include "imaging/Drawing.h"
 #include "imaging/JpegEncoder.h"
 #include "imaging/Metadata.h"
@@ -26,28 +27,6 @@ using imaging::PixelFormat;
 
 constexpr int kThumbnailQuality = 90;
 
-// Straight-alpha layer pixels over opaque pixels, rounded.
-void BlendRow(uint32_t *dst, const uint32_t *layer, int n) {
-  for (int x = 0; x < n; ++x) {
-    const uint32_t l = layer[x];
-    const uint32_t a = l >> 24;
-    if (a == 0)
-      continue;
-    if (a == 255) {
-      dst[x] = l;
-      continue;
-    }
-    const uint32_t d = dst[x];
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const uint32_t lc = (l >> shift) & 0xFF;
-      const uint32_t dc = (d >> shift) & 0xFF;
-      out |= ((lc * a + dc * (255 - a) + 127) / 255) << shift;
-    }
-    dst[x] = out;
-  }
-}
-
 // Row y of the identity picture: the source's output-sized rectangle at (-dx, -dy) one to one,
 // black outside the source, the layer's same rectangle blended over it.
 void IdentityRow(const Image &source, const Image *layer, int dx, int dy, int width, int y,
@@ -64,7 +43,7 @@ void IdentityRow(const Image &source, const Image *layer, int dx, int dy, int wi
   if (layer && sy < layer->height()) {
     const int lx1 = std::min(x1, layer->width() + dx);
     if (lx1 > x0)
-      BlendRow(out + x0, layer->row(sy) + (x0 - dx), lx1 - x0);
+      imaging::BlendRowOver(out + x0, layer->row(sy) + (x0 - dx), lx1 - x0);
   }
 }
 
@@ -299,7 +278,8 @@ void ExportPicture::Render(int first, Image &band, int threads) const {
       const int lx1 = std::min(x1, layer_->width() + p.dx);
       for (int y = y0; y < y1 && y - p.dy < layer_->height(); ++y)
         if (lx1 > x0)
-          BlendRow(band.row(y - first) + x0, layer_->row(y - p.dy) + (x0 - p.dx), lx1 - x0);
+          imaging::BlendRowOver(band.row(y - first) + x0, layer_->row(y - p.dy) + (x0 - p.dx),
+                                lx1 - x0);
     });
     return;
   }
