@@ -52,7 +52,10 @@ const ResolutionCase kCases[] = {
     {{"pixels 1.04 over", 1000, 800, Px(1040, 832), {}, 1.0f, 0}, {1000, 1040, u"", false}},
     {{"pixels 1.08 over", 1000, 800, Px(1080, 864), {}, 1.0f, 0},
      {1000, 1080, u"放大 1.1×", false}},
-    {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, 0}, {1000, 1120, u"放大 1.1×", true}},
+    // Judged as shown: 1.12 shows as 1.1, as 1.08 does, and is not red either.
+    {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, 0},
+     {1000, 1120, u"放大 1.1×", false}},
+    {{"pixels 1.16 over", 1000, 800, Px(1160, 928), {}, 1.0f, 0}, {1000, 1160, u"放大 1.2×", true}},
     {{"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, 0}, {5000, 3000, u"有效 500 dpi", false}},
     {{"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, 0},
      {3333, 3000, u"有效 333 dpi", false}},

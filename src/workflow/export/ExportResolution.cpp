@@ -19,6 +19,7 @@ ExportResolution ComputeExportResolution(const ExportRequest &request) {
   r.status = written.status;
   r.sourceLongSide = std::max(covered.width, covered.height);
   r.outputLongSide = std::max(written.width, written.height);
+  r.outputPixels = written.pixels;
   r.enlargement = static_cast<double>(r.outputLongSide) / r.sourceLongSide;
 
   if (written.printLongSideInches > 0.0) {
@@ -28,9 +29,11 @@ ExportResolution ComputeExportResolution(const ExportRequest &request) {
     // Under "自动" the file takes the frame's own pixels: it is never below itself.
     r.warning = request.dpi && *request.dpi >= 1.0f && shown < *request.dpi;
   } else {
-    if (r.enlargement >= 1.05)
-      r.label = QStringLiteral(u"放大 %1×").arg(r.enlargement, 0, 'f', 1);
-    r.warning = r.enlargement > kEnlargementWarning;
+    // The caption and its warning both come from the figure shown, in tenths.
+    const long shown = std::lround(r.enlargement * 10.0);
+    if (shown >= 11)
+      r.label = QStringLiteral(u"放大 %1.%2×").arg(shown / 10).arg(shown % 10);
+    r.warning = shown > std::lround(kEnlargementWarning * 10.0);
   }
   return r;
 }

@@ -21,15 +21,17 @@ struct ExportResolution {
   GeometryStatus status = GeometryStatus::Empty; // of the export Save/Next would start
   int32_t sourceLongSide = 0; // source pixels the frame covers along its long side
   int32_t outputLongSide = 0; // pixels of the written file along its long side
+  int64_t outputPixels = 0;   // of the written file; above kMaxExportPixels it is refused
   double enlargement = 1.0;   // outputLongSide / sourceLongSide
   // Print sizes (inches, cm): sourceLongSide per inch of the print's long side.
   std::optional<double> effectiveDpi;
   // The caption for the information line: "有效 182 dpi" for print sizes; "放大 1.6×" for
-  // other sizes whose file is enlarged by at least 1.05 (what shows as 1.1 or more); empty
+  // other sizes whose file is enlarged by what shows, to a tenth, as 1.1 or more; empty
   // otherwise, so an image written at or below its own pixels adds nothing to the line.
   QString label;
   // Drawn in the warning color: a print size whose effective resolution, as shown, is below
-  // the chosen resolution; any other size enlarged by more than kEnlargementWarning.
+  // the chosen resolution; any other size whose enlargement, as shown (to a tenth), is above
+  // kEnlargementWarning. Judged on the shown figure, so one figure always looks the same.
   bool warning = false;
 };
 
