@@ -1,8 +1,9 @@
 #pragma once
 // The information line below the preview: the current file's own fields and, after them, what
 // the frame puts into the written file (the resolution caption), in a warning color when that
-// file will be soft. Text only: showing it repaints the line, never the preview.
-// User-interface thread only.
+// file will be soft or Save/Next would refuse it. The captions are never cut: a line too
+// narrow for all of it shortens the file name. Text only: showing it repaints the line, never
+// the preview. User-interface thread only.
 
 #include "workflow/export/ExportResolution.h"
 
@@ -30,9 +31,15 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const settings::PresetTables &presets, int sizeEntry,
                                            int resolutionEntry);
 
-// Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one. The
-// line is set only when its text changes.
+// What the line says when Save/Next would refuse this frame ("34.6 MP > 20 MP，不能保存"),
+// empty when it would write it.
+QString RefusalCaption(const workflow::ExportResolution &resolution);
+
+// Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one and
+// its refusal caption when it has one. When the line is narrower than all of it, `fileName`
+// (with which `fileFields` begins) is shortened in the middle, or without a name the fields
+// are, so the captions stay whole. The line is set only when its text changes.
 void ShowInfoLine(QLabel *line, const QString &fileFields,
-                  const workflow::ExportResolution &resolution);
+                  const workflow::ExportResolution &resolution, const QString &fileName = {});
 
 } // namespace quorvix::ui

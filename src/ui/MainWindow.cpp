@@ -294,7 +294,8 @@ void MainWindow::SelectImage(int i) {
   strip->repaint();
   pointer_->redEye().DiscardLayer();
   if (images_->MakeCurrent(i)) {
-    ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}); // the caption follows the frame
+    // the caption follows the frame
+    ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}, c_.strip->itemName(i));
     editControls_->NewImage(images_->slotSet().current());
     images_->StageNext();
   }
@@ -359,7 +360,7 @@ void MainWindow::ShowInfoLine() {
   }
   resolution_ = FrameResolution(session_.frame(), images_->slotSet().current(), settings_.presets,
                                 c_.sizeList->currentIndex(), c_.resolutionList->currentIndex());
-  ui::ShowInfoLine(c_.status1, images_->infoLine(i), resolution_);
+  ui::ShowInfoLine(c_.status1, images_->infoLine(i), resolution_, c_.strip->itemName(i));
 }
 
 void MainWindow::RestoreStatusLine() {

@@ -121,6 +121,84 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_EQ(c.status1->text(), fields);
 }
 
+// At the window's smallest width a long file name gives way to the captions: its middle is
+// left out, its start and end stay, and the line fits with room to spare, plain or in the
+// warning color. A wider window shows the name whole again.
+TEST_F(ResolutionCaption, ALongNameGivesWayToTheCaption) {
+  const QString name = QStringLiteral("IMG_20261218_familienfeier_bei_oma_0001.jpg");
+  ASSERT_EQ(name.size(), 43);
+  testing::WriteJpeg(photos_ / name.toStdString(), 1200, 900);
+  auto dlg = Open();
+  dlg->OpenFolder(testing::NativePath(photos_.path()), QStringLiteral("photos"));
+  const MainControls &c = dlg->controls();
+  ASSERT_EQ(dlg->frameGeometry().width(), 720);
+  QLabel *line = c.status1;
+
+  struct Case {
+    const char *size, *dpi;
+    bool warns;
+  } cases[] = {
+      {"8 x 10\"", "100", false}, // 有效 113 dpi
+      {"8 x 10\"", "300", true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.dpi);
+    Select(c.sizeList, QString::fromUtf8(k.size));
+    Select(c.resolutionList, QString::fromUtf8(k.dpi));
+    ASSERT_EQ(dlg->resolution().warning, k.warns);
+    const QString plain = Plain(line);
+    EXPECT_TRUE(plain.endsWith(QStringLiteral(";  ") + dlg->resolution().label))
+        << plain.toStdString();
+    EXPECT_TRUE(plain.startsWith(name.left(8))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QChar(0x2026))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(name.right(8) + ";  1200x900 pix;  ")) << plain.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(plain), line->contentsRect().width());
+    // Nothing reaches the line's last pixels: a cut line runs into them.
+    const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = shot.pixel(shot.width() - 1, 0);
+    int inked = -1;
+    for (int x = 0; x < shot.width(); ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (shot.pixel(x, y) != ground)
+          inked = x;
+    EXPECT_LT(inked, shot.width() - 3);
+    EXPECT_EQ(WarningPixels(line) > 0, k.warns);
+  }
+
+  dlg->resize(1100, 600);
+  testing::SettleLayout(*dlg);
+  ASSERT_GT(dlg->clientArea()->width(), 1000);
+  EXPECT_TRUE(Plain(line).startsWith(name + ";  1200x900 pix;  ")) << Plain(line).toStdString();
+  EXPECT_TRUE(Plain(line).endsWith(dlg->resolution().label));
+}
+
+// A size and resolution that Save/Next would refuse are said on the line, in the warning
+// color, before Enter is pressed; a resolution it accepts takes the words away.
+TEST_F(ResolutionCaption, SaysWhenSaveWouldRefuseTheSize) {
+  auto dlg = OpenWithPhotos(1, 1200, 900);
+  const MainControls &c = dlg->controls();
+  Select(c.sizeList, QStringLiteral("8 x 12\""));
+  Select(c.resolutionList, QStringLiteral("72")); // 864 x 576
+  EXPECT_EQ(dlg->resolution().status, workflow::GeometryStatus::Ok);
+  EXPECT_TRUE(RefusalCaption(dlg->resolution()).isEmpty());
+  EXPECT_FALSE(Plain(c.status1).contains(QStringLiteral(u"不能保存")));
+  EXPECT_EQ(WarningPixels(c.status1), 0);
+
+  Select(c.resolutionList, QStringLiteral("600")); // 7200 x 4800: 34.56 MP
+  ASSERT_EQ(dlg->resolution().status, workflow::GeometryStatus::TooLarge);
+  EXPECT_EQ(RefusalCaption(dlg->resolution()), QStringLiteral(u"34.6 MP > 20 MP，不能保存"));
+  EXPECT_TRUE(Plain(c.status1).endsWith(QStringLiteral(u";  34.6 MP > 20 MP，不能保存")))
+      << Plain(c.status1).toStdString();
+  EXPECT_GT(WarningPixels(c.status1), 0);
+
+  // Just over the limit reads as over it, never as the limit itself.
+  workflow::ExportResolution over;
+  over.sourceLongSide = 1;
+  over.status = workflow::GeometryStatus::TooLarge;
+  over.outputPixels = workflow::kMaxExportPixels + 1;
+  EXPECT_EQ(RefusalCaption(over), QStringLiteral(u"20.1 MP > 20 MP，不能保存"));
+}
+
 // The caption is text: a change of it repaints the line, never the preview beside it, not
 // even through the blit that follows a paint of the client area under the preview.
 TEST_F(ResolutionCaption, AChangeRepaintsTheLineAlone) {
