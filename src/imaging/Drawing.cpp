@@ -27,18 +27,11 @@ QRect Bounds(const Image &image) {
   return QRect(0, 0, image.width(), image.height());
 }
 
-// Largest power of two f with f <= 1 / scale (at least 1): the box pre-reduction that leaves
-// bilinear drawing a reduction of at most 2.
+// The box pre-reduction of the source before a drawing under m.
 int PreReduction(const Affine &m) {
   // The smaller of the two axis scales: bilinear aliases along the axis shrunk the most.
   const double sx = std::hypot(m.m11, m.m12), sy = std::hypot(m.m21, m.m22);
-  const double s = std::min(sx, sy);
-  if (!(s > 0.0) || !std::isfinite(s))
-    return 1;
-  int f = 1;
-  while (f < (1 << 12) && 2.0 * f * s <= 1.0)
-    f *= 2;
-  return f;
+  return PreReductionFactor(std::min(sx, sy));
 }
 
 void DrawMapped(QPainter &painter, const Image &source, const Affine &m) {

@@ -127,7 +127,7 @@ Taps MakeTaps(int srcSize, int dstSize) {
 } // namespace
 
 Image BoxReduce(const Image &source, int factor, int threads) {
-  if (source.isNull() || !IsPowerOfTwo(factor))
+  if (source.isNull() || !IsPowerOfTwo(factor) || factor > kMaxPreReduction)
     return Image();
   if (factor == 1)
     return source.clone();
@@ -160,6 +160,63 @@ Image BoxReduce(const Image &source, int factor, int threads) {
       },
       4);
   return out;
+}
+
+Image BoxReduceByAlpha(const Image &layer, int f, int threads) {
+  if (layer.isNull() || !IsPowerOfTwo(f) || f > kMaxPreReduction)
+    return Image();
+  const int w = layer.width() / f, h = layer.height() / f;
+  if (w <= 0 || h <= 0)
+    return Image();
+  Image out(w, h, PixelFormat::Argb32);
+  if (out.isNull())
+    return out;
+  const int shift = Log2(f);
+  const uint64_t blockPixels = uint64_t(f) * uint64_t(f);
+  ParallelRows(h, threads, [&](int y0, int y1) {
+    std::vector<uint64_t> sums(static_cast<size_t>(w) * 4);
+    for (int oy = y0; oy < y1; ++oy) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int k = 0; k < f; ++k) {
+        const uint32_t *row = layer.row(oy * f + k);
+        for (int x = 0; x < w * f; ++x) {
+          const uint32_t p = row[x];
+          const uint32_t a = p >> 24;
+          if (a == 0)
+            continue;
+          uint64_t *s = sums.data() + static_cast<size_t>(x >> shift) * 4;
+          s[0] += ((p >> 16) & 0xFF) * a;
+          s[1] += ((p >> 8) & 0xFF) * a;
+          s[2] += (p & 0xFF) * a;
+          s[3] += a;
+        }
+      }
+      uint32_t *o = out.row(oy);
+      for (int ox = 0; ox < w; ++ox) {
+        const uint64_t *s = sums.data() + static_cast<size_t>(ox) * 4;
+        const uint64_t weight = s[3];
+        const auto alpha = static_cast<uint32_t>((2 * weight + blockPixels) / (2 * blockPixels));
+        if (alpha == 0) {
+          o[ox] = 0;
+          continue;
+        }
+        const auto mean = [weight](uint64_t c) {
+          return static_cast<uint32_t>((2 * c + weight) / (2 * weight));
+        };
+        o[ox] = alpha << 24 | mean(s[0]) << 16 | mean(s[1]) << 8 | mean(s[2]);
+      }
+    }
+  });
+  return out;
+}
+
+int PreReductionFactor(double scale) {
+  if (!(scale > 0.0) || !std::isfinite(scale))
+    return 1;
+  int f = 1;
+  while (f < kMaxPreReduction && 2.0 * f * scale <= 1.0)
+    f *= 2;
+  return f;
 }
 
 Image ReduceToSize(const Image &source, int width, int height) {

@@ -11,8 +11,24 @@ namespace quorvix::imaging {
 // (height / factor) (integer division; the incomplete blocks at the right and bottom edge are
 // left out), same format and dpi / factor. Rgb24 output has alpha 0xFF; Argb32 averages the
 // four channels as stored. threads <= 0: all hardware threads. A null source, a factor that
-// is not a power of two or a result of zero size gives a null image.
+// is not a power of two or is above kMaxPreReduction, or a result of zero size gives a null
+// image.
 Image BoxReduce(const Image &source, int factor, int threads = 1);
+
+// The same for a straight-alpha layer (Argb32): a block's colour is the alpha-weighted mean of
+// its pixels, so the transparent black around a stroke does not darken the stroke's rim, and
+// its alpha is the plain mean (as ReduceToSize weights straight alpha). Null as BoxReduce.
+Image BoxReduceByAlpha(const Image &layer, int factor, int threads = 1);
+
+// The largest power of two the box reduction may take before a drawing.
+inline constexpr int kMaxPreReduction = 1 << 12;
+
+// The box pre-reduction for drawing at `scale` (the smaller axis scale): the largest power of
+// two f with f <= 1 / scale, at most kMaxPreReduction, so the bilinear draw that follows
+// reduces by less than two and does not alias. 1 for a scale of 1 or more, zero, negative or
+// not finite. The cap keeps BoxReduce's 32-bit block sums (f * f * 255) from overflowing; a
+// drawing reduced further than 4096 times is a few pixels of any picture we can open.
+int PreReductionFactor(double scale);
 
 // Reduction to exactly width x height in high quality (thumbnails): area-weighted (each output
 // pixel the exact coverage-weighted mean of the source pixels under it), so it does not alias.

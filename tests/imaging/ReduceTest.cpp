@@ -56,6 +56,38 @@ TEST(ReduceTest, BoxIsTheRoundedAreaMean) {
   EXPECT_TRUE(BoxReduce(Image(), 2).isNull());
 }
 
+TEST(ReduceTest, LayerBlocksWeighColourByAlpha) {
+  // Block 0: one opaque red pixel among three transparent black ones; block 1: opaque red and
+  // half-covering blue in pairs; block 2: nothing painted.
+  Image layer(6, 2, PixelFormat::Argb32);
+  const uint32_t rows[2][6] = {{0xFFFF0000u, 0, 0xFFFF0000u, 0x800000FFu, 0, 0},
+                               {0, 0, 0xFFFF0000u, 0x800000FFu, 0, 0}};
+  for (int y = 0; y < 2; ++y)
+    std::memcpy(layer.row(y), rows[y], sizeof rows[y]);
+  for (int threads : {1, 3}) {
+    const Image out = BoxReduceByAlpha(layer, 2, threads);
+    ASSERT_EQ(out.width(), 3);
+    ASSERT_EQ(out.height(), 1);
+    EXPECT_EQ(out.pixel(0, 0), 0x40FF0000u); // the stroke's rim keeps its red
+    // Colour by weight 255 : 128 (red 170, blue 85), alpha the plain mean (191.5 -> 192).
+    EXPECT_EQ(out.pixel(1, 0), 0xC0AA0055u);
+    EXPECT_EQ(out.pixel(2, 0), 0u);
+  }
+  EXPECT_TRUE(BoxReduceByAlpha(layer, 3).isNull());
+  EXPECT_TRUE(BoxReduceByAlpha(layer, 4).isNull());
+}
+
+TEST(ReduceTest, PreReductionIsThePowerOfTwoNotAboveTheReduction) {
+  const struct {
+    double scale;
+    int factor;
+  } cases[] = {{1.0, 1},  {0.51, 1},  {0.5, 2},           {0.3, 2},
+               {0.25, 4}, {0.2, 4},   {1.0 / 3000, 2048}, {1e-9, kMaxPreReduction},
+               {0.0, 1},  {-0.25, 1}, {std::nan(""), 1},  {2.5, 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(PreReductionFactor(c.scale), c.factor) << c.scale;
+}
+
 TEST(ReduceTest, ToSizeIsAreaWeighted) {
   // One row 0, 90, 180 into two pixels: each covers 1.5 source pixels.
   Image row(3, 1, PixelFormat::Rgb24);

@@ -62,68 +62,6 @@ int ReductionFor(int side, int target) {
   return f;
 }
 
-// The box pre-reduction for a drawing scale: the largest power of two not above 1 / scale
-// when the scale is below 1/2, so the bilinear draw that follows reduces by less than two.
-int PreReduction(float scale) {
-  int f = 1;
-  if (scale > 0.0f && scale < 0.5f)
-    while (f < (1 << 16) && 2.0 * f * scale <= 1.0)
-      f *= 2;
-  return f;
-}
-
-// The layer's box reduction by f (a power of two), weighted by alpha as ReduceToSize weights
-// straight alpha: a block's color is the alpha-weighted mean of its pixels, so the transparent
-// black around a stroke does not darken the stroke's rim; its alpha is the plain mean. The
-// incomplete blocks at the right and bottom edge are left out, as for the source.
-Image ReduceLayer(const Image &layer, int f, int threads) {
-  const int w = layer.width() / f, h = layer.height() / f;
-  if (w <= 0 || h <= 0)
-    return Image();
-  Image out(w, h, PixelFormat::Argb32);
-  if (out.isNull())
-    return out;
-  int shift = 0;
-  while ((1 << shift) < f)
-    ++shift;
-  const uint64_t blockPixels = uint64_t(f) * uint64_t(f);
-  imaging::ParallelRows(h, threads, [&](int y0, int y1) {
-    std::vector<uint64_t> sums(static_cast<size_t>(w) * 4);
-    for (int oy = y0; oy < y1; ++oy) {
-      std::fill(sums.begin(), sums.end(), 0);
-      for (int k = 0; k < f; ++k) {
-        const uint32_t *row = layer.row(oy * f + k);
-        for (int x = 0; x < w * f; ++x) {
-          const uint32_t p = row[x];
-          const uint32_t a = p >> 24;
-          if (a == 0)
-            continue;
-          uint64_t *s = sums.data() + static_cast<size_t>(x >> shift) * 4;
-          s[0] += ((p >> 16) & 0xFF) * a;
-          s[1] += ((p >> 8) & 0xFF) * a;
-          s[2] += (p & 0xFF) * a;
-          s[3] += a;
-        }
-      }
-      uint32_t *o = out.row(oy);
-      for (int ox = 0; ox < w; ++ox) {
-        const uint64_t *s = sums.data() + static_cast<size_t>(ox) * 4;
-        const uint64_t weight = s[3];
-        const auto alpha = static_cast<uint32_t>((2 * weight + blockPixels) / (2 * blockPixels));
-        if (alpha == 0) {
-          o[ox] = 0;
-          continue;
-        }
-        const auto mean = [weight](uint64_t c) {
-          return static_cast<uint32_t>((2 * c + weight) / (2 * weight));
-        };
-        o[ox] = alpha << 24 | mean(s[0]) << 16 | mean(s[1]) << 8 | mean(s[2]);
-      }
-    }
-  });
-  return out;
-}
-
 // The embedded thumbnail, drawn from the same placement at a small size (the picture the
 // file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
 std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source,
@@ -233,13 +171,13 @@ ExportPicture::ExportPicture(const ExportJob &job, const ExportPlacement &placem
     : job_(job), placement_(placement), tones_(job.tables) {
   source_ = job.source.get();
   layer_ = UsableLayer(job);
-  const int f = placement.identity || !source_ ? 1 : PreReduction(job.scale);
+  const int f = placement.identity || !source_ ? 1 : imaging::PreReductionFactor(job.scale);
   if (f > 1) {
     reducedSource_ = imaging::BoxReduce(*source_, f, threads);
     if (!reducedSource_.isNull())
       source_ = &reducedSource_;
     if (layer_) {
-      reducedLayer_ = ReduceLayer(*layer_, f, threads);
+      reducedLayer_ = imaging::BoxReduceByAlpha(*layer_, f, threads);
       if (!reducedLayer_.isNull())
         layer_ = &reducedLayer_;
     }

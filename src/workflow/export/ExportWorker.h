@@ -69,10 +69,10 @@ ExportPlacement PlaceExport(const ExportJob &job);
 // the upright source's output-sized rectangle at (-dx, -dy) one to one (black outside the
 // source) with the layer blended over; otherwise the source is drawn bilinearly into its
 // parallelogram under M on a black canvas, then the layer with the same placement. When the
-// scale is below 1/2 the source and the layer are first reduced by the largest power of two
-// not above 1 / scale with a box filter (the layer's weighted by alpha), so the result does not
-// alias. The job must outlive this object and stay unchanged; Render and Rows may be called
-// from several threads at once.
+// scale is 1/2 or less the source and the layer are first reduced by the largest power of two
+// not above 1 / scale with a box filter (imaging::PreReductionFactor; the layer's weighted by
+// alpha), so the result does not alias. The job must outlive this object and stay unchanged; Render
+// and Rows may be called from several threads at once.
 class ExportPicture {
 public:
   ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads = 0);
