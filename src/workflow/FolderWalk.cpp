@@ -89,6 +89,7 @@ FolderWalk WalkFolders(const std::filesystem::path &folder, bool create, FolderS
       break;
     if (kind == EntryKind::Missing) {
       if (!create) {
+        walk.missing = reached;
         walk.ec = std::make_error_code(std::errc::no_such_file_or_directory);
         break;
       }

@@ -38,6 +38,9 @@ struct FolderWalk {
   // The first prefix of the path that exists and is not a folder (a file in the way); empty
   // when there is none.
   std::filesystem::path inTheWay;
+  // Without `create`: the first prefix that does not exist, where the walk stopped; empty when
+  // it did not stop there.
+  std::filesystem::path missing;
 };
 
 // Walks `folder` from its start. With `create`, each missing folder is made on the way; without,

@@ -46,9 +46,16 @@ PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFo
   const std::error_code ec = make(path);
   if (!ec)
     return {PrepareOutcome::Ready, {}};
-  // A file where a folder should be is the one cause the user can fix by name.
+  // A file where a folder should be, or a missing folder above it that could not be made (a
+  // link to a card that is not there), are the causes the user can fix by name.
   std::unique_ptr<FolderSteps> disk = look ? nullptr : DiskSteps();
-  const std::filesystem::path file = WalkFolders(path, false, look ? *look : *disk).inTheWay;
+  const FolderWalk walk = WalkFolders(path, false, look ? *look : *disk);
+  const std::filesystem::path &file = walk.inTheWay;
+  const std::filesystem::path below = path.lexically_relative(walk.missing);
+  if (file.empty() && ec == std::errc::no_such_file_or_directory && !walk.missing.empty() &&
+      !below.empty() && below != ".")
+    return {PrepareOutcome::Failed, QStringLiteral("the folder %1 does not exist")
+                                        .arg(QFile::decodeName(walk.missing.c_str()))};
   if (file.empty())
     return {PrepareOutcome::Failed, FolderFailureReason(ec)};
   if (file == path)

@@ -31,7 +31,9 @@ enum class PrepareOutcome {
 
 struct PrepareResult {
   PrepareOutcome outcome = PrepareOutcome::Failed;
-  QString reason; // when Failed: FolderFailureReason, or the file that is in the way
+  // When Failed: FolderFailureReason, the file that is in the way, or the missing folder above
+  // it under which nothing could be made.
+  QString reason;
 };
 
 // Shown (error icon, OK only) when PrepareOutputFolder returns Coincide.
@@ -51,7 +53,7 @@ class FolderSteps;
 // and meets the export's own never-over-the-source rule. A folder longer than the platform
 // takes is refused before the disk is asked. Then missing folders, parents included, are
 // created; when that fails, one walk down the path (through `look`, the disk when null) finds
-// a file in the way.
+// a file in the way or the first folder that is missing.
 PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFolder,
                                   const MakeFolders &make = CreateFolders,
                                   FolderSteps *look = nullptr);

@@ -72,6 +72,8 @@ TEST(OutputFolder, CreatesMissingFoldersParentsIncluded) {
 TEST(OutputFolder, AFailureNamesItsReason) {
   testing::TempDir dir;
   testing::WriteFile(dir / "file", {1, 2, 3});
+  // A card that is not there: the link to it leads nowhere, and nothing can be made under it.
+  std::filesystem::create_directory_symlink(dir / "media" / "card", dir / "card");
   const QString in = Q(dir.path());
   const auto failing = [](std::errc e) {
     return [e](const std::filesystem::path &) { return std::make_error_code(e); };
@@ -90,6 +92,9 @@ TEST(OutputFolder, AFailureNamesItsReason) {
       {"a read-only disk", Q(dir / "new"), failing(std::errc::read_only_file_system),
        "the disk is read-only"},
       {"no folder named", "", CreateFolders, "no folder is set"},
+      {"a parent that is not there", Q(dir / "card" / "out" / "2026"), CreateFolders,
+       "the folder " + Q(dir / "card") + " does not exist"},
+      {"the folder itself is not there", Q(dir / "card") + "/", CreateFolders, "it does not exist"},
   };
   for (const Case &c : cases) {
     const PrepareResult r = PrepareOutputFolder(in, c.folder, c.make);
@@ -97,6 +102,7 @@ TEST(OutputFolder, AFailureNamesItsReason) {
     EXPECT_EQ(r.reason, c.reason) << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "media"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "file"));
 }
 
