@@ -81,7 +81,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   presenter_->SetLoupe([this] { pointer_->DrawLoupe(); });
   presenter_->SetPlaced([this] { ShowInfoLine(); });
   editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);
-  saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, images_->slotSet());
+  saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, c_.strip, images_->slotSet());
   ConnectControls();
 
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
@@ -331,9 +331,8 @@ void MainWindow::SaveAndNext() {
   // The layer goes with the job; the preview is put back as the image without it, so what is
   // shown afterwards is what a second save would write.
   job->layer = pointer_->redEye().TakeLayer();
-  saveNext_->Hold(*job, i);
+  saveNext_->Hold(*job, i); // and marks it
 
-  c_.strip->SetSavedMark(i);
   c_.strip->setFocus();
   if (i + 1 < c_.strip->count()) {
     c_.strip->Enter(i + 1);

@@ -46,6 +46,10 @@ QString SavingFailedMessage() {
          kTail + QStringLiteral("\n\n");
 }
 
+QString SavingFailedMessage(const QString &fileName, const QString &reason) {
+  return SavingFailedMessage() + fileName + QStringLiteral(": ") + reason + QStringLiteral(".\n");
+}
+
 QString OutputFolderFailedMessage(const QString &folder, const QString &reason) {
   return QStringLiteral("\nCannot create output folder ") + folder + QStringLiteral(": ") + reason +
          QStringLiteral(". Choose another output folder.") + kTail + QStringLiteral("\n\n");

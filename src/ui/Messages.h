@@ -14,6 +14,9 @@ QString NoJpegMessage();
 QString DropQuestion(const QString &folderPath);
 QString UndoExplanation();
 QString SavingFailedMessage();
+// The same, followed by a line naming the file that was not written and why ("img_1.jpg: the
+// disk is full."): by the time the box shows, the window shows another picture.
+QString SavingFailedMessage(const QString &fileName, const QString &reason);
 // Error boxes for folders that cannot be used; `reason` is a clause such as "permission denied".
 QString OutputFolderFailedMessage(const QString &folder, const QString &reason);
 QString FolderEntryFailedMessage(const QString &folder, const QString &reason);

@@ -1,11 +1,13 @@
 #pragma once
 // Save/Next beside the main window: the checks before an export (the output folder, the
-// output size), the export run of one image on its worker, and the timer's poll that notices
-// its end, and what status line 2 says while an export is under way. The window moves on to
-// the next image itself.
+// output size), the saved mark and the export run of one image on its worker, the timer's
+// poll that notices its end (a failed export takes its mark back and says which file and
+// why), and what status line 2 says while an export is under way. The window moves on to the
+// next image itself.
 //
 // Owned by the main window; user-interface thread only.
 
+#include "ui/ThumbnailStrip.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/export/ExportJob.h"
 #include "workflow/export/ExportWorker.h"
@@ -29,8 +31,9 @@ namespace quorvix::ui {
 class SaveNext {
 public:
   // Boxes open over `window`; while the failure box shows, `timer` stops and `pointerOwner`
-  // shows the arrow.
-  SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer, workflow::SlotSet &slotSet);
+  // shows the arrow. The saved marks are `strip`'s.
+  SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer, ThumbnailStrip *strip,
+           workflow::SlotSet &slotSet);
   ~SaveNext();
 
   // The job for the current image, or none when the output folder cannot be used (it is the
@@ -38,17 +41,18 @@ public:
   // would be too large (the box has been shown; nothing has changed).
   std::optional<workflow::ExportJob> Prepare(const workflow::SaveJobRequest &request,
                                              const QString &inputFolder);
-  // The job's image (strip item `index`) is held for the export; Start runs it.
+  // The job's image (strip item `index`) is held for the export and given its saved mark;
+  // Start runs it.
   void Hold(const workflow::ExportJob &job, int index);
-  // Starts the held job. False when no thread could be started: nothing is written, the box
-  // has been shown and nothing is held.
+  // Starts the held job. False when no thread could be started: nothing is written, the mark
+  // has been taken back, the box has been shown and nothing is held.
   bool Start(workflow::ExportJob job);
 
   enum class Poll {
     Idle,    // no export
     Holding, // running on the current or the staged image: the timer waits with the rest
     Running, // running
-    Ended,   // just ended (the failure box has been shown)
+    Ended,   // just ended (if it failed, the mark has been taken back and the box shown)
   };
   Poll PollExport();
 
@@ -64,14 +68,18 @@ public:
 
 private:
   void Release();
+  // Takes the mark back and shows the failure box naming the file.
+  void ReportFailure(const QString &reason);
 
   QWidget *window_;
   QWidget *pointerOwner_;
   QTimer *timer_;
+  ThumbnailStrip *strip_;
   workflow::SlotSet &slots_;
   std::unique_ptr<workflow::ExportRun> run_;
   int index_ = -1;   // the strip item being exported, -1 when none
   QString fileName_; // its file name
+  ThumbnailStrip::SetMark mark_;
   workflow::MakeFolders makeFolders_ = workflow::CreateFolders;
   workflow::ExportStepHook reached_;
 };

@@ -77,9 +77,20 @@ bool ThumbnailStrip::savedMark(int i) const {
   return it && it->checkState() == Qt::Checked;
 }
 
-void ThumbnailStrip::SetSavedMark(int i) {
-  if (QListWidgetItem *it = item(i))
-    it->setCheckState(Qt::Checked);
+ThumbnailStrip::SetMark ThumbnailStrip::SetSavedMark(int i) {
+  QListWidgetItem *it = item(i);
+  if (!it)
+    return {};
+  SetMark mark{QPersistentModelIndex(model()->index(i, 0)), it->checkState() == Qt::Checked};
+  it->setCheckState(Qt::Checked);
+  return mark;
+}
+
+void ThumbnailStrip::TakeBackSavedMark(const SetMark &mark) {
+  if (!mark.item.isValid() || mark.item.model() != model())
+    return;
+  if (QListWidgetItem *it = item(mark.item.row()))
+    it->setCheckState(mark.wasChecked ? Qt::Checked : Qt::Unchecked);
 }
 
 void ThumbnailStrip::Enter(int i) {

@@ -5,6 +5,7 @@
 // UI thread only; owned by its parent widget.
 
 #include <QListWidget>
+#include <QPersistentModelIndex>
 
 class QImage;
 
@@ -21,7 +22,16 @@ public:
   void SetTile(int i, const QImage &tile);
   QString itemName(int i) const;
   bool savedMark(int i) const;
-  void SetSavedMark(int i);
+  // A mark as Save/Next set it, so that it can be taken back when that export fails: the item
+  // (followed while the strip changes, lost when the strip is emptied for another folder) and
+  // whether it was checked before.
+  struct SetMark {
+    QPersistentModelIndex item;
+    bool wasChecked = false;
+  };
+  SetMark SetSavedMark(int i);
+  // Puts the item's mark back as it was before; nothing when the item is gone.
+  void TakeBackSavedMark(const SetMark &mark);
   // Gives item i the selected and current states (runs `itemEntered` if it had neither).
   void Enter(int i);
   // The same without `itemEntered` (puts the selection back after a failed change).

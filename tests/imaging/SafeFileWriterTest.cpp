@@ -61,12 +61,20 @@ TEST(SafeFileWriter, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
   const auto hookOff = [] {
     FailNthWriteForTesting(0, 0);
     FailOpenForTesting(0);
+    FailSyncForTesting(0);
+    FailRenameForTesting(0);
   };
   const auto failWrite = [](int nth, int error) {
     return [nth, error](const fs::path &) { FailNthWriteForTesting(nth, error); };
   };
   const auto failOpen = [](int error) {
     return [error](const fs::path &) { FailOpenForTesting(error); };
+  };
+  const auto failSync = [](int error) {
+    return [error](const fs::path &) { FailSyncForTesting(error); };
+  };
+  const auto failRename = [](int error) {
+    return [error](const fs::path &) { FailRenameForTesting(error); };
   };
   const auto readOnly = [](const fs::path &dir) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
@@ -79,6 +87,8 @@ TEST(SafeFileWriter, FailuresLeaveTheOldTargetAndNoTemporaryFile) {
       {"device error", failWrite(1, EIO), hookOff, IoError},
       {"permission refused", failOpen(EACCES), hookOff, FolderNotWritable},
       {"read-only file system", failOpen(EROFS), hookOff, FolderNotWritable},
+      {"device error on the flush", failSync(EIO), hookOff, IoError},
+      {"disk turned read-only before the rename", failRename(EROFS), hookOff, FolderNotWritable},
       {"folder without write permission", readOnly, none, FolderNotWritable, true},
   };
   for (const Case &c : cases) {

@@ -501,7 +501,7 @@ TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
   EXPECT_FALSE(c.strip->savedMark(0));
 
   // The output folder refuses the file (as a read-only one would; permission bits do not stop
-  // root): the write fails after the image has been left.
+  // root): the write fails after the image has been left, and its mark is taken back.
   c.sizeList->setCurrentIndex(0);
   c.resolutionList->setCurrentIndex(0);
   BoxAnswerer boxes;
@@ -514,9 +514,9 @@ TEST_F(Editing, SaveNextRefusesMoreThan20MegapixelsAndReportsAFailedWrite) {
   EXPECT_FALSE(std::filesystem::exists(Output(names_[0])));
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "\nSaving failed. Follow to output folder and make sure that "
-                            "writing is possible.          \n\n");
+                            "writing is possible.          \n\nimg_0.jpg: permission denied.\n");
   EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
-  EXPECT_TRUE(c.strip->savedMark(0));
+  EXPECT_FALSE(c.strip->savedMark(0));
   EXPECT_TRUE(c.saveNext->isEnabled());
 }
 

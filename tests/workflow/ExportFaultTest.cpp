@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <system_error>
 
 namespace quorvix::workflow {
 namespace {
@@ -98,16 +100,21 @@ protected:
   void TearDown() override {
     imaging::FailNthWriteForTesting(0, 0);
     imaging::FailOpenForTesting(0);
+    imaging::FailSyncForTesting(0);
+    imaging::FailRenameForTesting(0);
     EXPECT_TRUE(FileState::Of(src_) == sourceBefore_) << "the source was touched";
   }
 
-  // Runs the job on its own thread to the end; true when it failed as the user is told.
-  static bool FailsVisibly(ExportJob job) {
+  // Runs the job on its own thread to the end. When it failed as the user is told (its file
+  // name emptied, a failed write), the file system's error that the box words; otherwise none.
+  static std::error_code WriteErrorOf(ExportJob job) {
     std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job));
     if (!run)
-      return false;
+      return {};
     run->Wait();
-    return run->Failed() && run->status() == ExportStatus::WriteFailed;
+    if (!run->Failed() || run->status() != ExportStatus::WriteFailed)
+      return {};
+    return run->job().writeError;
   }
 
   TempDir dir_;
@@ -147,6 +154,7 @@ TEST_F(ExportFault, WritesRefusedPartWayLeaveNothing) {
         if (c.nthWrite == 1 || run->Failed()) {
           EXPECT_TRUE(run->Failed());
           EXPECT_EQ(run->status(), ExportStatus::WriteFailed);
+          EXPECT_EQ(run->job().writeError, std::error_code(c.err, std::generic_category()));
           EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
           EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
           continue;
@@ -170,12 +178,12 @@ TEST_F(ExportFault, RealFileSizeLimitLeavesNothing) {
   rlimit small = before;
   small.rlim_cur = 256 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool oldFailed = FailsVisibly(JobFor(source_, src_, out_, "old.jpg", 0));
-  const bool newFailed = FailsVisibly(JobFor(source_, src_, out_, "new.jpg", 3));
+  const std::error_code oldFailed = WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", 0));
+  const std::error_code newFailed = WriteErrorOf(JobFor(source_, src_, out_, "new.jpg", 3));
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(oldFailed);
-  EXPECT_TRUE(newFailed);
+  EXPECT_EQ(oldFailed, std::errc::file_too_large);
+  EXPECT_EQ(newFailed, std::errc::file_too_large);
   EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
   EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
 }
@@ -204,6 +212,7 @@ TEST_F(ExportFault, OutputFolderRemovedWhileTheWorkerRuns) {
     run->Wait();
     EXPECT_TRUE(run->Failed());
     EXPECT_EQ(run->status(), ExportStatus::WriteFailed);
+    EXPECT_EQ(run->job().writeError, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(fs::exists(out_));
     EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"photo.jpg"});
   }
@@ -231,14 +240,25 @@ TEST_F(ExportFault, AnExportRemovesWhatAKilledOneLeftAndNotWhatIsBeingWritten) {
   EXPECT_EQ(Entries(out_), expected);
 }
 
-// The output folder cannot be written from the start (the writer's open refused as a
-// read-only folder would; permission bits do not stop root, who runs these tests).
-TEST_F(ExportFault, UnwritableFolderLeavesNothing) {
-  for (int err : {EACCES, EROFS, ENOSPC}) {
-    SCOPED_TRACE(err);
-    imaging::FailOpenForTesting(err);
-    EXPECT_TRUE(FailsVisibly(JobFor(source_, src_, out_, "old.jpg", 2)));
-    imaging::FailOpenForTesting(0);
+// The file system refuses the file at the steps around the writes: its creation (as a
+// read-only folder would; permission bits do not stop root, who runs these tests), the flush
+// to disk, the rename over the target (a disk turned read-only meanwhile).
+TEST_F(ExportFault, RefusalsAtOpenSyncOrRenameLeaveNothing) {
+  struct Case {
+    void (*hook)(int);
+    int err;
+  } cases[] = {
+      {imaging::FailOpenForTesting, EACCES},   {imaging::FailOpenForTesting, EROFS},
+      {imaging::FailOpenForTesting, ENOSPC},   {imaging::FailSyncForTesting, EIO},
+      {imaging::FailSyncForTesting, ENOSPC},   {imaging::FailRenameForTesting, EROFS},
+      {imaging::FailRenameForTesting, EACCES},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases) + ": " + std::strerror(c.err));
+    c.hook(c.err);
+    EXPECT_EQ(WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", 2)),
+              std::error_code(c.err, std::generic_category()));
+    c.hook(0);
     EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
     EXPECT_EQ(testing::ReadFile(out_ / "old.jpg"), oldBytes_);
   }

@@ -14,12 +14,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace quorvix::workflow {
 
 struct ExportJob {
   QString folder;   // the output folder
   QString fileName; // the strip item's text; emptied by the worker when nothing was written
+  // Set by the worker as it empties fileName, when the file system refused the file: its
+  // error (none when the picture could not be made or encoded).
+  std::error_code writeError;
   // The source file as listed (the working directory's entry). Its metadata is read from it,
   // and the output is never written over it.
   std::filesystem::path sourcePath;

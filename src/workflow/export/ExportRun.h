@@ -29,8 +29,8 @@ public:
   // Blocks until the worker has ended.
   void Wait();
 
-  // Only after Finished(): the job as the worker left it (fileName empty on failure) and
-  // what happened.
+  // Only after Finished(): the job as the worker left it (fileName empty on failure, and
+  // writeError telling why when the file system refused) and what happened.
   const ExportJob &job() const { return job_; }
   ExportStatus status() const { return status_; }
   bool Failed() const { return job_.fileName.isEmpty(); }

@@ -343,8 +343,10 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
     written = writer.commit();
   if (written == imaging::WriteStatus::ProtectedTarget)
     return Fail(job, ExportStatus::SameAsSource);
-  if (written != imaging::WriteStatus::Ok)
+  if (written != imaging::WriteStatus::Ok) {
+    job.writeError = std::error_code(writer.systemError(), std::generic_category());
     return Fail(job, ExportStatus::WriteFailed);
+  }
   return ExportStatus::Written;
 }
 
