@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
+#include "workflow/export/ExportEncoder.h"
 #include "workflow/export/ExportGeometry.h"
 
 #include <QString>
@@ -35,7 +36,8 @@ struct ExportJob {
   // The red-eye layer (Argb32, upright source size), handed over by the window; the worker frees
   // it.
   std::unique_ptr<imaging::Image> layer;
-  color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force
+  color::ToneTables tables;                 // copies of lutRed, lutGreen, lutBlue in force
+  OutputFormat format = OutputFormat::Jpeg; // the file's format; its encoder writes it
 
   // The quarter turn and the angle to draw; the pan and the zoom are in the offsets and the
   // scale.

@@ -2,13 +2,11 @@
 
 #include "imaging/Blend.h"
 #include "imaging/Drawing.h"
-#include "imaging/JpegEncoder.h"
-#include "imaging/Metadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/Parallel.h"
 #include "imaging/Reduce.h"
 #include "imaging/SafeFileWriter.h"
-#include "workflow/export/ExportMetadata.h"
+#include "workflow/export/ExportEncoder.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,8 +22,6 @@ namespace {
 
 using imaging::Image;
 using imaging::PixelFormat;
-
-constexpr int kThumbnailQuality = 90;
 
 // Row y of the identity picture: the source's output-sized rectangle at (-dx, -dy) one to one,
 // black outside the source, the layer's same rectangle blended over it.
@@ -52,46 +48,6 @@ const Image *UsableLayer(const ExportJob &job) {
   if (!layer || layer->isNull() || layer->format() != PixelFormat::Argb32)
     return nullptr;
   return layer;
-}
-
-// Largest power of two f with side / f >= target (at least 1).
-int ReductionFor(int side, int target) {
-  int f = 1;
-  while (side / (f * 2) >= target)
-    f *= 2;
-  return f;
-}
-
-// The embedded thumbnail, drawn from the same placement at a small size (the picture the
-// file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
-std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source,
-                                   const Image *layer, const color::ToneMap &tones, int threads) {
-  const ThumbnailExtent extent = ExportThumbnailExtent(p.canvasWidth, p.canvasHeight);
-  if (extent.width <= 0)
-    return {};
-  const int g = ReductionFor(std::max(p.canvasWidth, p.canvasHeight), 2 * kExportThumbnailSide);
-  Image small((p.canvasWidth + g - 1) / g, (p.canvasHeight + g - 1) / g, PixelFormat::Rgb24);
-  if (small.isNull())
-    return {};
-  const imaging::Affine world = p.view * imaging::Affine::Scaling(1.0 / g, 1.0 / g);
-  const auto &s = p.sourceCorners;
-  imaging::DrawParallelogram(small, source, world, s[0], s[1], s[2],
-                             imaging::Interpolation::HighQuality, threads);
-  const auto &c = p.corners;
-  if (layer)
-    imaging::DrawParallelogram(small, *layer, world, c[0], c[1], c[2],
-                               imaging::Interpolation::HighQuality, threads);
-  Image thumb = imaging::ReduceToSize(small, extent.width, extent.height);
-  if (thumb.isNull())
-    return {};
-  for (int y = 0; y < thumb.height(); ++y)
-    tones.Row(thumb.row(y), thumb.row(y), thumb.width());
-  std::vector<uint8_t> jpeg;
-  imaging::EncodeSettings settings;
-  settings.quality = kThumbnailQuality;
-  if (!imaging::EncodeJpeg(thumb, jpeg, settings).ok())
-    return {};
-  return jpeg;
 }
 
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b) {
@@ -303,29 +259,8 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
   std::vector<uint8_t> bytes;
   {
     const ExportPicture picture(job, p, options.threads);
-    imaging::Metadata metadata =
-        job.metadata ? *job.metadata : imaging::ReadMetadataFile(job.sourcePath);
-    ExportTags tags;
-    tags.fileWidth = p.canvasWidth;
-    tags.fileHeight = p.canvasHeight;
-    tags.dpi = job.dpi;
-    tags.thumbnailJpeg = MakeThumbnail(p, picture.drawnSource(), picture.drawnLayer(),
-                                       picture.tones(), options.threads);
-    TagForExport(metadata, tags);
-    const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
-
-    StripSource strips;
-    strips.width = p.canvasWidth;
-    strips.height = p.canvasHeight;
-    strips.dpi = job.dpi;
-    strips.strip = [&picture](int first, int count, StripScratch &scratch) {
-      return picture.Rows(first, count, scratch, true);
-    };
-    imaging::EncodeSettings settings;
-    settings.quality = 100;
-    settings.markers = &markers.markers;
     const imaging::EncodeResult encoded =
-        EncodeJpegStrips(strips, settings, options.threads, bytes, options.stripRows);
+        EncoderFor(job.format).Encode({job, picture, options.threads, options.stripRows}, bytes);
     if (!encoded.ok())
       return Fail(job, encoded.status == imaging::EncodeStatus::OutOfMemory
                            ? ExportStatus::RenderFailed

@@ -1,6 +1,7 @@
 #pragma once
-// The export worker: renders the framed picture at output resolution, maps it through the
-// tone tables while the rows go to the encoder, tags it and writes it atomically.
+// The export worker: places the framed picture at output resolution, draws it on demand,
+// maps it through the tone tables while the rows go to the output format's encoder
+// (ExportEncoder), and writes the file atomically.
 //
 // The picture is drawn and encoded in strips of rows, one strip per thread at a time
 // (ExportStrips), so no full-size canvas is ever held and the encode uses every core.
