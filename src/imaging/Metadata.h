@@ -26,7 +26,7 @@ namespace quorvix::imaging {
 // Prepares the metadata library (its XMP toolkit is not thread-safe to set up). Idempotent
 // and guarded (concurrent first calls wait for one set-up); call it at start-up anyway, before
 // worker threads exist, so that no other code touches the toolkit first. Returns false when the XMP
-// toolkit could not be set up (XMP packets are then carried without being checked).
+// toolkit could not be set up (reading never needs it: packets are checked as XML only).
 bool InitializeMetadata();
 
 // TIFF field types (the numbers are the TIFF/EXIF type ids).
@@ -123,7 +123,8 @@ public:
   // XResolution and YResolution (RATIONAL) of IFD0 and ResolutionUnit 2 (inches).
   bool setResolution(double dpiX, double dpiY);
 
-  // The XMP packet as stored in the file (UTF-8 XML), empty when none.
+  // The XMP packet as stored in the file (UTF-8 XML, well-formed but not otherwise judged; the
+  // zero bytes some writers pad it with left off), empty when none.
   const std::string &xmpPacket() const { return xmpPacket_; }
   void setXmpPacket(std::string packet) { xmpPacket_ = std::move(packet); }
   void clearXmp() { xmpPacket_.clear(); }

@@ -2,6 +2,7 @@
 
 #include "imaging/JpegSegments.h"
 #include "imaging/MetadataStore.h"
+#include "imaging/XmpPacket.h"
 
 #include <map>
 #include <mutex>
@@ -42,17 +43,6 @@ bool ReadExif(const uint8_t *p, std::size_t n, Metadata::Data &data) {
     data.exif = std::move(exif);
     data.byteOrder = order;
     return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool CheckXmp(const std::string &packet) {
-  try {
-    std::lock_guard lock(XmpMutex());
-    Exiv2::XmpData xmp;
-    const int rc = Exiv2::XmpParser::decode(xmp, packet);
-    return rc == 0 || rc == 1; // 1: no XMP support built in; carried unchecked
   } catch (...) {
     return false;
   }
@@ -164,7 +154,10 @@ Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
       // Writers often pad the packet with zero bytes after its end.
       while (!packet.empty() && packet.back() == '\0')
         packet.pop_back();
-      if (!packet.empty() && CheckXmp(packet))
+      // Kept as the file has it when it is XML at all: the strict XMP parser refuses packets
+      // real cameras and editors write (a property given twice, ...), and dropping those
+      // would lose their creator, rights and descriptions.
+      if (IsWellFormedXml(packet))
         md.xmpPacket_ = std::move(packet);
       else
         md.unreadable_ |= kBlockXmp;

@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +179,36 @@ TEST_F(MetadataTest, UnreadableBlockLosesOnlyItself) {
     const MetadataMarkers built = BuildMarkers(md);
     EXPECT_FALSE(built.exifOmitted);
     EXPECT_EQ(ReadMetadata(JpegWithMarkers(built.markers)).unreadableBlocks(), kBlockNone);
+  }
+}
+
+// A packet the strict XMP parser refuses (a property given twice) is still XML: it is kept
+// byte for byte. Only one that is not XML at all is left out.
+TEST_F(MetadataTest, XmpIsKeptWhenItIsXml) {
+  const std::string packet = testing::CameraXmpPacket();
+  Exiv2::XmpData strict;
+  ASSERT_NE(Exiv2::XmpParser::decode(strict, packet), 0) << "the fixture must be one it refuses";
+  struct Case {
+    const char *name;
+    std::string stored;
+    bool kept;
+  } cases[] = {
+      {"a property given twice", packet, true},
+      {"padded with zero bytes", packet + std::string(40, '\0'), true},
+      {"plain text", "not XML at all", false},
+      {"cut short", packet.substr(0, 300), false},
+      {"two roots", "<a/><b/>", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Metadata md = ReadMetadata(
+        JpegWithRawMarkers({{0xE1, testing::XmpApp1(c.stored)}, {0xE1, MakeExifApp1({})}}));
+    EXPECT_EQ(md.xmpPacket(), c.kept ? packet : "");
+    EXPECT_EQ(md.unreadableBlocks(), c.kept ? kBlockNone : kBlockXmp);
+    EXPECT_TRUE(md.hasExif());
+    if (c.kept) {
+      EXPECT_EQ(ReadMetadata(JpegWithMarkers(BuildMarkers(md).markers)).xmpPacket(), packet);
+    }
   }
 }
 

@@ -62,6 +62,67 @@ std::vector<uint8_t> MakeXmpApp1() {
   return WithId(kId, sizeof kId, reinterpret_cast<const uint8_t *>(packet.data()), packet.size());
 }
 
+std::string CameraXmpPacket() {
+  std::string padding;
+  for (int line = 0; line < 20; ++line)
+    padding += std::string(100, ' ') + "\n";
+  return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+         " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+         "  <rdf:Description rdf:about=\"\"\n"
+         "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+         "    xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"\n"
+         "    xmlns:exif=\"http://ns.adobe.com/exif/1.0/\"\n"
+         "    xmlns:aux=\"http://ns.adobe.com/exif/1.0/aux/\"\n"
+         "    xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\"\n"
+         "    xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\"\n"
+         "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+         "   xmp:CreatorTool=\"Fixture Camera 1.0\"\n"
+         "   xmp:CreateDate=\"2024-05-06T07:08:09\"\n"
+         "   xmp:ModifyDate=\"2024-05-06T07:08:09\"\n"
+         "   xmp:Rating=\"4\"\n"
+         "   tiff:Make=\"Quorvix Optics\"\n"
+         "   tiff:Model=\"Fixture One\"\n"
+         "   tiff:Orientation=\"6\"\n"
+         "   tiff:ImageWidth=\"640\"\n"
+         "   tiff:ImageLength=\"480\"\n"
+         "   exif:ExposureTime=\"1/125\"\n"
+         "   exif:FNumber=\"28/10\"\n"
+         "   exif:FocalLength=\"50/1\"\n"
+         "   exif:ColorSpace=\"1\"\n"
+         "   photoshop:City=\"Hamburg\"\n"
+         "   photoshop:Country=\"Germany\"\n"
+         "   photoshop:Headline=\"Harbour at dawn\"\n"
+         "   photoshop:Credit=\"Quorvix\"\n"
+         "   xmpRights:Marked=\"True\"\n"
+         "   aux:Lens=\"50mm F2.8\"\n"
+         "   aux:SerialNumber=\"123456\">\n"
+         "   <dc:creator><rdf:Seq><rdf:li>Ann Example</rdf:li></rdf:Seq></dc:creator>\n"
+         "   <dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">\xC2\xA9 2024 Ann "
+         "Example</rdf:li></rdf:Alt></dc:rights>\n"
+         "   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Boats in the "
+         "harbour</rdf:li></rdf:Alt></dc:description>\n"
+         "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Dawn</rdf:li></rdf:Alt></dc:title>\n"
+         "   <dc:subject><rdf:Bag><rdf:li>harbour</rdf:li><rdf:li>boats</rdf:li></rdf:Bag>"
+         "</dc:subject>\n"
+         "   <exif:PixelXDimension>640</exif:PixelXDimension>\n"
+         "   <exif:PixelYDimension>480</exif:PixelYDimension>\n"
+         "   <tiff:XResolution>72/1</tiff:XResolution>\n"
+         "   <tiff:YResolution>72/1</tiff:YResolution>\n"
+         "   <tiff:ResolutionUnit>2</tiff:ResolutionUnit>\n"
+         "   <xmp:Label>Red</xmp:Label>\n"
+         "   <xmp:Label>Red</xmp:Label>\n"
+         "  </rdf:Description>\n"
+         " </rdf:RDF>\n"
+         "</x:xmpmeta>\n" +
+         padding + "<?xpacket end=\"w\"?>";
+}
+
+std::vector<uint8_t> XmpApp1(const std::string &packet) {
+  static const char kId[] = "http://ns.adobe.com/xap/1.0/";
+  return WithId(kId, sizeof kId, reinterpret_cast<const uint8_t *>(packet.data()), packet.size());
+}
+
 std::vector<uint8_t> MakeIptcApp13() {
   Exiv2::IptcData iptc;
   iptc["Iptc.Application2.Caption"] = "A caption";

@@ -27,6 +27,14 @@ std::vector<uint8_t> MakeExifApp1Of(const std::vector<ExifEntry> &entries, bool 
 // APP1 XMP payload with dc:title "Quorvix fixture" and xmp:Rating 4 (call
 // imaging::InitializeMetadata first).
 std::vector<uint8_t> MakeXmpApp1();
+// An XMP packet as cameras and editors write them, which a strict XMP parser refuses:
+// xmp:Label given twice beside 30 other properties (dc:creator, dc:rights, dc:description,
+// ...); tiff:Orientation 6 and tiff:ImageWidth/ImageLength 640 x 480 in attribute form;
+// exif:PixelXDimension/PixelYDimension 640 x 480, tiff:XResolution/YResolution 72/1 and
+// tiff:ResolutionUnit 2 in element form; 2 KB of padding before its trailer.
+std::string CameraXmpPacket();
+// The APP1 payload carrying `packet` as the file's XMP.
+std::vector<uint8_t> XmpApp1(const std::string &packet);
 // APP13 "Photoshop 3.0\0" payload with the IPTC caption "A caption" and two keywords.
 std::vector<uint8_t> MakeIptcApp13();
 // A profile-shaped block of `size` bytes (header with size and "acsp", then a byte ramp).
