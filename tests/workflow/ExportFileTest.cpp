@@ -4,6 +4,7 @@
 #include "imaging/Metadata.h"
 #include "imaging/SafeFileWriter.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 
 #include <QColorSpace>
 
@@ -167,6 +168,43 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   const QByteArray icc = SrgbProfile();
   ASSERT_EQ(image->iccProfile()->size_, icc.size());
   EXPECT_EQ(std::memcmp(image->iccProfile()->pData_, icc.constData(), icc.size()), 0);
+}
+
+// A camera's XMP packet, which the strict XMP parser refuses (a property given twice), comes
+// through whole: every byte as it was, except the properties that describe the picture, which
+// say what the written file is; the padding takes up the difference in length.
+TEST_F(ExportFile, XmpPacketIsKeptAndAgreesWithThePixels) {
+  TempDir dir;
+  const fs::path src = dir / "photo.jpg";
+  const std::string packet = quorvix::testing::CameraXmpPacket();
+  quorvix::testing::WriteFile(
+      src, quorvix::testing::JpegWithRawMarkers({{0xE1, quorvix::testing::MakeExifApp1({})},
+                                                 {0xE1, quorvix::testing::XmpApp1(packet)}},
+                                                96, 64));
+  fs::create_directory(dir / "out");
+  ExportJob job = JobFor(src, dir / "out", "photo.jpg");
+  job.outputWidth = 96;
+  job.outputHeight = 64;
+  job.dpi = 300.0f;
+  QString nameAfter;
+  ASSERT_EQ(RunToEnd(std::move(job), nameAfter), ExportStatus::Written);
+
+  std::string want = packet;
+  for (auto [from, to] : {std::pair{"tiff:Orientation=\"6\"", "tiff:Orientation=\"1\""},
+                          {"tiff:ImageWidth=\"640\"", "tiff:ImageWidth=\"96\""},
+                          {"tiff:ImageLength=\"480\"", "tiff:ImageLength=\"64\""},
+                          {">640</exif:PixelXDimension>", ">96</exif:PixelXDimension>"},
+                          {">480</exif:PixelYDimension>", ">64</exif:PixelYDimension>"},
+                          {">72/1</tiff:XResolution>", ">300/1</tiff:XResolution>"},
+                          {">72/1</tiff:YResolution>", ">300/1</tiff:YResolution>"}}) {
+    const std::size_t at = want.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    want.replace(at, std::strlen(from), to);
+  }
+  // Four digits fewer, two more: two more spaces of padding.
+  want.insert(want.rfind("\n<?xpacket end"), 2, ' ');
+  ASSERT_EQ(want.size(), packet.size());
+  EXPECT_EQ(imaging::ReadMetadataFile(dir / "out" / "photo.jpg").xmpPacket(), want);
 }
 
 // Nothing is written over the source, nor left half-written; an existing file survives a

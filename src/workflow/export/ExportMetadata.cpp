@@ -1,5 +1,7 @@
 #include "workflow/export/ExportMetadata.h"
 
+#include "imaging/XmpPacket.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,6 +31,31 @@ void SetDimension(imaging::Metadata &m, uint16_t tag, int value) {
     m.setExif(tag, kExifIfd, ExifType::Long, text);
 }
 
+// The packet's copies of the same facts, where it holds them: a viewer that prefers XMP would
+// otherwise turn the picture again or show the old size. Nothing else in it changes.
+void TagXmp(imaging::Metadata &m, const ExportTags &tags) {
+  if (!m.hasXmp())
+    return;
+  using imaging::kXmpExifNs;
+  using imaging::kXmpTiffNs;
+  const std::string width = std::to_string(tags.fileWidth);
+  const std::string height = std::to_string(tags.fileHeight);
+  std::vector<imaging::XmpProperty> properties = {
+      {kXmpTiffNs, "Orientation", "1"},        {kXmpTiffNs, "ImageWidth", width},
+      {kXmpTiffNs, "ImageLength", height},     {kXmpExifNs, "PixelXDimension", width},
+      {kXmpExifNs, "PixelYDimension", height},
+  };
+  // The resolution as the EXIF items just written say it (there is none when the dpi could
+  // not be written).
+  const auto x = m.findExif(kTagXResolution, kIfd0), y = m.findExif(kTagYResolution, kIfd0);
+  if (x && y) {
+    properties.push_back({kXmpTiffNs, "XResolution", x->value});
+    properties.push_back({kXmpTiffNs, "YResolution", y->value});
+    properties.push_back({kXmpTiffNs, "ResolutionUnit", "2"});
+  }
+  m.setXmpPacket(imaging::SetXmpProperties(m.xmpPacket(), properties));
+}
+
 } // namespace
 
 void TagForExport(imaging::Metadata &m, const ExportTags &tags) {
@@ -48,6 +75,7 @@ void TagForExport(imaging::Metadata &m, const ExportTags &tags) {
     m.setThumbnail(tags.thumbnailJpeg, tags.dpi);
 
   m.setExif(kTagSoftware, kIfd0, ExifType::Ascii, kSoftwareName);
+  TagXmp(m, tags);
 }
 
 ThumbnailExtent ExportThumbnailExtent(int width, int height) {

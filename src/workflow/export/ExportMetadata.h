@@ -13,7 +13,10 @@
 //  - Software "Quorvix 3.4";
 //  - items of a type no TIFF reader knows (type 0, 20480, ...) left out: garbage that makes
 //    readers warn or drop the directory;
-//  - XMP, IPTC and the ICC profile kept as they are.
+//  - XMP kept as the file has it, except that where it holds them, tiff:Orientation says 1,
+//    tiff:ImageWidth/ImageLength and exif:PixelXDimension/PixelYDimension the written size,
+//    tiff:XResolution/YResolution (and ResolutionUnit) the export's resolution;
+//  - IPTC and the ICC profile kept as they are.
 // A change that cannot be made skips that change only.
 
 #include "imaging/Metadata.h"
