@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,8 +50,19 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
 }
 
 void HelpWindow::ShowTopic(const QString &topic) {
-  browser_->setSource(QUrl(QStringLiteral("qrc:/help/") + topic));
+  // Shown first, so the page is laid out at the window's own size before it is scrolled.
   show();
+  const QUrl url(QStringLiteral("qrc:/help/") + topic);
+  browser_->setSource(url);
+  if (url.hasFragment()) {
+    // A topic near the end of its page could not be scrolled up to the window's top: a window's
+    // height of room below the page's end lets every topic open with its heading there.
+    QTextFrame *root = browser_->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    format.setBottomMargin(browser_->viewport()->height());
+    root->setFrameFormat(format);
+    browser_->scrollToAnchor(url.fragment());
+  }
   raise();
   activateWindow();
 }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -457,6 +458,38 @@ TEST_F(MainWindowTest, HelpOpensAtContentsAndAtTheRedEyeTopic) {
   QFile page(":/help/start.htm");
   ASSERT_TRUE(page.open(QIODevice::ReadOnly));
   EXPECT_TRUE(page.readAll().contains("id=\"red-eye\""));
+}
+
+// The red-eye topic opens with its heading at the top of the help window: when the window is
+// made for it, and when it was open at the contents, scrolled down.
+TEST_F(MainWindowTest, RedEyeTopicOpensAtItsHeading) {
+  auto dlg = Open();
+  const auto headingTop = [&dlg] {
+    QTextBrowser *browser = dlg->helpWindow()->browser();
+    const QTextCursor heading = browser->document()->find(QStringLiteral("Removing red eyes"));
+    EXPECT_FALSE(heading.isNull());
+    return browser->cursorRect(heading).top();
+  };
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open at the contents" : "a new window");
+    if (open) {
+      dlg->OnCommand(cmd::kHelpContents);
+      QApplication::processEvents();
+      QScrollBar *bar = dlg->helpWindow()->browser()->verticalScrollBar();
+      bar->setValue(bar->maximum());
+    }
+    dlg->OnCommand(cmd::kRedEyeHelp);
+    QApplication::processEvents();
+    const QTextBrowser *browser = dlg->helpWindow()->browser();
+    ASSERT_TRUE(browser->isVisible());
+    const int line = browser->fontMetrics().height();
+    EXPECT_GE(headingTop(), 0);
+    EXPECT_LT(headingTop(), 2 * line);
+    // Held there: the help window has its size and does not move the page afterwards.
+    for (int i = 0; i < 3; ++i)
+      QApplication::processEvents();
+    EXPECT_LT(headingTop(), 2 * line);
+  }
 }
 
 // A folder that cannot be entered leaves the window on the folder it shows: the title, the
