@@ -29,8 +29,9 @@ ImageSequence::~ImageSequence() = default;
 
 bool ImageSequence::Prepare() {
   // Show the emptied strip once, so the last folder's tiles do not linger while this one is
-  // prepared; then hold its redrawing until the preparation has ended.
-  strip_->repaint();
+  // prepared; then hold its redrawing until the preparation has ended. The items are painted
+  // by the viewport, which a repaint of the strip itself leaves as it was.
+  strip_->viewport()->repaint();
   strip_->setUpdatesEnabled(false);
   window_->repaint();
   window_->setCursor(Qt::ArrowCursor);

@@ -63,8 +63,8 @@ void PreviewPresenter::Redraw(bool place) {
 
 void PreviewPresenter::Release() {
   panelShown_ = -1;
+  session_.Release(); // first: the preview paints the start hint while no image is loaded
   preview_->ShowPreview(nullptr);
-  session_.Release();
   client_->SetHistogram(&session_.histogramPanel(), settings_.showHistogram != 0, false);
 }
 

@@ -8,11 +8,14 @@
 #include "imaging/Image.h"
 #include "ui/ClientArea.h"
 #include "ui/MainLayout.h"
+#include "ui/PreparationDialog.h"
 #include "ui/PreviewWidget.h"
+#include "ui/ThumbnailStrip.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +35,10 @@ QRect PaintedBesidesGrey(const QImage &shot) {
   return box;
 }
 
+// What the window shows, not a fresh painting of the widget.
 QImage Shot(PreviewWidget &preview) {
-  return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCoreApplication::processEvents(); // updates asked for are painted
+  return testing::OnScreen(preview);
 }
 
 class StartHint : public testing::WindowFixture {
@@ -82,6 +87,27 @@ TEST_F(StartHint, ShownWhileNoImageIsCurrentAndGoneWithOne) {
   testing::BoxAnswerer boxes;
   dlg->OpenFolder(testing::NativePath(none.path()), QStringLiteral("none"));
   ASSERT_EQ(boxes.texts.size(), 1u); // no JPEGs
+  ASSERT_LT(dlg->currentIndex(), 0);
+  ExpectHint(*dlg);
+}
+
+TEST_F(StartHint, BackAfterACancelledPreparation) {
+  auto dlg = OpenWithPhotos(2);
+  ASSERT_EQ(dlg->currentIndex(), 0);
+  testing::TempDir other;
+  testing::WritePhotos(other, 3);
+  // Cancelled as the user would, from the dialog's own loop: this timer is due before the
+  // dialog's first tick, which was started after it.
+  QTimer cancel;
+  cancel.setInterval(1);
+  QObject::connect(&cancel, &QTimer::timeout, [] {
+    if (auto *preparing = qobject_cast<PreparationDialog *>(QApplication::activeModalWidget()))
+      preparing->reject();
+  });
+  cancel.start();
+  dlg->OpenFolder(testing::NativePath(other.path()), QStringLiteral("other"));
+  ThumbnailStrip *strip = dlg->controls().strip;
+  ASSERT_EQ(strip->count(), 0); // cancelled
   ASSERT_LT(dlg->currentIndex(), 0);
   ExpectHint(*dlg);
 }

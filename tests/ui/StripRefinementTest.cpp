@@ -2,8 +2,10 @@
 #include "ui/PreparationDialog.h"
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "support/CameraFixtures.h"
 #include "ui/CommandIds.h"
+#include "ui/MainWindow.h"
 #include "ui/ThumbnailStrip.h"
 
 #include <QIcon>
@@ -84,6 +86,47 @@ TEST(StripRefinement, EmptiedStripEndsIt) {
   strip.RemoveAll(); // returns once the held decodes have seen the cancel
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(refinement);
+}
+
+class StripWindow : public testing::WindowFixture {};
+
+// Pixels of `shot` that are not the strip's grey.
+int BesidesGrey(const QImage &shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      n += (shot.pixel(x, y) | 0xFF000000u) != qRgb(128, 128, 128);
+  return n;
+}
+
+// While another folder is prepared, and under the warning that it holds no photos, the strip
+// shows nothing of the folder before.
+TEST_F(StripWindow, NoTilesOfTheLastFolderWhileTheNextIsPrepared) {
+  auto dlg = OpenWithPhotos(3);
+  ThumbnailStrip *strip = dlg->controls().strip;
+  QCoreApplication::processEvents();
+  ASSERT_GT(BesidesGrey(testing::OnScreen(*strip)), 1000); // the tiles are shown
+
+  testing::TempDir other;
+  testing::WritePhotos(other, 2);
+  int duringPreparation = -1;
+  const auto connection =
+      QObject::connect(strip->model(), &QAbstractItemModel::rowsInserted, strip, [&] {
+        if (duringPreparation < 0)
+          duringPreparation = BesidesGrey(testing::OnScreen(*strip));
+      });
+  dlg->OpenFolder(testing::NativePath(other.path()), "other");
+  QObject::disconnect(connection);
+  EXPECT_EQ(duringPreparation, 0);
+  ASSERT_EQ(strip->count(), 2);
+
+  testing::TempDir none;
+  testing::BoxAnswerer boxes;
+  int underTheWarning = -1;
+  boxes.onBox = [&] { underTheWarning = BesidesGrey(testing::OnScreen(*strip)); };
+  dlg->OpenFolder(testing::NativePath(none.path()), "none");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(underTheWarning, 0);
 }
 
 } // namespace

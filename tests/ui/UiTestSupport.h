@@ -6,7 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 
@@ -41,6 +44,8 @@ public:
       for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (box && box->isVisible()) {
+          if (onBox)
+            onBox();
           texts.push_back(box->text());
           icons.push_back(box->icon());
           if (QAbstractButton *b = box->button(button_))
@@ -55,11 +60,24 @@ public:
   }
   std::vector<QString> texts;
   std::vector<QMessageBox::Icon> icons;
+  // Runs when a box has opened, before it is answered.
+  std::function<void()> onBox;
 
 private:
   QMessageBox::StandardButton button_;
   QTimer timer_;
 };
+
+// What the window shows of `w`: its part of the window's backing store, as last painted and
+// flushed. Unlike QWidget::grab, which paints the widget afresh, this sees a widget whose
+// redrawing is held, or that was not repainted when it should have been.
+inline QImage OnScreen(const QWidget &w) {
+  const QPoint at = w.mapTo(w.window(), QPoint(0, 0));
+  return w.screen()
+      ->grabWindow(w.window()->winId(), at.x(), at.y(), w.width(), w.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
 
 // n photos named img_<i>.jpg (w x h), written in this order.
 inline std::vector<std::string> WritePhotos(const TempDir &dir, int n, int w = 320, int h = 240) {
