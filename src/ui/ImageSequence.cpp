@@ -3,6 +3,7 @@
 #include "ui/CommandIds.h"
 #include "ui/Messages.h"
 #include "ui/PreparationDialog.h"
+#include "ui/StripRefinement.h"
 #include "ui/ThumbnailStrip.h"
 #include "workflow/SlotSet.h"
 
@@ -12,9 +13,10 @@
 namespace quorvix::ui {
 
 ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status,
-                             int screenHeight, std::function<void()> restoreStatus)
+                             int screenHeight, std::function<void()> restoreStatus,
+                             std::function<void(int row)> rowChanged)
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
-      decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
+      rowChanged_(std::move(rowChanged)), decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
   workflow::SlotStatus slotStatus;
   slotStatus.loading = [status](const QString &text) {
     status->setText(text);
@@ -42,6 +44,9 @@ bool ImageSequence::Prepare() {
   {
     PreparationDialog prepare(strip_, &infoLines_, QDir::currentPath().toStdString(), window_);
     result = prepare.Run();
+    if (StripRefinement *refinement = prepare.refinement())
+      QObject::connect(refinement, &StripRefinement::rowChanged, strip_,
+                       [this](int row) { OnRefined(row); });
   }
   preparing_ = false;
   window_->repaint();
@@ -52,24 +57,45 @@ bool ImageSequence::Prepare() {
   return complete && strip_->count() > 0;
 }
 
-bool ImageSequence::MakeCurrent(int i) {
-  const int previous = slots_->currentIndex();
-  const workflow::MakeCurrentResult made = slots_->MakeCurrent(i);
-  if (made.ok)
-    return true;
-  // The file changed or went away since the folder was listed: say so and skip it.
-  restoreStatus_();
-  ShowError(window_, QStringLiteral("\nCannot read %1 any more; it is skipped.          \n\n")
-                         .arg(made.failedName));
-  if (i + 1 < strip_->count())
-    strip_->Enter(i + 1);
-  else if (previous >= 0)
-    strip_->EnterQuietly(previous);
-  return false;
+ImageSequence::Made ImageSequence::MakeCurrent(int i) {
+  Made made;
+  made.index = slots_->currentIndex();
+  for (int j = strip_->readable(i) ? i : NextReadable(i); j >= 0; j = NextReadable(j)) {
+    if (slots_->MakeCurrent(j).ok) {
+      strip_->MarkPictureDecoded(j);
+      made.index = j;
+      made.ok = true;
+      break;
+    }
+    // Changed or gone since it was listed (or never decodable): passed over from now on.
+    if (strip_->pictureDecoded(j))
+      made.gone << strip_->itemName(j);
+    strip_->MarkUnreadable(j);
+  }
+  if (made.index != i)
+    strip_->EnterQuietly(made.index);
+  return made;
+}
+
+int ImageSequence::NextReadable(int i) const {
+  for (int j = i + 1; j < strip_->count(); ++j)
+    if (strip_->readable(j))
+      return j;
+  return -1;
 }
 
 void ImageSequence::StageNext() {
-  slots_->StageNext(strip_->count());
+  const int current = slots_->currentIndex();
+  if (current >= 0)
+    slots_->Stage(NextReadable(current));
+}
+
+void ImageSequence::OnRefined(int row) {
+  // The staged image may be the one found unreadable: stage the one after it instead.
+  if (!strip_->readable(row) && row == slots_->stagedIndex())
+    StageNext();
+  if (rowChanged_)
+    rowChanged_(row);
 }
 
 void ImageSequence::Release() {

@@ -1,7 +1,9 @@
 #pragma once
 // The open folder's images in strip order: the preparation that lists them into the strip
 // with their information lines, and the slot set that decodes the current one and holds the
-// ones around it. Reports a file that no longer decodes and moves past it.
+// ones around it. A listed file whose picture turns out not to decode (when it is reached, or
+// when the strip's background pass decodes it) is marked unreadable in the strip and passed
+// over, as the listing passes over such files.
 //
 // Owned by the main window; user-interface thread only.
 
@@ -25,8 +27,10 @@ class ThumbnailStrip;
 class ImageSequence {
 public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
+  // `rowChanged(i)` follows a change the strip's background pass made to item i after the
+  // preparation (found unreadable).
   ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status, int screenHeight,
-                std::function<void()> restoreStatus);
+                std::function<void()> restoreStatus, std::function<void(int row)> rowChanged);
   ~ImageSequence();
 
   // Lists the working directory into the emptied strip under the preparation dialog; warns
@@ -34,10 +38,21 @@ public:
   bool Prepare();
   // The preparation dialog runs: the strip's selections must wait.
   bool preparing() const { return preparing_; }
-  // Makes item i current. When its file no longer decodes, says so and moves on: to the next
-  // item, or back to the one shown before (quietly) at the end; false then.
-  bool MakeCurrent(int i);
-  // Decodes the item after the current one ahead.
+  struct Made {
+    int index = -1;  // the item now current: i, a later one, or the one shown before
+    bool ok = false; // an item after i-1 became current (false: it stayed as it was)
+    // Files whose pictures had decoded and no longer do, all this change passed over; the
+    // caller tells them in one box. A file never decoded is passed over silently, as the
+    // listing leaves out a file that does not decode.
+    QStringList gone;
+  };
+  // Makes item i current, or the first readable item after it when its file does not decode;
+  // when none does, the one shown before stays current. The strip's selection ends on the
+  // item current (set quietly: nothing is entered again).
+  Made MakeCurrent(int i);
+  // The first readable item after item i; -1 when there is none.
+  int NextReadable(int i) const;
+  // Decodes the item that comes after the current one ahead.
   void StageNext();
   // No images: the slots, the strip and the lines are emptied.
   void Release();
@@ -48,9 +63,12 @@ public:
   QString infoLine(int i) const { return i < infoLines_.size() ? infoLines_[i] : QString(); }
 
 private:
+  void OnRefined(int row);
+
   QWidget *window_;
   ThumbnailStrip *strip_;
   std::function<void()> restoreStatus_;
+  std::function<void(int row)> rowChanged_;
   std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
   std::unique_ptr<workflow::SlotSet> slots_;
   QStringList infoLines_;

@@ -69,8 +69,9 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   layout->addWidget(client_, 1);
   preview_ = new PreviewWidget(client_);
   c_ = CreateMainControls(client_);
-  images_ = std::make_unique<ImageSequence>(this, c_.strip, c_.status2, ScreenDeviceRows(),
-                                            [this] { RestoreStatusLine(); });
+  images_ = std::make_unique<ImageSequence>(
+      this, c_.strip, c_.status2, ScreenDeviceRows(), [this] { RestoreStatusLine(); },
+      [this](int) { UpdateActions(); }); // Next passes over an unreadable item
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);
@@ -139,7 +140,8 @@ void MainWindow::UpdateActions() {
   const bool editing = session_.hasImage();
   editControls_->SetEnabled(editing);
   const int count = c_.strip->count();
-  c_.next->setEnabled(editing && count > 1 && images_->slotSet().currentIndex() + 1 < count);
+  c_.next->setEnabled(editing && count > 1 &&
+                      images_->NextReadable(images_->slotSet().currentIndex()) >= 0);
   c_.saveNext->setEnabled(editing && !saveNext_->running());
 }
 
@@ -293,18 +295,25 @@ void MainWindow::SelectImage(int i) {
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   pointer_->redEye().DiscardLayer();
-  if (images_->MakeCurrent(i)) {
+  const ImageSequence::Made made = images_->MakeCurrent(i);
+  if (made.ok) {
+    const int shown = made.index;
+    if (shown != i)
+      strip->scrollToItem(strip->item(shown));
     // the caption follows the frame
-    ui::ShowInfoLine(c_.status1, images_->infoLine(i), {}, c_.strip->itemName(i));
+    ui::ShowInfoLine(c_.status1, images_->infoLine(shown), {}, c_.strip->itemName(shown));
     editControls_->NewImage(images_->slotSet().current());
     images_->StageNext();
   }
   UpdateActions();
+  if (!made.gone.isEmpty())
+    ShowError(this, FilesGoneMessage(made.gone)); // once the step is shown and done
 }
 
 void MainWindow::NextImage() {
-  const int next = images_->slotSet().currentIndex() + 1;
-  if (next <= 0 || next >= c_.strip->count())
+  const int current = images_->slotSet().currentIndex();
+  const int next = current >= 0 ? images_->NextReadable(current) : -1;
+  if (next < 0)
     return;
   c_.strip->Enter(next);
   c_.strip->setFocus();
@@ -334,8 +343,8 @@ void MainWindow::SaveAndNext() {
   saveNext_->Hold(*job, i); // and marks it
 
   c_.strip->setFocus();
-  if (i + 1 < c_.strip->count()) {
-    c_.strip->Enter(i + 1);
+  if (const int next = images_->NextReadable(i); next >= 0) {
+    c_.strip->Enter(next);
   } else {
     editControls_->StartOver(); // the last image stays current, its ratio kept
   }

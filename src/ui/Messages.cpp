@@ -65,6 +65,25 @@ QString BrokenLinkMessage(const QString &link, const QString &missingTarget) {
          missingTarget + QStringLiteral(", which does not exist.") + kTail + QStringLiteral("\n\n");
 }
 
+QString FilesGoneMessage(const QStringList &names) {
+  // The box does not wrap its text: one line of a few names, however many files went away
+  // with a card.
+  constexpr int kNamed = 5;
+  QString list;
+  const int shown = names.size() > kNamed + 1 ? kNamed : static_cast<int>(names.size());
+  for (int i = 0; i < shown; ++i) {
+    if (i > 0)
+      list += i + 1 == names.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+    list += names[i];
+  }
+  if (shown < names.size())
+    list += QStringLiteral(" and %1 other files").arg(names.size() - shown);
+  return QStringLiteral("\nCannot read ") + list +
+         (names.size() == 1 ? QStringLiteral(" any more; it is skipped.")
+                            : QStringLiteral(" any more; they are skipped.")) +
+         kTail + QStringLiteral("\n\n");
+}
+
 void ShowWarning(QWidget *parent, const QString &text) {
   Run(parent, QMessageBox::Warning, text, QMessageBox::Ok);
 }

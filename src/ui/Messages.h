@@ -3,6 +3,7 @@
 // "Quorvix" and plain text (the undo text holds "<Toggle Corr.>", which is not markup).
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,10 @@ QString SavingFailedMessage(const QString &fileName, const QString &reason);
 QString OutputFolderFailedMessage(const QString &folder, const QString &reason);
 QString FolderEntryFailedMessage(const QString &folder, const QString &reason);
 QString BrokenLinkMessage(const QString &link, const QString &missingTarget);
+// Listed files that no longer decode (changed or removed since the folder was listed), all
+// those one step passed over: "a.jpg", "a.jpg and b.jpg", "a.jpg, b.jpg and c.jpg"; past five
+// names the rest are counted ("... and 5 other files").
+QString FilesGoneMessage(const QStringList &names);
 
 // Modal boxes owned by `parent`. Question returns true for OK.
 void ShowWarning(QWidget *parent, const QString &text);

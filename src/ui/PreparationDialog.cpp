@@ -100,7 +100,7 @@ void PreparationDialog::Tick() {
       if (file.fromEmbedded)
         embedded_.push_back({strip_->count(), file.name});
       infoLines_->append(file.infoLine);
-      strip_->AppendItem(file.name, file.tile.view());
+      strip_->AppendItem(file.name, file.tile.view(), !file.fromEmbedded);
       lastTile = &file.tile;
       ++done_;
     } else if (total_ > 0) {

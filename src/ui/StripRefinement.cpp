@@ -47,9 +47,17 @@ void StripRefinement::Stop() {
 
 void StripRefinement::Apply(workflow::PreparedFile &file) {
   const Item &item = items_[applied_++];
-  if (!file.listed || !strip_)
+  if (!strip_)
     return;
+  if (!file.listed) {
+    if (strip_->pictureDecoded(item.row))
+      return; // shown since: it decoded then, and the image in memory is what counts
+    strip_->MarkUnreadable(item.row);
+    emit rowChanged(item.row);
+    return;
+  }
   strip_->SetTile(item.row, file.tile.view());
+  strip_->MarkPictureDecoded(item.row);
   if (file.incomplete && item.row < infoLines_->size())
     (*infoLines_)[item.row] = file.infoLine;
 }

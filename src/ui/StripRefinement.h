@@ -5,7 +5,8 @@
 // ForegroundWork; decodes admitted by their memory) and each finished tile
 // takes its item's place, so a thumbnail that no longer shows the picture is gone a few
 // seconds later. A file found incomplete gets the mark in its information line; one whose
-// picture no longer decodes keeps the embedded tile (selecting it reports the failure).
+// picture does not decode is marked unreadable in the strip (unless its picture has been
+// decoded since, when it was shown: then the embedded tile stays).
 //
 // A child of the strip, made by the preparation dialog; it deletes itself once every tile is
 // replaced, or when the strip is emptied. UI thread only; destruction cancels and joins the
@@ -46,6 +47,8 @@ public:
 
 signals:
   void finished();
+  // Item `row` became unreadable.
+  void rowChanged(int row);
 
 private:
   void Tick();

@@ -1,5 +1,7 @@
 #include "ui/ThumbnailStrip.h"
 
+#include "workflow/FilePreparation.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +10,25 @@
 #include <algorithm>
 
 namespace quorvix::ui {
+
+namespace {
+constexpr int kDecodedRole = Qt::UserRole + 1;
+constexpr int kUnreadableRole = Qt::UserRole + 2;
+} // namespace
+
+class ThumbnailStrip::Change {
+public:
+  explicit Change(ThumbnailStrip *strip) : strip_(strip) { ++strip_->changing_; }
+  ~Change() {
+    if (--strip_->changing_ == 0)
+      strip_->Announce();
+  }
+  Change(const Change &) = delete;
+  Change &operator=(const Change &) = delete;
+
+private:
+  ThumbnailStrip *strip_;
+};
 
 ThumbnailStrip::ThumbnailStrip(QWidget *parent) : QListWidget(parent) {
   setViewMode(QListView::IconMode);
@@ -27,10 +48,16 @@ ThumbnailStrip::ThumbnailStrip(QWidget *parent) : QListWidget(parent) {
   pal.setColor(QPalette::Base, QColor(128, 128, 128));
   pal.setColor(QPalette::Text, QColor(0, 0, 0));
   setPalette(pal);
-  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &ThumbnailStrip::OnSelectionChanged);
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &ThumbnailStrip::OnCurrentChanged);
+  // A change from outside the strip's own events and Enter (a selection set directly) is
+  // announced as it comes; inside them, Change announces once it is complete.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (changing_ == 0)
+      Announce();
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (changing_ == 0)
+      Announce();
+  });
 }
 
 void ThumbnailStrip::FitGrid() {
@@ -52,13 +79,14 @@ void ThumbnailStrip::changeEvent(QEvent *event) {
     FitGrid();
 }
 
-void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile) {
+void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile, bool pictureDecoded) {
   // A deep copy: the tile may be a view over a buffer that is freed after this call, and a
   // pixmap made from a compatible image shares its pixels.
   auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile.copy())), name);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setToolTip(QString()); // the strip shows no tooltips
+  item->setData(kDecodedRole, pictureDecoded);
   addItem(item);
 }
 
@@ -93,38 +121,85 @@ void ThumbnailStrip::TakeBackSavedMark(const SetMark &mark) {
     it->setCheckState(mark.wasChecked ? Qt::Checked : Qt::Unchecked);
 }
 
+bool ThumbnailStrip::pictureDecoded(int i) const {
+  const QListWidgetItem *it = item(i);
+  return it && it->data(kDecodedRole).toBool();
+}
+
+void ThumbnailStrip::MarkPictureDecoded(int i) {
+  if (QListWidgetItem *it = item(i))
+    it->setData(kDecodedRole, true);
+}
+
+void ThumbnailStrip::MarkUnreadable(int i) {
+  QListWidgetItem *it = item(i);
+  if (!it)
+    return;
+  const imaging::Image tile = workflow::UnreadableTile();
+  it->setIcon(QIcon(QPixmap::fromImage(tile.view().copy())));
+  it->setData(kUnreadableRole, true);
+  // Neither selectable nor enabled: clicks, the arrow keys, Home and End pass over it; its
+  // label is drawn greyed.
+  it->setFlags(Qt::NoItemFlags);
+}
+
+bool ThumbnailStrip::readable(int i) const {
+  const QListWidgetItem *it = item(i);
+  return it && !it->data(kUnreadableRole).toBool();
+}
+
 void ThumbnailStrip::Enter(int i) {
+  Change change(this);
   setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
 }
 
 void ThumbnailStrip::EnterQuietly(int i) {
-  quiet_ = true;
-  setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-  quiet_ = false;
+  ++changing_; // held, and not announced when it ends
+  if (i < 0)
+    selectionModel()->clear();
+  else
+    setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+  --changing_;
+  announced_ = EnteredRow();
 }
 
 void ThumbnailStrip::RemoveAll() {
-  trackedCurrent_ = -1;
-  clear();
-  trackedCurrent_ = -1;
+  {
+    Change change(this);
+    clear();
+  }
+  announced_ = -1;
 }
 
-void ThumbnailStrip::OnSelectionChanged(const QItemSelection &selected, const QItemSelection &) {
-  // Selection is announced before the current index moves; an item that was current already
-  // had one of the two states.
-  if (quiet_)
-    return;
-  for (const QModelIndex &index : selected.indexes())
-    if (index.row() != trackedCurrent_)
-      emit itemEntered(index.row());
+bool ThumbnailStrip::event(QEvent *event) {
+  Change change(this);
+  return QListWidget::event(event);
 }
 
-void ThumbnailStrip::OnCurrentChanged(const QModelIndex &current, const QModelIndex &) {
-  const int row = current.isValid() ? current.row() : -1;
-  const bool had = row == trackedCurrent_ || selectionModel()->isSelected(current);
-  trackedCurrent_ = row;
-  if (row >= 0 && !had && !quiet_)
+bool ThumbnailStrip::viewportEvent(QEvent *event) {
+  Change change(this);
+  return QListWidget::viewportEvent(event);
+}
+
+int ThumbnailStrip::EnteredRow() const {
+  const QModelIndex current = currentIndex();
+  if (current.isValid())
+    return current.row();
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ThumbnailStrip::Announce() {
+  if (announcing_)
+    return; // the loop below announces what the receiver changed, once it has returned
+  announcing_ = true;
+  for (int row = EnteredRow(); row >= 0 && row != announced_; row = EnteredRow()) {
+    announced_ = row;
     emit itemEntered(row);
+  }
+  if (EnteredRow() < 0)
+    announced_ = -1;
+  announcing_ = false;
 }
 
 } // namespace quorvix::ui

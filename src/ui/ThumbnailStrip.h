@@ -1,7 +1,11 @@
 #pragma once
 // The thumbnail strip: one row of 100 x 100 tiles, file names as labels, check boxes as the
 // saved marks, single selection. Emits `itemEntered(i)` when item i becomes selected or
-// current while it was neither, which is when the window changes the current image.
+// current while it was neither, which is when the window changes the current image: once per
+// change, after the change is complete (a click, a key, Enter), and never from inside another
+// `itemEntered` (a change made by its receiver is announced when the receiver has returned).
+// An item whose file turned out not to decode shows the unreadable tile and cannot be
+// selected; clicks and the strip's own keys pass over it.
 // UI thread only; owned by its parent widget.
 
 #include <QListWidget>
@@ -17,10 +21,20 @@ public:
   explicit ThumbnailStrip(QWidget *parent);
 
   // Appends an item with `name` as its text and `tile` (100 x 100) as its picture.
-  void AppendItem(const QString &name, const QImage &tile);
+  // `pictureDecoded` false: the tile came from the file's embedded thumbnail, and whether
+  // the picture itself decodes is not known yet.
+  void AppendItem(const QString &name, const QImage &tile, bool pictureDecoded = true);
   // Gives item i another picture (100 x 100); nothing when there is no item i.
   void SetTile(int i, const QImage &tile);
   QString itemName(int i) const;
+  // The picture of item i has been decoded once (at listing or since).
+  bool pictureDecoded(int i) const;
+  void MarkPictureDecoded(int i);
+  // Item i's file does not decode: the unreadable tile, and the item can no longer be
+  // selected. Not for the current item.
+  void MarkUnreadable(int i);
+  // Item i exists and has not been marked unreadable.
+  bool readable(int i) const;
   bool savedMark(int i) const;
   // A mark as Save/Next set it, so that it can be taken back when that export fails: the item
   // (followed while the strip changes, lost when the strip is emptied for another folder) and
@@ -34,7 +48,8 @@ public:
   void TakeBackSavedMark(const SetMark &mark);
   // Gives item i the selected and current states (runs `itemEntered` if it had neither).
   void Enter(int i);
-  // The same without `itemEntered` (puts the selection back after a failed change).
+  // The same without `itemEntered` (puts the selection back after a failed change, or on the
+  // item the receiver took instead). i < 0: no item selected or current.
   void EnterQuietly(int i);
   void RemoveAll();
 
@@ -43,15 +58,23 @@ signals:
 
 protected:
   void changeEvent(QEvent *event) override;
+  bool event(QEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
 
 private:
   static constexpr int kTileGap = 4; // between one tile and the next item's check box
+  // Holds announcements while one change is under way; the outermost one announces.
+  class Change;
   void FitGrid();
-  void OnSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-  void OnCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+  // The item that is selected or current now (the current one first); -1 none.
+  int EnteredRow() const;
+  // Announces the entered item unless it is the one announced last, repeating while a
+  // receiver moves it on.
+  void Announce();
 
-  int trackedCurrent_ = -1;
-  bool quiet_ = false;
+  int announced_ = -1; // the item last announced or entered quietly
+  int changing_ = 0;   // depth of the changes under way
+  bool announcing_ = false;
 };
 
 } // namespace quorvix::ui

@@ -90,6 +90,19 @@ imaging::Image ComposeTile(const imaging::Image &picture, const TilePlacement &p
   return tile;
 }
 
+imaging::Image UnreadableTile() {
+  // The frame of a tile without a picture, grey inside the edges.
+  imaging::Image tile = ComposeTile(imaging::Image(), {1, 1, 0, 0}, kTileGrey);
+  if (tile.isNull())
+    return tile;
+  // A cross 3 pixels thick over the middle 40 x 40.
+  for (int d = 0; d < 40; ++d) {
+    FillRect(tile, 30 + d - 1, 30 + d, 3, 1, kTileDark);
+    FillRect(tile, 69 - d - 1, 30 + d, 3, 1, kTileDark);
+  }
+  return tile;
+}
+
 float SizeInKb(std::uintmax_t bytes) {
   return static_cast<float>(std::ceil(static_cast<double>(bytes) / 1024.0));
 }

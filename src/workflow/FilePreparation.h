@@ -60,6 +60,10 @@ TileBars ThumbnailBars(const TilePlacement &p);
 imaging::Image ComposeTile(const imaging::Image &picture, const TilePlacement &p,
                            uint32_t background = kDefaultTileBackground);
 
+// The tile of a listed file whose picture turned out not to decode: the raised frame around
+// the strip's grey, a dark cross in the middle.
+imaging::Image UnreadableTile();
+
 // ceil(bytes / 1024) in floating point, kept as single precision (printed with "%g").
 float SizeInKb(std::uintmax_t bytes);
 

@@ -128,11 +128,14 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
 }
 
 void SlotSet::StageNext(int count) {
-  ReapAbandoned();
   const int i = current_.slot.index;
-  if (i < 0 || i + 1 >= count)
+  Stage(i >= 0 && i + 1 < count ? i + 1 : -1);
+}
+
+void SlotSet::Stage(int next) {
+  ReapAbandoned();
+  if (current_.slot.index < 0 || next < 0 || next == current_.slot.index)
     return;
-  const int next = i + 1;
   if (staged_.slot.index == next)
     return;
   if (spare_.slot.index == next) {

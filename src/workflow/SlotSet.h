@@ -54,6 +54,9 @@ public:
   // (staged, or spare: then the two are exchanged); nothing at the last image (count = number
   // of images in the sequence). The image left most recently stays held for a step back.
   void StageNext(int count);
+  // The same for image `next` as the one to come after the current one (the sequence may pass
+  // over images that do not decode); nothing when next < 0.
+  void Stage(int next);
   // Timer step: true when a staging decode has finished since the last call (and `loaded`
   // has been sent).
   bool PollStaging();

@@ -401,26 +401,92 @@ TEST_F(MainWindowTest, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
   EXPECT_EQ(dlg->currentIndex(), -1);
 }
 
-TEST_F(MainWindowTest, PhotosThatNoLongerDecodeAreReportedAndSkipped) {
-  auto dlg = OpenWithPhotos(5);
+// Files that went away after listing: one action gives one box naming all it passed over, the
+// strip announces the change once and never while a box is open, and the files are passed
+// over from then on.
+TEST_F(MainWindowTest, FilesGoneAfterListingGiveOneBoxPerAction) {
+  auto dlg = OpenWithPhotos(6);
   ThumbnailStrip *strip = dlg->controls().strip;
-  // Spoil files after listing, before they are decoded: one in the middle, the last two.
-  for (int i : {2, 3, 4})
-    testing::WriteFile(photos_ / strip->itemName(i).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});
-  std::filesystem::remove(photos_ / strip->itemName(4).toStdString());
+  QTRY_VERIFY_WITH_TIMEOUT(!dlg->stagingBusy(), 10000); // image 1 is held, decoded ahead
+  for (int i : {2, 3, 4, 5})
+    std::filesystem::remove(photos_ / strip->itemName(i).toStdString());
+  int entered = 0, enteredUnderABox = 0;
+  QObject::connect(strip, &ThumbnailStrip::itemEntered, strip, [&] {
+    ++entered;
+    enteredUnderABox += QApplication::activeModalWidget() != nullptr;
+  });
+  const auto click = [&](int i) {
+    strip->scrollToItem(strip->item(i));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                      strip->visualItemRect(strip->item(i)).center());
+  };
   BoxAnswerer boxes;
-  strip->Enter(2); // 2 fails, so does 3, 4 is gone: back to the image shown before
-  ASSERT_EQ(boxes.texts.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(boxes.texts[i].contains(strip->itemName(2 + i))) << boxes.texts[i].toStdString();
-    EXPECT_EQ(boxes.icons[i], QMessageBox::Critical);
-  }
+  click(2); // 2 to 5 are gone: back to the image shown before
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(enteredUnderABox, 0);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "\nCannot read img_2.jpg, img_3.jpg, img_4.jpg and img_5.jpg any "
+                            "more; they are skipped.          \n\n");
+  EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
   EXPECT_EQ(dlg->currentIndex(), 0);
   EXPECT_EQ(strip->currentRow(), 0);
   EXPECT_TRUE(dlg->controls().saveNext->isEnabled());
-  EXPECT_TRUE(dlg->controls().sizeList->isEnabled());
-  Key(*dlg, Qt::Key_Space); // the staged image is still good
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(strip->readable(i), i < 2) << i;
+
+  click(4); // passed over from now on: nothing happens
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(dlg->currentIndex(), 0);
+  EXPECT_TRUE(dlg->controls().next->isEnabled());
+  Key(*dlg, Qt::Key_Space); // the image decoded ahead is still good
   EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_FALSE(dlg->controls().next->isEnabled()); // nothing readable after it
+  Key(*dlg, Qt::Key_Space);
+  Key(*dlg, Qt::Key_Right); // the strip's own keys pass over the items too
+  EXPECT_EQ(dlg->currentIndex(), 1);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// One file changed after listing: Space passes over it to the next image, and the box says so
+// in the words of a single file.
+TEST_F(MainWindowTest, AFileSpoiledAfterListingIsReportedOnceAndPassedOver) {
+  auto dlg = OpenWithPhotos(4);
+  ThumbnailStrip *strip = dlg->controls().strip;
+  testing::WriteFile(photos_ / strip->itemName(2).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});
+  BoxAnswerer boxes;
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_TRUE(boxes.texts.empty());
+  Key(*dlg, Qt::Key_Space); // 2 was decoded ahead from the spoiled file
+  EXPECT_EQ(dlg->currentIndex(), 3);
+  EXPECT_EQ(strip->currentRow(), 3);
+  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[3]);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "\nCannot read img_2.jpg any more; it is skipped.          \n\n");
+  strip->Enter(1); // and back: the step forward from 1 passes over 2
+  Key(*dlg, Qt::Key_Space);
+  EXPECT_EQ(dlg->currentIndex(), 3);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST(FilesGoneMessage, NamesAFewFilesAndCountsTheRest) {
+  const auto names = [](int n) {
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+      list << QString("f%1.jpg").arg(i);
+    return list;
+  };
+  const struct {
+    int n;
+    const char *named;
+  } cases[] = {
+      {2, "f0.jpg and f1.jpg any more; they"},
+      {6, "f0.jpg, f1.jpg, f2.jpg, f3.jpg, f4.jpg and f5.jpg any more; they"},
+      {7, "f0.jpg, f1.jpg, f2.jpg, f3.jpg, f4.jpg and 2 other files any more; they"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(FilesGoneMessage(names(c.n)),
+              QString("\nCannot read %1 are skipped.          \n\n").arg(c.named))
+        << c.n;
 }
 
 TEST_F(MainWindowTest, DroppingAFolderOpensItAndAFileAsksFirst) {

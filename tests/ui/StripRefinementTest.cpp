@@ -4,9 +4,14 @@
 #include "UiTestSupport.h"
 #include "WindowFixture.h"
 #include "support/CameraFixtures.h"
+#include "support/HostileFixtures.h"
 #include "ui/CommandIds.h"
+#include "ui/MainLayout.h"
 #include "ui/MainWindow.h"
 #include "ui/ThumbnailStrip.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <QIcon>
 #include <QPixmap>
@@ -88,7 +93,12 @@ TEST(StripRefinement, EmptiedStripEndsIt) {
   EXPECT_FALSE(refinement);
 }
 
-class StripWindow : public testing::WindowFixture {};
+class StripWindow : public testing::WindowFixture {
+protected:
+  StripRefinement *Refinement(MainWindow &dlg) {
+    return dlg.controls().strip->findChild<StripRefinement *>();
+  }
+};
 
 // Pixels of `shot` that are not the strip's grey.
 int BesidesGrey(const QImage &shot) {
@@ -127,6 +137,41 @@ TEST_F(StripWindow, NoTilesOfTheLastFolderWhileTheNextIsPrepared) {
   dlg->OpenFolder(testing::NativePath(none.path()), "none");
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(underTheWarning, 0);
+}
+
+// A file listed from its embedded thumbnail whose picture does not decode: passed over as the
+// listing passes over such files, silently, whether the background pass found it first or the
+// step did; its tile says it cannot be read.
+TEST_F(StripWindow, APictureThatNeverDecodesIsPassedOverSilently) {
+  testing::WriteJpeg(photos_ / "a.jpg", 320, 240);
+  testing::WriteFile(photos_ / "b_broken.jpg", testing::HeaderOnly(testing::CameraJpeg(960, 640)));
+  testing::WriteJpeg(photos_ / "c.jpg", 320, 240);
+  for (const bool refinedFirst : {false, true}) {
+    SCOPED_TRACE(refinedFirst ? "found by the background pass" : "found by the step");
+    auto dlg = Open();
+    testing::BoxAnswerer boxes;
+    dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
+    ThumbnailStrip *strip = dlg->controls().strip;
+    ASSERT_EQ(strip->count(), 3); // listed from its thumbnail
+    ASSERT_EQ(dlg->currentIndex(), 0);
+    if (refinedFirst) {
+      ASSERT_NE(Refinement(*dlg), nullptr);
+      Refinement(*dlg)->FinishNow();
+      EXPECT_FALSE(strip->readable(1));
+      EXPECT_TRUE(dlg->controls().next->isEnabled());
+    }
+    QTest::keyClick(strip, Qt::Key_Space);
+    EXPECT_EQ(dlg->currentIndex(), 2);
+    EXPECT_EQ(strip->currentRow(), 2);
+    EXPECT_FALSE(strip->readable(1));
+    EXPECT_FALSE(strip->item(1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(Shown(*strip, 1),
+              workflow::UnreadableTile().view().convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(dlg->controls().next->isEnabled());
+    strip->Enter(0);
+    EXPECT_TRUE(dlg->controls().next->isEnabled()); // to c.jpg, past b
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0].toStdString();
+  }
 }
 
 } // namespace
