@@ -28,7 +28,7 @@ class ImageSequence {
 public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
   // `rowChanged(i)` follows a change the strip's background pass made to item i after the
-  // preparation (found unreadable).
+  // preparation (its information line, or unreadable).
   ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status, int screenHeight,
                 std::function<void()> restoreStatus, std::function<void(int row)> rowChanged);
   ~ImageSequence();

@@ -71,7 +71,11 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   c_ = CreateMainControls(client_);
   images_ = std::make_unique<ImageSequence>(
       this, c_.strip, c_.status2, ScreenDeviceRows(), [this] { RestoreStatusLine(); },
-      [this](int) { UpdateActions(); }); // Next passes over an unreadable item
+      [this](int row) {
+        if (row == currentIndex())
+          ShowInfoLine(); // the mark the background pass found
+        UpdateActions();  // Next passes over an unreadable item
+      });
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);

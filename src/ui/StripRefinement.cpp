@@ -58,8 +58,10 @@ void StripRefinement::Apply(workflow::PreparedFile &file) {
   }
   strip_->SetTile(item.row, file.tile.view());
   strip_->MarkPictureDecoded(item.row);
-  if (file.incomplete && item.row < infoLines_->size())
+  if (file.incomplete && item.row < infoLines_->size()) {
     (*infoLines_)[item.row] = file.infoLine;
+    emit rowChanged(item.row);
+  }
 }
 
 void StripRefinement::Tick() {

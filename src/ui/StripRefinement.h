@@ -47,7 +47,7 @@ public:
 
 signals:
   void finished();
-  // Item `row` became unreadable.
+  // Item `row` changed beyond its tile: its information line, or it became unreadable.
   void rowChanged(int row);
 
 private:

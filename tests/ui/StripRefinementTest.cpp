@@ -10,6 +10,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ThumbnailStrip.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -172,6 +173,23 @@ TEST_F(StripWindow, APictureThatNeverDecodesIsPassedOverSilently) {
     EXPECT_TRUE(dlg->controls().next->isEnabled()); // to c.jpg, past b
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0].toStdString();
   }
+}
+
+// The background pass finds the current file cut short: its mark shows in status line 1 at
+// once, not only once the image is selected again.
+TEST_F(StripWindow, TheIncompleteMarkReachesTheCurrentImagesLine) {
+  testing::WriteFile(photos_ / "a_cut.jpg", testing::ScanHeaderOnly(testing::CameraJpeg(960, 640)));
+  testing::WriteJpeg(photos_ / "b.jpg", 320, 240);
+  auto dlg = Open();
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
+  ASSERT_EQ(dlg->currentIndex(), 0);
+  const QLabel *line = dlg->controls().status1;
+  ASSERT_FALSE(line->text().contains(workflow::kIncompleteMark)); // not known from the header
+  ASSERT_NE(Refinement(*dlg), nullptr);
+  Refinement(*dlg)->FinishNow();
+  ASSERT_TRUE(dlg->infoLines()[0].endsWith(workflow::kIncompleteMark));
+  EXPECT_TRUE(line->text().startsWith(dlg->infoLines()[0])) << line->text().toStdString();
+  EXPECT_EQ(dlg->currentIndex(), 0);
 }
 
 } // namespace
