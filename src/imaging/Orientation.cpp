@@ -38,6 +38,18 @@ Affine UprightToStored(Orientation o, int storedWidth, int storedHeight) {
   return Affine::Identity();
 }
 
+Orientation Compose(Orientation first, Orientation then) {
+  // Final to stored coordinates: through `then` to the upright picture of `first`, then
+  // through `first`. Only the linear part tells the orientations apart.
+  const Affine a = UprightToStored(then, 2, 3) * UprightToStored(first, 2, 3);
+  for (int v = 1; v <= 8; ++v) {
+    const Affine b = UprightToStored(static_cast<Orientation>(v), 2, 3);
+    if (a.m11 == b.m11 && a.m12 == b.m12 && a.m21 == b.m21 && a.m22 == b.m22)
+      return static_cast<Orientation>(v);
+  }
+  return Orientation::Normal; // not reached: the eight form a group
+}
+
 Affine StoredToUpright(Orientation o, int storedWidth, int storedHeight) {
   // Each map is a whole-pixel permutation, so its inverse is exact.
   Affine a = UprightToStored(o, storedWidth, storedHeight);

@@ -40,6 +40,11 @@ constexpr bool SwapsSides(Orientation o) {
   return o >= Orientation::Transpose;
 }
 
+// The orientation of the picture that shows the upright picture of `first` as `then` (as if
+// that upright picture were stored): how the stored pixels lie in the final picture. A
+// quarter turn of an oriented file is one orientation, so it is copied as exactly.
+Orientation Compose(Orientation first, Orientation then);
+
 // The upright picture's width and height for a stored storedWidth x storedHeight.
 QSize UprightSize(int storedWidth, int storedHeight, Orientation o);
 

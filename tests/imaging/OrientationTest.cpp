@@ -101,6 +101,18 @@ TEST(Orientation, EveryValueShowsTheStoredPixelsUpright) {
   }
 }
 
+// Showing an oriented picture oriented once more is one orientation, for all 64 pairs.
+TEST(Orientation, TwoOrientationsComposeIntoOne) {
+  const Image stored = Letters("ABC/DEF");
+  for (int a = 1; a <= 8; ++a)
+    for (int b = 1; b <= 8; ++b) {
+      const auto first = Orientation(a), then = Orientation(b);
+      EXPECT_EQ(Text(OrientImage(stored, Compose(first, then))),
+                Text(OrientImage(OrientImage(stored, first), then)))
+          << a << " then " << b;
+    }
+}
+
 // The tag is read by the header probe, with the decode and into the metadata alike.
 TEST(Orientation, TagIsReadFromTheHeaderTheDecodeAndTheMetadata) {
   using testing::ExifEntry;
