@@ -3,6 +3,8 @@
 // the turned image. A plain value: the crop frame holds the current one, the export takes a
 // copy to another thread.
 
+#include "imaging/Orientation.h"
+
 #include <cstdint>
 
 namespace quorvix::framing {
@@ -27,5 +29,20 @@ struct CropLayout {
 
   friend bool operator==(const CropLayout &, const CropLayout &) = default;
 };
+
+// How the picture turned by the quarter turn `rot` shows the unturned one, as if that were
+// stored: an exact turn is an orientation copy. Values outside 0...3 count as 0.
+constexpr imaging::Orientation QuarterTurnOrientation(int32_t rot) {
+  switch (rot) {
+  case 1:
+    return imaging::Orientation::Rotate90;
+  case 2:
+    return imaging::Orientation::Rotate270;
+  case 3:
+    return imaging::Orientation::Rotate180;
+  default:
+    return imaging::Orientation::Normal;
+  }
+}
 
 } // namespace quorvix::framing

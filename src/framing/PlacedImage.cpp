@@ -13,13 +13,15 @@ PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &r) {
   const int y = r.y;
   const int x1 = r.x + r.w;
   const int y1 = r.y + r.h;
+  // The picture's edges go onto the rectangle's edges, so each pixel centre lands on a pixel
+  // centre and a turn at one screen pixel per image pixel is an exact copy.
   switch (rot) {
   case 1: // 90 degrees clockwise: the top edge ends up on the right
-    return {{x1, y}, {x1, y1}, {x - 1, y}};
+    return {{x1, y}, {x1, y1}, {x, y}};
   case 2: // 90 degrees counter-clockwise: the top edge ends up on the left
-    return {{x, y1}, {x, y - 1}, {x1, y1}};
+    return {{x, y1}, {x, y}, {x1, y1}};
   case 3: // 180 degrees
-    return {{x1, y1}, {x - 1, y1}, {x1, y - 1}};
+    return {{x1, y1}, {x, y1}, {x1, y}};
   default:
     return {{x, y}, {x1, y}, {x, y1}};
   }

@@ -14,8 +14,7 @@
 namespace quorvix::framing {
 
 // Where the preview image's top-left, top-right and bottom-left corners go for the quarter
-// turn `rot` within imageRect. In the turned cases one of them lies one pixel outside
-// imageRect (x - 1 or y - 1).
+// turn `rot`: onto the corners of imageRect, the picture's edges on the rectangle's edges.
 struct PlacementCorners {
   QPoint topLeft;
   QPoint topRight;

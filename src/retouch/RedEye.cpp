@@ -1,6 +1,8 @@
 #include "retouch/RedEye.h"
 
 #include "color/ToneMap.h"
+#include "framing/CropLayout.h"
+#include "imaging/Orientation.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -155,18 +157,19 @@ void CopyRect(const imaging::Image &from, const QRect &a, imaging::Image &to, co
     std::memcpy(to.row(b.y() + y) + b.x(), from.row(a.y() + y) + a.x(), size_t(w) * 4);
 }
 
-// Where the loupe image's top-left, top-right and bottom-left corners go for each quarter turn.
+// Where the loupe image's top-left, top-right and bottom-left corners go for each quarter
+// turn: onto the loupe's own corners, so the turn is about its centre and keeps its size.
 static void TurnCorners(int rot, QPointF out[3]) {
   const double s = kLoupeSize;
   switch (rot) {
   case 1:
-    out[0] = {s, 0}, out[1] = {s, s}, out[2] = {-1, 0};
+    out[0] = {s, 0}, out[1] = {s, s}, out[2] = {0, 0};
     break;
   case 2:
-    out[0] = {0, s}, out[1] = {0, -1}, out[2] = {s, s};
+    out[0] = {0, s}, out[1] = {0, 0}, out[2] = {s, s};
     break;
   case 3:
-    out[0] = {s, s}, out[1] = {-1, s}, out[2] = {s, -1};
+    out[0] = {s, s}, out[1] = {0, s}, out[2] = {s, 0};
     break;
   default:
     out[0] = {0, 0}, out[1] = {s, 0}, out[2] = {0, s};
@@ -187,16 +190,20 @@ void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::
   const color::ToneMap tones(tables);
   for (int y = b.top(); y <= b.bottom(); ++y)
     tones.Row(loupe.loupeSource.row(y) + b.left(), loupe.loupeView.row(y) + b.left(), b.width());
+  if (angle == 0.0f) {
+    // A plain quarter turn: every pixel copied to the one it shows in.
+    imaging::CopyUprightRect(loupe.loupeView, framing::QuarterTurnOrientation(rot),
+                             QRect(0, 0, kLoupeSize, kLoupeSize), loupe.loupeSource, QPoint(0, 0));
+    return;
+  }
   QImage target = loupe.loupeSource.view();
   QPainter p(&target);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  target.fill(0xFF7F7F7Fu);
   QTransform world;
-  if (angle != 0.0f) {
-    target.fill(0xFF7F7F7Fu);
-    world.translate(64, 64);
-    world.rotate(angle);
-    world.translate(-64, -64);
-  }
+  world.translate(64, 64);
+  world.rotate(angle);
+  world.translate(-64, -64);
   QPointF c[3];
   TurnCorners(rot, c);
   const double s = kLoupeSize;

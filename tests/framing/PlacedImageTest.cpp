@@ -1,5 +1,7 @@
 #include "framing/PlacedImage.h"
 
+#include "imaging/Orientation.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvix::framing {
@@ -34,9 +36,9 @@ TEST(PlacedImage, CornersByQuarterTurn) {
   };
   const Case cases[] = {
       {0, {{10, 20}, {40, 20}, {10, 60}}},
-      {1, {{40, 20}, {40, 60}, {9, 20}}},
-      {2, {{10, 60}, {10, 19}, {40, 60}}},
-      {3, {{40, 60}, {9, 60}, {40, 19}}},
+      {1, {{40, 20}, {40, 60}, {10, 20}}},
+      {2, {{10, 60}, {10, 20}, {40, 60}}},
+      {3, {{40, 60}, {10, 60}, {40, 20}}},
   };
   for (const Case &c : cases) {
     const PlacementCorners got = CornersForQuarterTurn(c.rot, r);
@@ -77,6 +79,54 @@ TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
       EXPECT_EQ(at(r.x - 3, r.y + 10), kWhite) << c.rot << " " << ratio; // cleared around it
       EXPECT_EQ(at(2, 2), kWhite) << c.rot << " " << ratio;
       EXPECT_EQ(target.pixel(target.width() - 1, target.height() - 1), kWhite);
+    }
+  }
+}
+
+// Every pixel differs from its neighbours, so any resampling or shift shows.
+Image Noise(int w, int h) {
+  Image image(w, h, PixelFormat::Rgb24);
+  uint32_t state = 12345;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      image.row(y)[x] = 0xFF000000u | (state >> 8);
+    }
+  return image;
+}
+
+// With one preview pixel per buffer pixel, a quarter turn is the preview turned exactly, and
+// nothing is drawn outside imageRect.
+TEST(PlacedImage, QuarterTurnIsAnExactTurn) {
+  for (const QSize source : {QSize(30, 20), QSize(20, 30)}) {
+    for (const int32_t rot : {1, 2, 3}) {
+      for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << source.width() << "x" << source.height() << " rot "
+                                          << rot << " ratio " << ratio);
+        CropFrame frame;
+        frame.layout.rot = rot;
+        frame.ComputeAspect(std::nullopt, source.width(), source.height());
+        frame.FitFrame(200, 150, source.width(), source.height());
+        const Rect &r = frame.imageRect;
+        const Image preview =
+            rot == 3 ? Noise(r.w * ratio, r.h * ratio) : Noise(r.h * ratio, r.w * ratio);
+        Image target(200 * ratio, 150 * ratio, PixelFormat::Rgb24);
+        ASSERT_TRUE(DrawPlacedImage(target, preview, frame, 2, ratio));
+        const Image want = imaging::OrientImage(preview, QuarterTurnOrientation(rot));
+        int wrong = 0;
+        for (int y = 0; y < want.height(); ++y)
+          for (int x = 0; x < want.width(); ++x)
+            wrong += target.pixel(r.x * ratio + x, r.y * ratio + y) != want.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+        for (int y = r.y - 1; y <= r.y + r.h; ++y) {
+          EXPECT_EQ(target.pixel((r.x - 1) * ratio, y * ratio), kWhite) << y;
+          EXPECT_EQ(target.pixel((r.x + r.w) * ratio, y * ratio), kWhite) << y;
+        }
+        for (int x = r.x - 1; x <= r.x + r.w; ++x) {
+          EXPECT_EQ(target.pixel(x * ratio, (r.y - 1) * ratio), kWhite) << x;
+          EXPECT_EQ(target.pixel(x * ratio, (r.y + r.h) * ratio), kWhite) << x;
+        }
+      }
     }
   }
 }

@@ -1,7 +1,13 @@
 #include "retouch/RedEye.h"
 
+#include "color/ToneCurves.h"
+#include "framing/CropLayout.h"
+#include "imaging/Orientation.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace quorvix::retouch;
@@ -119,4 +125,37 @@ TEST(RedEye, CorrectionPassRecolorsOnlyMaskedPixels) {
   CorrectionPass(mask, src, QRect(0, 0, 8, 8));
   EXPECT_EQ(mask.pixel(3, 3), Argb(255, 60, 50, 49));
   EXPECT_EQ(mask.pixel(4, 3), 0u);
+}
+
+// The loupe turns about its centre and keeps its size: a plain quarter turn is the loupe
+// turned exactly, and a hair of fine rotation on top of it moves no pixel inside (its
+// interpolation may round a level off).
+TEST(RedEye, LoupeQuarterTurnIsAnExactTurn) {
+  Image noise(kLoupeSize, kLoupeSize, PixelFormat::Rgb24);
+  uint32_t state = 7;
+  for (int y = 0; y < kLoupeSize; ++y)
+    for (int x = 0; x < kLoupeSize; ++x) {
+      state = state * 1664525u + 1013904223u;
+      noise.row(y)[x] = 0xFF000000u | (state >> 8);
+    }
+  const quorvix::color::ToneTables tables = quorvix::color::IdentityToneTables();
+  const QRect b(0, 0, kLoupeSize, kLoupeSize);
+  for (const int rot : {1, 2, 3}) {
+    const Image want =
+        quorvix::imaging::OrientImage(noise, quorvix::framing::QuarterTurnOrientation(rot));
+    for (const float angle : {0.0f, 0.001f}) {
+      SCOPED_TRACE(::testing::Message() << "rot " << rot << " angle " << angle);
+      RedEyeLoupe loupe;
+      CopyRect(noise, b, loupe.loupeSource, b);
+      RenderLoupe(loupe, b, false, tables, rot, angle);
+      const int edge = angle == 0.0f ? 0 : 1; // the slightly turned border may show grey
+      int worst = 0;
+      for (int y = edge; y < kLoupeSize - edge; ++y)
+        for (int x = edge; x < kLoupeSize - edge; ++x)
+          for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int(loupe.loupeSource.pixel(x, y) >> shift & 0xFF) -
+                                             int(want.pixel(x, y) >> shift & 0xFF)));
+      EXPECT_LE(worst, angle == 0.0f ? 0 : 2);
+    }
+  }
 }
