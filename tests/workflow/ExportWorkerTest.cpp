@@ -134,16 +134,16 @@ TEST(ExportWorker, PlacementFollowsTheQuarterTurnTable) {
     QPointF tl, tr, bl;
   } cases[] = {
       {0, {0, 0}, {40, 0}, {0, 30}},
-      {1, {30, 0}, {30, 40}, {-1, 0}},
-      {2, {0, 40}, {0, -1}, {30, 40}},
-      {3, {40, 30}, {-1, 30}, {40, -1}},
+      {1, {30, 0}, {30, 40}, {0, 0}},
+      {2, {0, 40}, {0, 0}, {30, 40}},
+      {3, {40, 30}, {0, 30}, {40, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rot);
     ExportJob job = Job(source, 40, 30);
     job.layout.rot = c.rot;
     const ExportPlacement p = PlaceExport(job);
-    EXPECT_EQ(p.identity, c.rot == 0);
+    EXPECT_TRUE(p.identity); // scale 1: each turn is copied
     EXPECT_EQ(p.canvasWidth, c.rot == 1 || c.rot == 2 ? 30 : 40);
     EXPECT_EQ(p.corners[0], c.tl);
     EXPECT_EQ(p.corners[1], c.tr);
@@ -174,17 +174,17 @@ Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   case 1:
     tl = {double(dx + ew), double(dy)};
     tr = {double(dx + ew), double(dy + eh)};
-    bl = {dx - 1.0, double(dy)};
+    bl = {double(dx), double(dy)};
     break;
   case 2:
     tl = {double(dx), double(dy + eh)};
-    tr = {double(dx), dy - 1.0};
+    tr = {double(dx), double(dy)};
     bl = {double(dx + ew), double(dy + eh)};
     break;
   case 3:
     tl = {double(dx + ew), double(dy + eh)};
-    tr = {dx - 1.0, double(dy + eh)};
-    bl = {double(dx + ew), dy - 1.0};
+    tr = {double(dx), double(dy + eh)};
+    bl = {double(dx + ew), double(dy)};
     break;
   default:
     tl = {double(dx), double(dy)};

@@ -44,6 +44,8 @@ const Framing kFramings[] = {
     {"as framed at start", Geometry(0, 1.0f), {kWhite, U[1], U[2], U[3]}},
     // Turned a quarter clockwise: the upright left column becomes the top row.
     {"quarter turn, a quarter of the size", Geometry(1, 0.25f), {U[2], kWhite, U[3], U[1]}},
+    {"quarter turn, copied", Geometry(1, 1.0f), {U[2], kWhite, U[3], U[1]}},
+    {"half turn, copied", Geometry(3, 1.0f), {U[3], U[2], U[1], kWhite}},
 };
 
 TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {

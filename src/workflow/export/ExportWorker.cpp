@@ -43,6 +43,28 @@ void IdentityRow(const Image &source, const Image *layer, int dx, int dy, int wi
   }
 }
 
+// The rectangle `from` of the layer turned by the quarter turn `rot` (turned coordinates),
+// blended over `band` at `at`, as far as the layer reaches.
+void BlendTurnedLayer(const Image &layer, int32_t rot, const QRect &from, Image &band, QPoint at) {
+  const imaging::Orientation turn = framing::QuarterTurnOrientation(rot);
+  const QRect r =
+      from & QRect(QPoint(0, 0), imaging::UprightSize(layer.width(), layer.height(), turn));
+  if (r.isEmpty())
+    return;
+  at += r.topLeft() - from.topLeft();
+  if (turn == imaging::Orientation::Normal) {
+    for (int v = 0; v < r.height(); ++v)
+      imaging::BlendRowOver(band.row(at.y() + v) + at.x(), layer.row(r.y() + v) + r.x(), r.width());
+    return;
+  }
+  Image turned(r.width(), r.height(), PixelFormat::Argb32);
+  if (turned.isNull())
+    return;
+  imaging::CopyUprightRect(layer, turn, r, turned, QPoint(0, 0));
+  for (int v = 0; v < r.height(); ++v)
+    imaging::BlendRowOver(band.row(at.y() + v) + at.x(), turned.row(v), r.width());
+}
+
 const Image *UsableLayer(const ExportJob &job) {
   const Image *layer = job.layer.get();
   if (!layer || layer->isNull() || layer->format() != PixelFormat::Argb32)
@@ -89,17 +111,20 @@ ExportPlacement PlaceExport(const ExportJob &job) {
     ew = iw;
     eh = ih;
   }
+  p.extentWidth = ew;
+  p.extentHeight = eh;
   const double x = p.dx, y = p.dy;
-  // The turned cases put one corner one pixel outside the extent, as the preview does.
+  // The picture's edges on the extent's edges: at scale 1 each pixel centre lands on a pixel
+  // centre, so a quarter turn moves pixels without resampling them.
   switch (job.layout.rot) {
   case 1:
-    p.corners = {QPointF(x + ew, y), QPointF(x + ew, y + eh), QPointF(x - 1, y)};
+    p.corners = {QPointF(x + ew, y), QPointF(x + ew, y + eh), QPointF(x, y)};
     break;
   case 2:
-    p.corners = {QPointF(x, y + eh), QPointF(x, y - 1), QPointF(x + ew, y + eh)};
+    p.corners = {QPointF(x, y + eh), QPointF(x, y), QPointF(x + ew, y + eh)};
     break;
   case 3:
-    p.corners = {QPointF(x + ew, y + eh), QPointF(x - 1, y + eh), QPointF(x + ew, y - 1)};
+    p.corners = {QPointF(x + ew, y + eh), QPointF(x, y + eh), QPointF(x + ew, y)};
     break;
   default:
     p.corners = {QPointF(x, y), QPointF(x + ew, y), QPointF(x, y + eh)};
@@ -118,8 +143,9 @@ ExportPlacement PlaceExport(const ExportJob &job) {
   p.view = imaging::Affine::Translation(-cx, -cy) * imaging::Affine::Rotation(job.layout.angle) *
            imaging::Affine::Scaling(job.scale, job.scale) *
            imaging::Affine::Translation(cx + job.offsetX, cy + job.offsetY);
-  p.identity = job.layout.rot == 0 && job.layout.angle == 0.0f && job.offsetX == 0.0f &&
-               job.offsetY == 0.0f && job.scale == 1.0f;
+  p.identity =
+      job.layout.angle == 0.0f && job.offsetX == 0.0f && job.offsetY == 0.0f && job.scale == 1.0f;
+  p.shown = imaging::Compose(job.orientation, framing::QuarterTurnOrientation(job.layout.rot));
   return p;
 }
 
@@ -145,35 +171,20 @@ void ExportPicture::Render(int first, Image &band, int threads) const {
   std::memset(band.bits(), 0, static_cast<size_t>(band.stride()) * band.height());
   if (!source_)
     return;
-  if (p.identity && job_.orientation == imaging::Orientation::Normal) {
-    const int n = std::min(band.height(), p.canvasHeight - first);
-    imaging::ParallelRows(n, threads, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y)
-        IdentityRow(*source_, layer_, p.dx, p.dy, p.canvasWidth, first + y, band.row(y));
-    });
-    return;
-  }
   if (p.identity) {
-    // The upright rows copied out of the stored pixels in tiles, then the layer over them.
-    const QSize upright =
-        imaging::UprightSize(source_->width(), source_->height(), job_.orientation);
-    const int x0 = std::max(0, p.dx), x1 = std::min(p.canvasWidth, upright.width() + p.dx);
+    // The turned rows copied out of the stored pixels (in tiles when they are turned), then
+    // the layer over them.
+    const int x0 = std::max(0, p.dx), x1 = std::min(p.canvasWidth, p.extentWidth + p.dx);
     const int n = std::min(band.height(), p.canvasHeight - first);
     imaging::ParallelRows(n, threads, [&](int b0, int b1) {
       const int y0 = std::max(first + b0, p.dy);
-      const int y1 = std::min(first + b1, upright.height() + p.dy);
+      const int y1 = std::min(first + b1, p.extentHeight + p.dy);
       if (x1 <= x0 || y1 <= y0)
         return;
-      imaging::CopyUprightRect(*source_, job_.orientation,
-                               QRect(x0 - p.dx, y0 - p.dy, x1 - x0, y1 - y0), band,
-                               QPoint(x0, y0 - first));
-      if (!layer_)
-        return;
-      const int lx1 = std::min(x1, layer_->width() + p.dx);
-      for (int y = y0; y < y1 && y - p.dy < layer_->height(); ++y)
-        if (lx1 > x0)
-          imaging::BlendRowOver(band.row(y - first) + x0, layer_->row(y - p.dy) + (x0 - p.dx),
-                                lx1 - x0);
+      const QRect from(x0 - p.dx, y0 - p.dy, x1 - x0, y1 - y0);
+      imaging::CopyUprightRect(*source_, p.shown, from, band, QPoint(x0, y0 - first));
+      if (layer_)
+        BlendTurnedLayer(*layer_, job_.layout.rot, from, band, QPoint(x0, y0 - first));
     });
     return;
   }
@@ -197,7 +208,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.dpiX = rows.dpiY = job_.dpi;
   const color::ToneMap *tones = applyTables ? &tones_ : &color::ToneMap::Identity();
   const int width = p.canvasWidth;
-  if (p.identity && job_.orientation == imaging::Orientation::Normal) {
+  if (p.identity && job_.layout.rot == 0 && job_.orientation == imaging::Orientation::Normal) {
     // Straight from the source: no band.
     const Image *source = source_, *layer = layer_;
     const int dx = p.dx, dy = p.dy;

@@ -51,23 +51,27 @@ struct ExportPlacement {
   int canvasWidth = 0; // the output height for quarter turns 1 and 2, otherwise its width
   int canvasHeight = 0;
   int dx = 0, dy = 0; // centring of the unscaled source
+  // The extent of the upright picture after the quarter turn: [dx, dx + width) x
+  // [dy, dy + height) before M.
+  int extentWidth = 0, extentHeight = 0;
   // Where the upright picture's top-left, top-right and bottom-left corners go before M (the
-  // layer is drawn there). The turned cases put one corner one pixel outside the extent, as
-  // the preview does.
+  // layer is drawn there): onto the extent's corners, its edges on the extent's edges.
   std::array<QPointF, 3> corners;
   // The same for the source as stored: `corners` with the file's orientation composed in.
   std::array<QPointF, 3> sourceCorners;
   // M: scale about the canvas centre, turned by angle, then shifted by the offsets.
   imaging::Affine view;
-  // rot 0, angle 0, offsets 0 and scale 1.0, compared exactly: pixels copied one to one (a
-  // source stored turned or mirrored is copied through its orientation).
+  // Angle 0, offsets 0 and scale 1.0, compared exactly: pixels copied one to one, through the
+  // quarter turn and the file's orientation, which together are one orientation (`shown`);
+  // the layer is copied through the quarter turn alone.
   bool identity = false;
+  imaging::Orientation shown = imaging::Orientation::Normal;
 };
 
 ExportPlacement PlaceExport(const ExportJob &job);
 
 // The picture of an export, drawn on demand in bands of rows. The identity placement reads
-// the upright source's output-sized rectangle at (-dx, -dy) one to one (black outside the
+// the turned source's output-sized rectangle at (-dx, -dy) one to one (black outside the
 // source) with the layer blended over; otherwise the source is drawn bilinearly into its
 // parallelogram under M on a black canvas, then the layer with the same placement. When the
 // scale is 1/2 or less the source and the layer are first reduced by the largest power of two
