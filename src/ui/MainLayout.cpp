@@ -159,6 +159,17 @@ int NeededWidth(const QWidget &w) {
   return w.sizeHint().width();
 }
 
+// A check box as high as its style's indicator at least, grown evenly up and down so its
+// indicator and caption stay centred where the table puts them (the table's 13 pixels are one
+// short of some styles' indicator, whose bottom edge was then cut off).
+QRect FitIndicator(const QCheckBox &box, QRect r) {
+  const int extra =
+      box.style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &box) - r.height();
+  if (extra > 0)
+    r.adjust(0, -(extra / 2), 0, extra - extra / 2);
+  return r;
+}
+
 // The size list's caption sits at its table place, in line with the resolution caption below
 // it, where it fits before the list; otherwise only as far left as it must to keep clear of the
 // list, which widens to the left for its entries, and no further than its room on the left.
@@ -340,7 +351,10 @@ void LayoutMainControls(const MainControls &controls, int clientWidth, int clien
     QWidget *w = controls.all[i];
     const QRect r = row.geometry.Resolve(clientWidth, clientHeight);
     const bool fits = row.roomLeft == 0 && row.roomRight == 0;
-    w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
+    if (const auto *box = qobject_cast<const QCheckBox *>(w))
+      w->setGeometry(FitIndicator(*box, r));
+    else
+      w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
     if (w == controls.sizeList)
       PlaceSizeCaption(*controls.sizeLabel, w->x(), clientWidth, clientHeight);
   }

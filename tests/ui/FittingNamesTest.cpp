@@ -10,6 +10,7 @@
 #include "ui/PreviewWidget.h"
 #include "ui/ThumbnailStrip.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -122,6 +123,17 @@ TEST_F(FittingNames, SizeCaptionsSlashStandsApart) {
       << "the slash is not a run of its own:" << seen;
   EXPECT_GE(runs[slash].first - runs[slash - 1].second - 1, 2) << seen;
   EXPECT_GE(runs[slash + 1].first - runs[slash].second - 1, 2) << seen;
+}
+
+// Both check boxes show their indicator whole: its bottom edge is painted like its top one.
+TEST_F(FittingNames, CheckBoxesShowTheirWholeIndicator) {
+  auto dlg = OpenWithPhotos(1);
+  Settle(*dlg);
+  for (QCheckBox *box : {dlg->controls().holdRotation, dlg->controls().monochrome}) {
+    const testing::IndicatorEdges edges = testing::PaintedIndicatorEdges(*box);
+    EXPECT_GT(edges.top, 0) << box->text().toStdString();
+    EXPECT_GE(edges.bottom, edges.top - 2) << box->text().toStdString();
+  }
 }
 
 // Where `tile` appears pixel for pixel inside `area` of `shot`; (-1, -1) if nowhere.

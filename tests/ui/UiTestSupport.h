@@ -6,11 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -77,6 +80,32 @@ inline QImage OnScreen(const QWidget &w) {
       ->grabWindow(w.window()->winId(), at.x(), at.y(), w.width(), w.height())
       .toImage()
       .convertToFormat(QImage::Format_RGB32);
+}
+
+// How many device pixels of a check box's indicator, as painted, differ from the box's ground
+// along the indicator's top and its bottom edge. A box too low for its indicator loses the
+// bottom edge: it then counts none there.
+struct IndicatorEdges {
+  int top = 0, bottom = 0;
+};
+inline IndicatorEdges PaintedIndicatorEdges(QCheckBox &box) {
+  QStyleOptionButton opt;
+  opt.initFrom(&box);
+  opt.rect = box.rect();
+  opt.text = box.text();
+  const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &box);
+  const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double ratio = shot.devicePixelRatio();
+  const QRgb ground = shot.pixel(shot.width() - 1, shot.height() / 2); // right of the caption
+  const auto inked = [&](int row) {
+    int n = 0;
+    if (row < 0 || row >= shot.height())
+      return n;
+    for (int x = int(indicator.left() * ratio); x < int((indicator.right() + 1) * ratio); ++x)
+      n += x >= 0 && x < shot.width() && shot.pixel(x, row) != ground;
+    return n;
+  };
+  return {inked(int(indicator.top() * ratio)), inked(int((indicator.bottom() + 1) * ratio) - 1)};
 }
 
 // n photos named img_<i>.jpg (w x h), written in this order.

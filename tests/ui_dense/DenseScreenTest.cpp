@@ -15,6 +15,7 @@
 #include "ui/RedEyeBrush.h"
 #include "ui/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QMouseEvent>
 
@@ -146,6 +147,16 @@ TEST_F(DenseScreen, BrushRingSpansItsDabInDevicePixels) {
   EXPECT_EQ(ring.pixel(left - 1, centre - 1), qRgba(255, 255, 255, 255));
   EXPECT_EQ(ring.pixel(left - 2, centre - 1), qRgba(255, 255, 255, 255));
   EXPECT_EQ(qAlpha(ring.pixel(left + 2, centre - 1)), 0);
+}
+
+// The check boxes show their whole indicator at the screen's density too.
+TEST_F(DenseScreen, CheckBoxesShowTheirWholeIndicator) {
+  auto dlg = OpenWithPhotos(1);
+  for (QCheckBox *box : {dlg->controls().holdRotation, dlg->controls().monochrome}) {
+    const testing::IndicatorEdges edges = testing::PaintedIndicatorEdges(*box);
+    EXPECT_GT(edges.top, 0) << box->text().toStdString();
+    EXPECT_GE(edges.bottom, edges.top - 2 * int(kRatio)) << box->text().toStdString();
+  }
 }
 
 } // namespace
