@@ -77,7 +77,7 @@ void BM_PreparationPlusOneDecode(benchmark::State &state) {
   const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<QString> names = workflow::ListJpegCandidates(folder.dir.path());
+    const std::vector<workflow::ListedName> names = workflow::ListJpegCandidates(folder.dir.path());
     {
       workflow::PreparationPipeline pipeline(
           folder.dir.path(), names,
@@ -89,8 +89,7 @@ void BM_PreparationPlusOneDecode(benchmark::State &state) {
     }
     workflow::JpegSlotDecoder decoder;
     workflow::ImageSlot slot;
-    workflow::LoadIntoSlot(slot, 0, folder.dir.path() / names[0].toStdString(), decoder,
-                           screenHeight);
+    workflow::LoadIntoSlot(slot, 0, folder.dir.path() / names[0].entry, decoder, screenHeight);
     benchmark::DoNotOptimize(slot.preview.bits());
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

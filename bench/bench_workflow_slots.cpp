@@ -46,8 +46,8 @@ Folder &TheFolder() {
   return folder;
 }
 
-QString NameOf(int i) {
-  return QString("img%1.jpg").arg(i);
+workflow::ListedName NameOf(int i) {
+  return workflow::ListedName::FromText(QString("img%1.jpg").arg(i));
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {

@@ -24,7 +24,7 @@ ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *sta
   };
   slotStatus.loaded = restoreStatus_;
   slots_ = std::make_unique<workflow::SlotSet>(
-      *decoder_, screenHeight, [strip](int i) { return strip->itemName(i); }, slotStatus);
+      *decoder_, screenHeight, [strip](int i) { return strip->itemEntry(i); }, slotStatus);
 }
 
 ImageSequence::~ImageSequence() = default;

@@ -335,8 +335,13 @@ void MainWindow::SaveAndNext() {
   request.sizeEntry = c_.sizeList->currentIndex();
   request.resolutionEntry = c_.resolutionList->currentIndex();
   request.folder = outputFolder_;
-  request.fileName = c_.strip->itemName(i);
-  request.sourcePath = QDir::current().absoluteFilePath(request.fileName).toStdU16String();
+  const workflow::ListedName name = c_.strip->itemEntry(i);
+  request.fileName = name.shown;
+  request.entry = name.entry;
+  std::error_code ec;
+  request.sourcePath = std::filesystem::absolute(name.entry, ec);
+  if (ec)
+    request.sourcePath = name.entry;
   request.tables = &session_.tables();
   std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.lastInputFolder);
   if (!job)

@@ -98,9 +98,9 @@ void PreparationDialog::Tick() {
   for (workflow::PreparedFile &file : batch) {
     if (file.listed) {
       if (file.fromEmbedded)
-        embedded_.push_back({strip_->count(), file.name});
+        embedded_.push_back({strip_->count(), {file.entry, file.name}});
       infoLines_->append(file.infoLine);
-      strip_->AppendItem(file.name, file.tile.view(), !file.fromEmbedded);
+      strip_->AppendItem(file.name, file.tile.view(), !file.fromEmbedded, file.entry);
       lastTile = &file.tile;
       ++done_;
     } else if (total_ > 0) {

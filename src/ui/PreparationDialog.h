@@ -62,7 +62,7 @@ private:
   QStringList *infoLines_;
   std::filesystem::path folder_;
   workflow::PrepareFn prepare_;
-  std::vector<QString> names_;
+  std::vector<workflow::ListedName> names_;
   std::unique_ptr<workflow::PreparationPipeline> pipeline_;
   uint32_t background_ = 0;
   std::vector<StripRefinement::Item> embedded_; // tiles made from embedded thumbnails

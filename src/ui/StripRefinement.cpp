@@ -11,7 +11,7 @@ StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
                                  std::filesystem::path folder, std::vector<Item> items,
                                  workflow::PrepareFn prepare)
     : QObject(strip), strip_(strip), infoLines_(infoLines), items_(std::move(items)) {
-  std::vector<QString> names;
+  std::vector<workflow::ListedName> names;
   names.reserve(items_.size());
   for (const Item &item : items_)
     names.push_back(item.name);

@@ -33,7 +33,7 @@ class StripRefinement : public QObject {
 public:
   struct Item {
     int row = 0; // the strip item
-    QString name;
+    workflow::ListedName name;
   };
   // `prepare` makes the true tile of one file (PrepareFile without the embedded thumbnail);
   // `infoLines` must outlive the strip's items (the window's list).

@@ -14,6 +14,7 @@ namespace quorvix::ui {
 namespace {
 constexpr int kDecodedRole = Qt::UserRole + 1;
 constexpr int kUnreadableRole = Qt::UserRole + 2;
+constexpr int kEntryRole = Qt::UserRole + 3;
 } // namespace
 
 class ThumbnailStrip::Change {
@@ -79,7 +80,8 @@ void ThumbnailStrip::changeEvent(QEvent *event) {
     FitGrid();
 }
 
-void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile, bool pictureDecoded) {
+void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile, bool pictureDecoded,
+                                const std::filesystem::path &entry) {
   // A deep copy: the tile may be a view over a buffer that is freed after this call, and a
   // pixmap made from a compatible image shares its pixels.
   auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile.copy())), name);
@@ -87,6 +89,8 @@ void ThumbnailStrip::AppendItem(const QString &name, const QImage &tile, bool pi
   item->setCheckState(Qt::Unchecked);
   item->setToolTip(QString()); // the strip shows no tooltips
   item->setData(kDecodedRole, pictureDecoded);
+  if (!entry.empty())
+    item->setData(kEntryRole, QVariant::fromValue(entry));
   addItem(item);
 }
 
@@ -98,6 +102,16 @@ void ThumbnailStrip::SetTile(int i, const QImage &tile) {
 QString ThumbnailStrip::itemName(int i) const {
   const QListWidgetItem *it = item(i);
   return it ? it->text() : QString();
+}
+
+workflow::ListedName ThumbnailStrip::itemEntry(int i) const {
+  const QListWidgetItem *it = item(i);
+  if (!it)
+    return {};
+  const QVariant entry = it->data(kEntryRole);
+  if (!entry.isValid())
+    return workflow::ListedName::FromText(it->text());
+  return {entry.value<std::filesystem::path>(), it->text()};
 }
 
 bool ThumbnailStrip::savedMark(int i) const {

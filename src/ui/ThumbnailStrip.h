@@ -8,8 +8,12 @@
 // selected; clicks and the strip's own keys pass over it.
 // UI thread only; owned by its parent widget.
 
+#include "workflow/FolderListing.h"
+
 #include <QListWidget>
 #include <QPersistentModelIndex>
+
+#include <filesystem>
 
 class QImage;
 
@@ -20,13 +24,17 @@ class ThumbnailStrip : public QListWidget {
 public:
   explicit ThumbnailStrip(QWidget *parent);
 
-  // Appends an item with `name` as its text and `tile` (100 x 100) as its picture.
+  // Appends an item with `name` as its text and `tile` (100 x 100) as its picture, for the
+  // folder entry `entry` (empty: the entry named by the text's UTF-8).
   // `pictureDecoded` false: the tile came from the file's embedded thumbnail, and whether
   // the picture itself decodes is not known yet.
-  void AppendItem(const QString &name, const QImage &tile, bool pictureDecoded = true);
+  void AppendItem(const QString &name, const QImage &tile, bool pictureDecoded = true,
+                  const std::filesystem::path &entry = {});
   // Gives item i another picture (100 x 100); nothing when there is no item i.
   void SetTile(int i, const QImage &tile);
+  // The name shown, and the folder entry it stands for, which may hold bytes the text cannot.
   QString itemName(int i) const;
+  workflow::ListedName itemEntry(int i) const;
   // The picture of item i has been decoded once (at listing or since).
   bool pictureDecoded(int i) const;
   void MarkPictureDecoded(int i);

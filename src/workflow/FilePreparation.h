@@ -75,9 +75,10 @@ QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height,
                        const QString &dateText);
 
 struct PreparedFile {
-  QString name;            // as the listing spells it
-  bool listed = false;     // false: not 24-bit RGB, does not decode, a folder, or cancelled
-  bool incomplete = false; // data ended before the last row; listed, marked in infoLine
+  QString name;                // as the listing shows it (ListedName::shown)
+  std::filesystem::path entry; // as the folder holds it (ListedName::entry)
+  bool listed = false;         // false: not 24-bit RGB, does not decode, a folder, or cancelled
+  bool incomplete = false;     // data ended before the last row; listed, marked in infoLine
   // The tile was made from the embedded thumbnail; the picture itself was not decoded (so
   // neither `incomplete` nor a decode failure is known yet).
   bool fromEmbedded = false;

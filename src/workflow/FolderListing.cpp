@@ -16,24 +16,53 @@ QLocale ListingLocale(const QLocale &system) {
   return system.language() == QLocale::C ? QLocale(QLocale::English) : system;
 }
 
-void SortByName(std::vector<QString> &names, const QLocale &locale) {
+namespace {
+
+QCollator NameCollator(const QLocale &locale) {
   QCollator collator(locale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(true);
+  return collator;
+}
+
+} // namespace
+
+ListedName ListedName::FromEntry(std::filesystem::path entry) {
+  // Bytes that are not UTF-8 decode to replacement characters.
+  QString shown = QString::fromUtf8(entry.native().data(), qsizetype(entry.native().size()));
+  return {std::move(entry), std::move(shown)};
+}
+
+ListedName ListedName::FromText(const QString &text) {
+  return {std::filesystem::path(text.toStdString()), text};
+}
+
+void SortByName(std::vector<QString> &names, const QLocale &locale) {
+  const QCollator collator = NameCollator(locale);
   std::sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
     const int order = collator.compare(a, b);
     return order != 0 ? order < 0 : a < b;
   });
 }
 
-std::vector<QString> ListJpegCandidates(const std::filesystem::path &folder) {
-  std::vector<QString> names;
+void SortByName(std::vector<ListedName> &names, const QLocale &locale) {
+  const QCollator collator = NameCollator(locale);
+  std::sort(names.begin(), names.end(), [&collator](const ListedName &a, const ListedName &b) {
+    const int order = collator.compare(a.shown, b.shown);
+    if (order != 0)
+      return order < 0;
+    return a.shown != b.shown ? a.shown < b.shown : a.entry.native() < b.entry.native();
+  });
+}
+
+std::vector<ListedName> ListJpegCandidates(const std::filesystem::path &folder) {
+  std::vector<ListedName> names;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const QString name = QFile::decodeName(it->path().filename().native().c_str());
-    if (MatchesJpgPattern(name))
-      names.push_back(name);
+    ListedName name = ListedName::FromEntry(it->path().filename());
+    if (MatchesJpgPattern(name.shown))
+      names.push_back(std::move(name));
   }
   SortByName(names);
   return names;

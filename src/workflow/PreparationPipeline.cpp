@@ -3,8 +3,6 @@
 #include "imaging/DecodeMemory.h"
 #include "imaging/JpegProbe.h"
 
-#include <QFile>
-
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -33,13 +31,15 @@ int UsableCores() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
-                                         PrepareFn prepare, int threads)
+PreparationPipeline::PreparationPipeline(std::filesystem::path folder,
+                                         std::vector<ListedName> names, PrepareFn prepare,
+                                         int threads)
     : PreparationPipeline(std::move(folder), std::move(names), std::move(prepare),
                           PipelineOptions{threads, {}, 0, nullptr}) {}
 
-PreparationPipeline::PreparationPipeline(std::filesystem::path folder, std::vector<QString> names,
-                                         PrepareFn prepare, PipelineOptions options)
+PreparationPipeline::PreparationPipeline(std::filesystem::path folder,
+                                         std::vector<ListedName> names, PrepareFn prepare,
+                                         PipelineOptions options)
     : folder_(std::move(folder)), names_(std::move(names)), prepare_(std::move(prepare)),
       options_(std::move(options)),
       budget_(options_.memoryBudget > 0 ? options_.memoryBudget : QuarterOfPhysicalMemory()),
@@ -65,8 +65,8 @@ void PreparationPipeline::Work(int index, int workers) {
     const std::size_t i = nextToClaim_.fetch_add(1);
     if (i >= names_.size())
       return;
-    const QString &name = names_[i];
-    const std::filesystem::path file = folder_ / QFile::encodeName(name).toStdString();
+    const ListedName &name = names_[i];
+    const std::filesystem::path file = folder_ / name.entry;
     PreparedFile result;
     {
       MemoryBudget::Grant grant; // given back before the result is handed out
@@ -75,9 +75,10 @@ void PreparationPipeline::Work(int index, int workers) {
         if (!grant.admitted())
           return; // cancelled while waiting
       }
-      result = prepare_(file, name, cancel_);
+      result = prepare_(file, name.shown, cancel_);
     }
-    result.name = name;
+    result.name = name.shown;
+    result.entry = name.entry;
     if (cancel_.load(std::memory_order_relaxed))
       result.listed = false; // a cancelled decode may have stopped part-way
     {

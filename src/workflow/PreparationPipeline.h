@@ -9,6 +9,7 @@
 // Destruction cancels and joins the workers.
 
 #include "workflow/FilePreparation.h"
+#include "workflow/FolderListing.h"
 #include "workflow/ForegroundWork.h"
 #include "workflow/MemoryBudget.h"
 
@@ -54,10 +55,10 @@ class PreparationPipeline {
 public:
   // Starts the workers at once over `names` (from ListJpegCandidates) inside `folder`.
   // threads <= 0: one per core.
-  PreparationPipeline(std::filesystem::path folder, std::vector<QString> names, PrepareFn prepare,
-                      int threads = 0);
-  PreparationPipeline(std::filesystem::path folder, std::vector<QString> names, PrepareFn prepare,
-                      PipelineOptions options);
+  PreparationPipeline(std::filesystem::path folder, std::vector<ListedName> names,
+                      PrepareFn prepare, int threads = 0);
+  PreparationPipeline(std::filesystem::path folder, std::vector<ListedName> names,
+                      PrepareFn prepare, PipelineOptions options);
   ~PreparationPipeline();
   PreparationPipeline(const PreparationPipeline &) = delete;
   PreparationPipeline &operator=(const PreparationPipeline &) = delete;
@@ -79,7 +80,7 @@ private:
   void Work(int index, int workers);
 
   std::filesystem::path folder_;
-  std::vector<QString> names_;
+  std::vector<ListedName> names_;
   PrepareFn prepare_;
   PipelineOptions options_;
   MemoryBudget budget_;

@@ -1,7 +1,5 @@
 #include "workflow/SlotSet.h"
 
-#include <QFile>
-
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -33,8 +31,8 @@ SlotSet::~SlotSet() {
 }
 
 std::filesystem::path SlotSet::FileOf(int index) const {
-  const QString name = fileNameOf_ ? fileNameOf_(index) : QString();
-  const std::filesystem::path relative(QFile::encodeName(name).toStdString());
+  const std::filesystem::path relative =
+      fileNameOf_ ? fileNameOf_(index).entry : std::filesystem::path();
   // Made absolute now: a staging worker must not follow a later change of working directory
   // into another folder.
   std::error_code ec;
@@ -44,7 +42,7 @@ std::filesystem::path SlotSet::FileOf(int index) const {
 
 void SlotSet::SendLoading(const QString &word, int index) const {
   if (status_.loading)
-    status_.loading(word + (fileNameOf_ ? fileNameOf_(index) : QString()));
+    status_.loading(word + (fileNameOf_ ? fileNameOf_(index).shown : QString()));
 }
 
 void SlotSet::SendLoaded() const {
@@ -105,7 +103,7 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
       continue;
     if (!Settle(*held)) {
       Release(*held);
-      return {false, fileNameOf_ ? fileNameOf_(i) : QString()};
+      return {false, fileNameOf_ ? fileNameOf_(i).shown : QString()};
     }
     leftIndex_ = current_.slot.index;
     std::swap(current_, *held);
@@ -119,7 +117,7 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
   const bool ok = LoadIntoSlot(loaded, i, FileOf(i), decoder_, screenHeight_);
   SendLoaded();
   if (!ok)
-    return {false, fileNameOf_ ? fileNameOf_(i) : QString()};
+    return {false, fileNameOf_ ? fileNameOf_(i).shown : QString()};
   leftIndex_ = current_.slot.index;
   spare_ = std::move(current_);
   current_ = Entry{};

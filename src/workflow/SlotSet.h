@@ -8,6 +8,7 @@
 // waits for it, and PollStaging (from the window's timer) notices when it has finished.
 // Framing (ComputeAspect, FitFrame) is the caller's next step after a successful MakeCurrent.
 
+#include "workflow/FolderListing.h"
 #include "workflow/ImageSlot.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ struct MakeCurrentResult {
 
 class SlotSet {
 public:
-  using FileNameOf = std::function<QString(int index)>; // the strip item's text
+  using FileNameOf = std::function<ListedName(int index)>; // the strip item's name
 
   // Files are opened by name relative to the working directory at the time of the call.
   SlotSet(SlotDecoder &decoder, int screenHeight, FileNameOf fileNameOf, SlotStatus status = {});

@@ -4,8 +4,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -140,6 +142,22 @@ void WriteFile(const std::filesystem::path &path, const std::vector<uint8_t> &by
   f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!f)
     throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFileNamedByBytes(const std::filesystem::path &folder, const std::string &name,
+                           const std::vector<uint8_t> &bytes) {
+  const std::string path = folder.native() + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    throw std::system_error(errno, std::generic_category(), "cannot create " + path);
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  ::close(fd);
+  if (!written)
+    throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> NonUtf8JpegNames() {
+  return {"\xFF\xFE.jpg", "\xC0\xAF.jpg", "\xED\xA0\x80.jpg"};
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path &path) {

@@ -51,6 +51,13 @@ std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height
 
 void WriteFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes);
 std::vector<uint8_t> ReadFile(const std::filesystem::path &path);
+// Writes `bytes` as `name` in `folder` through open(2), the name's bytes as they are: names
+// that are not UTF-8 reach the folder unchanged.
+void WriteFileNamedByBytes(const std::filesystem::path &folder, const std::string &name,
+                           const std::vector<uint8_t> &bytes);
+// File names that are not UTF-8, each ending in ".jpg": a byte order mark's bytes (FF FE), an
+// overlong "/" (C0 AF), an encoded surrogate (ED A0 80). The first two read alike once decoded.
+std::vector<std::string> NonUtf8JpegNames();
 
 // Writes a JPEG file; returns its bytes.
 std::vector<uint8_t> WriteJpeg(const std::filesystem::path &path, int width, int height,

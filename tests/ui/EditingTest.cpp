@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <system_error>
 
 namespace quorvix::ui {
@@ -391,6 +392,39 @@ TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
 }
 
 // ---- Save/Next -------------------------------------------------------------------------
+
+// Files whose names are not UTF-8 are listed, shown with replacement characters, opened and
+// saved under their own bytes.
+TEST_F(Editing, NamesThatAreNotUtf8AreEditedAndSavedUnderTheirBytes) {
+  const std::vector<uint8_t> jpeg = testing::EncodeJpeg(320, 240);
+  std::set<std::string> names = {"plain.jpg"};
+  testing::WriteFileNamedByBytes(photos_.path(), "plain.jpg", jpeg);
+  for (const std::string &name : testing::NonUtf8JpegNames()) {
+    testing::WriteFileNamedByBytes(photos_.path(), name, jpeg);
+    names.insert(name);
+  }
+  auto dlg = Open();
+  dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
+  const MainControls &c = dlg->controls();
+  ASSERT_EQ(c.strip->count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(dlg->currentIndex(), i);
+    ASSERT_TRUE(dlg->session().hasImage());
+    const QString shown = c.strip->itemName(i);
+    EXPECT_EQ(shown.contains(QChar::ReplacementCharacter), shown != "plain.jpg");
+    EXPECT_TRUE(dlg->infoLines()[i].startsWith(shown + ";  320x240 pix;  "));
+    Key(*dlg, Qt::Key_Return);
+    EXPECT_EQ(c.status2->text(), QString::fromUtf16(u"保存") + shown);
+    WaitForExport(*dlg);
+  }
+  std::set<std::string> written;
+  for (const auto &e : std::filesystem::directory_iterator(photos_.path() / "quorvix")) {
+    written.insert(e.path().filename().native());
+    EXPECT_EQ(imaging::DecodeJpegFile(e.path()).status, imaging::DecodeStatus::Ok)
+        << e.path().filename().native();
+  }
+  EXPECT_EQ(written, names);
+}
 
 TEST_F(Editing, SaveNextWritesWhatTheFrameShowsAndMovesOn) {
   testing::JpegOptions opt;

@@ -87,9 +87,9 @@ TEST_F(MainWindowTest, OpeningAFolderFillsTheStripInListingOrder) {
   auto dlg = OpenWithPhotos(4);
 
   std::vector<QString> expected;
-  for (const QString &name : workflow::ListJpegCandidates(photos_.path()))
-    if (name != "grey.jpg" && name != "folder.jpg" && name != "broken.jpg")
-      expected.push_back(name);
+  for (const workflow::ListedName &name : workflow::ListJpegCandidates(photos_.path()))
+    if (name.shown != "grey.jpg" && name.shown != "folder.jpg" && name.shown != "broken.jpg")
+      expected.push_back(name.shown);
   const ThumbnailStrip *strip = dlg->controls().strip;
   ASSERT_EQ(strip->count(), 5);
   for (int i = 0; i < strip->count(); ++i)

@@ -67,9 +67,9 @@ TEST(PreparationDialog, NothingToListEndsAtOnceAndCancelEmptiesEverything) {
   // cancel comes while the dialog is preparing, after it has listed some files.
   testing::TempDir dir;
   testing::WritePhotos(dir, 8, 120, 90);
-  const std::vector<QString> names = workflow::ListJpegCandidates(dir.path());
+  const std::vector<workflow::ListedName> names = workflow::ListJpegCandidates(dir.path());
   ASSERT_EQ(names.size(), 8u);
-  const std::set<QString> firstThree(names.begin(), names.begin() + 3);
+  const std::set<QString> firstThree{names[0].shown, names[1].shown, names[2].shown};
   auto firstThreeOnly = [&firstThree](const std::filesystem::path &file, const QString &name,
                                       const std::atomic<bool> &cancel) {
     if (!firstThree.count(name)) {

@@ -76,7 +76,7 @@ TEST(StripRefinement, EmptiedStripEndsIt) {
   for (int i = 0; i < 3; ++i) {
     strip.AppendItem(QString("f%1.jpg").arg(i), QImage(100, 100, QImage::Format_RGB32));
     lines << QString("f%1.jpg").arg(i);
-    items.push_back({i, QString("f%1.jpg").arg(i)});
+    items.push_back({i, workflow::ListedName::FromText(QString("f%1.jpg").arg(i))});
   }
   std::atomic<int> started{0};
   QPointer<StripRefinement> refinement = new StripRefinement(

@@ -272,13 +272,15 @@ TEST_F(ExportFault, SourcesChangedAfterListing) {
   fs::create_directory(in);
   for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
     testing::WriteJpeg(in / name, 320, 240);
-  const std::vector<QString> names = ListJpegCandidates(in);
+  const std::vector<ListedName> names = ListJpegCandidates(in);
   ASSERT_EQ(names.size(), 4u);
   JpegSlotDecoder decoder;
-  SlotSet sequence(decoder, 1080,
-                   [&](int i) { return QFile::decodeName((in / names[i].toStdString()).c_str()); });
+  // Absolute names stand for bare names relative to the working directory.
+  SlotSet sequence(decoder, 1080, [&](int i) {
+    return ListedName{in / names[i].entry, QFile::decodeName((in / names[i].entry).c_str())};
+  });
   const auto indexOf = [&](const char *name) {
-    return int(std::find(names.begin(), names.end(), QString(name)) - names.begin());
+    return int(std::find(names.begin(), names.end(), ListedName::FromText(name)) - names.begin());
   };
   ASSERT_TRUE(sequence.MakeCurrent(indexOf("a.jpg")).ok);
 

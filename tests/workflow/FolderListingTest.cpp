@@ -41,6 +41,38 @@ std::vector<QString> ListedNames(const std::vector<PreparedFile> &files) {
   return names;
 }
 
+// A name that is not UTF-8 is shown with replacement characters and still opened by its own
+// bytes, two such names that read alike included.
+TEST(FolderListing, NamesThatAreNotUtf8AreListedByTheirBytes) {
+  testing::TempDir dir;
+  const std::vector<uint8_t> jpeg = testing::EncodeJpeg(40, 30);
+  std::set<std::string> bytes = {"plain.jpg"};
+  testing::WriteFileNamedByBytes(dir.path(), "plain.jpg", jpeg);
+  for (const std::string &name : testing::NonUtf8JpegNames()) {
+    testing::WriteFileNamedByBytes(dir.path(), name, jpeg);
+    bytes.insert(name);
+  }
+
+  const std::vector<ListedName> names = ListJpegCandidates(dir.path());
+  std::set<std::string> entries;
+  for (const ListedName &n : names) {
+    entries.insert(n.entry.native());
+    EXPECT_TRUE(n.shown.endsWith(".jpg"));
+    EXPECT_EQ(n.shown.contains(QChar::ReplacementCharacter), n.entry != "plain.jpg")
+        << n.shown.toStdString();
+    EXPECT_TRUE(n.shown.isValidUtf16());
+  }
+  EXPECT_EQ(entries, bytes);
+
+  const std::vector<PreparedFile> files = PrepareAll(dir.path());
+  ASSERT_EQ(files.size(), names.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_TRUE(files[i].listed) << files[i].name.toStdString();
+    EXPECT_EQ(files[i].entry, names[i].entry);
+    EXPECT_TRUE(files[i].infoLine.startsWith(names[i].shown + ";  40x30 pix;  "));
+  }
+}
+
 TEST(FolderListing, PatternIgnoresCaseAndOnlyRgbFilesAreListed) {
   testing::TempDir dir;
   testing::JpegOptions gray, cmyk;
@@ -59,7 +91,9 @@ TEST(FolderListing, PatternIgnoresCaseAndOnlyRgbFilesAreListed) {
   std::filesystem::create_symlink(dir / "b.jpg", dir / "link.jpg");
   std::filesystem::create_symlink(dir / "gone", dir / "dangling.jpg");
 
-  const std::vector<QString> candidates = ListJpegCandidates(dir.path());
+  std::vector<QString> candidates;
+  for (const ListedName &name : ListJpegCandidates(dir.path()))
+    candidates.push_back(name.shown);
   EXPECT_EQ(std::set<QString>(candidates.begin(), candidates.end()),
             (std::set<QString>{"a.JPG", "b.jpg", "c.Jpg", "gray.jpg", "cmyk.jpg", "empty.jpg",
                                "text.jpg", "folder.jpg", "link.jpg", "dangling.jpg"}));

@@ -16,6 +16,12 @@ std::string Joined(const std::vector<QString> &names) {
   QStringList list(names.begin(), names.end());
   return list.join(" | ").toStdString();
 }
+std::string Joined(const std::vector<ListedName> &names) {
+  QStringList list;
+  for (const ListedName &name : names)
+    list << name.shown;
+  return list.join(" | ").toStdString();
+}
 
 struct OrderCase {
   QLocale locale;

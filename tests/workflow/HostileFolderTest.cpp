@@ -94,11 +94,13 @@ TEST_F(HostileFolder, EveryFileGetsItsVerdict) {
   std::set<QString> expected;
   for (const HostileEntry &e : *entries_)
     expected.insert(QString::fromStdString(e.name));
-  std::vector<QString> names;
+  std::vector<QString> names, listed;
   for (const PreparedFile &f : *files_)
     names.push_back(f.name);
+  for (const ListedName &name : ListJpegCandidates(dir_->path()))
+    listed.push_back(name.shown);
   EXPECT_EQ(std::set<QString>(names.begin(), names.end()), expected);
-  EXPECT_EQ(names, ListJpegCandidates(dir_->path()));
+  EXPECT_EQ(names, listed);
   EXPECT_EQ(names.size(), entries_->size());
 
   const bool root = testing::RunningAsRoot();

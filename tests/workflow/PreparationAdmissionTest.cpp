@@ -11,10 +11,10 @@
 namespace quorvix::workflow {
 namespace {
 
-std::vector<QString> Names(int n) {
-  std::vector<QString> names;
+std::vector<ListedName> Names(int n) {
+  std::vector<ListedName> names;
   for (int i = 0; i < n; ++i)
-    names.push_back(QString("f%1.jpg").arg(i));
+    names.push_back(ListedName::FromText(QString("f%1.jpg").arg(i)));
   return names;
 }
 

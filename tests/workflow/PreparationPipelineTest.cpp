@@ -12,10 +12,10 @@ namespace {
 
 using Gates = testing::Gates<int>;
 
-std::vector<QString> Names(int n) {
-  std::vector<QString> names;
+std::vector<ListedName> Names(int n) {
+  std::vector<ListedName> names;
   for (int i = 0; i < n; ++i)
-    names.push_back(QString("f%1.jpg").arg(i));
+    names.push_back(ListedName::FromText(QString("f%1.jpg").arg(i)));
   return names;
 }
 
@@ -40,10 +40,10 @@ TEST(PreparationPipeline, HandsFilesOutInListingOrderAndCountsLikeTheDialog) {
   PreparationPipeline pipeline("/nowhere", Names(20), Held(gates), 8);
   const auto opened = gates.OpenAllOnExit();
   PreparationCounter counter{0, static_cast<unsigned>(pipeline.candidateCount())};
-  std::vector<QString> order;
+  std::vector<ListedName> order;
   std::vector<unsigned> totals;
   const auto take = [&](const PreparedFile &f) {
-    order.push_back(f.name);
+    order.push_back({f.entry, f.name});
     counter.Count(f);
     totals.push_back(counter.total);
   };
@@ -118,7 +118,7 @@ TEST(PreparationPipeline, TakeNextBlocksForTheNextFileInOrder) {
   EXPECT_EQ(f0->name, "f0.jpg");
   int n = 1;
   while (auto f = pipeline.TakeNext())
-    EXPECT_EQ(f->name, Names(20)[n++]);
+    EXPECT_EQ(f->name, Names(20)[n++].shown);
   EXPECT_EQ(n, 20);
   EXPECT_TRUE(pipeline.allTaken());
 }

@@ -15,17 +15,17 @@ TEST(SlotDecode, RealFilesAndAFileRemovedAfterListing) {
     testing::WriteJpeg(dir / QString("img%1.jpg").arg(i).toStdString(), 1600, 1200);
   JpegSlotDecoder decoder;
   // Absolute names stand for bare names relative to the working directory.
-  SlotSet set(decoder, 1024, [&](int i) {
-    return QFile::decodeName((dir / QString("img%1.jpg").arg(i).toStdString()).c_str());
-  });
+  const auto nameOf = [&](int i) {
+    return ListedName::FromText(
+        QFile::decodeName((dir / QString("img%1.jpg").arg(i).toStdString()).c_str()));
+  };
+  SlotSet set(decoder, 1024, nameOf);
   ASSERT_TRUE(set.MakeCurrent(0).ok);
   EXPECT_EQ(set.current().sourceWidth, 1600);
   EXPECT_EQ(set.current().previewFactor, 1);
   EXPECT_EQ(set.current().preview.width(), 1600);
 
-  SlotSet small(decoder, 700, [&](int i) {
-    return QFile::decodeName((dir / QString("img%1.jpg").arg(i).toStdString()).c_str());
-  });
+  SlotSet small(decoder, 700, nameOf);
   ASSERT_TRUE(small.MakeCurrent(0).ok);
   EXPECT_EQ(small.current().previewFactor, 2); // S = 440, 1200 / 2 > 440, 1200 / 4 <= 440
   EXPECT_EQ(small.current().preview.width(), 800);

@@ -66,8 +66,8 @@ public:
   testing::Gates<std::string> gates;
 };
 
-QString NameOf(int i) {
-  return QString("img%1.jpg").arg(i);
+ListedName NameOf(int i) {
+  return ListedName::FromText(QString("img%1.jpg").arg(i));
 }
 
 struct Fixture {

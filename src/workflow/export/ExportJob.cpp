@@ -1,12 +1,14 @@
 #include "workflow/export/ExportJob.h"
 
-#include "workflow/OutputFolder.h"
+#include <QFile>
 
 namespace quorvix::workflow {
 
 std::filesystem::path ExportJob::TargetPath() const {
-  const QString path = JoinPath(folder, fileName);
-  return std::filesystem::path(path.toStdU16String());
+  const std::filesystem::path name =
+      entry.empty() ? std::filesystem::path(fileName.toStdString()) : entry;
+  // A folder ending in a separator (a root) gets no second one.
+  return std::filesystem::path(QFile::encodeName(folder).toStdString()) / name;
 }
 
 } // namespace quorvix::workflow

@@ -25,6 +25,9 @@ struct ExportJob {
   // Set by the worker as it empties fileName, when the file system refused the file: its
   // error (none when the picture could not be made or encoded).
   std::error_code writeError;
+  // The output's name in the folder: the source entry's own, byte for byte, which the text may
+  // not spell (a name that is not UTF-8). Empty: the text's UTF-8.
+  std::filesystem::path entry;
   // The source file as listed (the working directory's entry). Its metadata is read from it,
   // and the output is never written over it.
   std::filesystem::path sourcePath;
@@ -61,7 +64,7 @@ struct ExportJob {
     outputHeight = g.height;
   }
 
-  // fileName inside folder (JoinPath).
+  // The entry inside folder (one separator between them, as JoinPath).
   std::filesystem::path TargetPath() const;
 };
 

@@ -26,6 +26,7 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   ExportJob &job = out.job;
   job.folder = r.folder;
   job.fileName = r.fileName;
+  job.entry = r.entry;
   job.sourcePath = r.sourcePath;
   job.source = slot.source;
   job.orientation = slot.orientation;

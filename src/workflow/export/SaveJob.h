@@ -25,7 +25,8 @@ struct SaveJobRequest {
   int sizeEntry = 0;       // 0: "自动"
   int resolutionEntry = 0; // 0: "自动"
   QString folder;
-  QString fileName;
+  QString fileName;                 // as the strip shows it
+  std::filesystem::path entry;      // as the folder holds it; the output is written under it
   std::filesystem::path sourcePath; // absolute, so a later change of folder cannot move it
   const color::ToneTables *tables = nullptr;
 };
