@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -180,6 +181,9 @@ void ThumbnailStrip::EnterQuietly(int i) {
 void ThumbnailStrip::RemoveAll() {
   {
     Change change(this);
+    // Back to the start while the items are there: scrolling an emptied view moves what it
+    // last painted, and a repaint then leaves the old tiles on screen.
+    horizontalScrollBar()->setValue(0);
     clear();
   }
   announced_ = -1;

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QIcon>
@@ -111,11 +112,13 @@ int BesidesGrey(const QImage &shot) {
 }
 
 // While another folder is prepared, and under the warning that it holds no photos, the strip
-// shows nothing of the folder before.
+// shows nothing of the folder before, also when that one was left scrolled.
 TEST_F(StripWindow, NoTilesOfTheLastFolderWhileTheNextIsPrepared) {
-  auto dlg = OpenWithPhotos(3);
+  auto dlg = OpenWithPhotos(8);
   ThumbnailStrip *strip = dlg->controls().strip;
+  strip->scrollToItem(strip->item(7)); // the first folder is left scrolled to its end
   QCoreApplication::processEvents();
+  ASSERT_GT(strip->horizontalScrollBar()->value(), 0);
   ASSERT_GT(BesidesGrey(testing::OnScreen(*strip)), 1000); // the tiles are shown
 
   testing::TempDir other;
