@@ -1,15 +1,21 @@
 // Costly files refused: how long the decoder takes to say no to a decompression bomb (a valid
 // 300 MP file of 1.7 MB), a frame claiming 65500 x 65500 and a scan bomb (3000 scans over
 // 4000 x 4000), against decoding an ordinary 12 MP photograph at 1/8, as the folder
-// preparation does, in the same run. Also the whole hostile folder prepared on all cores.
+// preparation does, in the same run. Also the whole hostile folder prepared on all cores, and
+// an output folder that cannot be made because a file is in the way at the longest path the
+// platform takes, against asking the system about the path and each of its parents in turn.
 
 #include "imaging/JpegDecoder.h"
+#include "settings/FolderNames.h"
 #include "workflow/FilePreparation.h"
 #include "workflow/FolderListing.h"
+#include "workflow/OutputFolder.h"
 #include "workflow/PreparationPipeline.h"
 
 #include "support/Fixtures.h"
 #include "support/HostileFixtures.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +79,63 @@ void BM_PrepareHostileFolder(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_PrepareHostileFolder)->Unit(benchmark::kMillisecond);
+
+// A file at the top of a folder path of one-letter names, as long as the platform takes.
+struct BlockedFolder {
+  testing::TempDir dir;
+  std::filesystem::path path;
+  BlockedFolder() {
+    testing::WriteFile(dir / "f", {1});
+    std::string p = (dir / "f").native();
+    while (p.size() + 2 <= std::size_t(settings::kMaxPathBytes))
+      p += "/a";
+    path = p;
+  }
+};
+BlockedFolder &Blocked() {
+  static BlockedFolder folder;
+  return folder;
+}
+
+// The nearest existing parent, found by asking about each prefix of the path from its end.
+void BM_Reference_FileInTheWayParentByParent(benchmark::State &state) {
+  const std::filesystem::path &folder = Blocked().path;
+  for (auto _ : state) {
+    std::filesystem::path found;
+    std::error_code ec;
+    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
+      const std::filesystem::file_status st = std::filesystem::status(p, ec);
+      if (std::filesystem::exists(st)) {
+        found = p;
+        break;
+      }
+      if (p == p.parent_path())
+        break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_Reference_FileInTheWayParentByParent)->Unit(benchmark::kMillisecond);
+
+void BM_OutputFolderWithAFileInTheWay(benchmark::State &state) {
+  const QString folder = QFile::decodeName(Blocked().path.c_str());
+  for (auto _ : state) {
+    const workflow::PrepareResult r = workflow::PrepareOutputFolder("/in", folder);
+    if (r.outcome != workflow::PrepareOutcome::Failed || !r.reason.startsWith("the file "))
+      state.SkipWithError("not refused for the file in the way");
+    benchmark::DoNotOptimize(r.reason.size());
+  }
+}
+BENCHMARK(BM_OutputFolderWithAFileInTheWay)->Unit(benchmark::kMillisecond);
+
+void BM_OutputFolderOfTenMegabytesRefused(benchmark::State &state) {
+  const QString folder = "/" + QString(10 << 20, 'a');
+  for (auto _ : state) {
+    const workflow::PrepareResult r = workflow::PrepareOutputFolder("/in", folder);
+    benchmark::DoNotOptimize(r.reason.size());
+  }
+}
+BENCHMARK(BM_OutputFolderOfTenMegabytesRefused)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
