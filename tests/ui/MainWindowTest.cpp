@@ -7,6 +7,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/CommandIds.h"
 #include "ui/HelpWindow.h"
+#include "ui/MainLayout.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
 #include "ui/ThumbnailStrip.h"
@@ -347,11 +348,17 @@ TEST_F(MainWindowTest, AnAbsurdStoredSizeStartsWithinTheScreen) {
   EXPECT_LE(dlg->frameGeometry().width(), std::max(720, available.width()));
   EXPECT_LE(dlg->frameGeometry().height(), std::max(600, available.height()));
 
-  dlg->resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); // as large as a window gets
+  // Larger than the screen all the same (the window's own pixels stay few enough for a
+  // sanitizer build's allocator).
+  const QSize screenSize = dlg->screen()->virtualSize();
+  dlg->resize(screenSize + QSize(600, 600));
   testing::WritePhotos(photos_, 1);
   dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   ASSERT_TRUE(dlg->session().hasImage());
-  const QSize screen = dlg->screen()->virtualSize() * dlg->screen()->devicePixelRatio();
+  ASSERT_GT(PreviewArea(dlg->clientArea()->width(), dlg->clientArea()->height()).width(),
+            screenSize.width());
+  EXPECT_EQ(dlg->session().areaSize(), dlg->session().areaSize().boundedTo(screenSize));
+  const QSize screen = screenSize * dlg->screen()->devicePixelRatio();
   const imaging::Image &composed = dlg->session().composed();
   EXPECT_LE(composed.width(), screen.width());
   EXPECT_LE(composed.height(), screen.height());
