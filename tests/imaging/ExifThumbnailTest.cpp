@@ -42,7 +42,7 @@ TEST(ExifThumbnail, FoundInEitherByteOrderAndNowhereElse) {
   }
   {
     std::vector<uint8_t> cut = Tiff(testing::CameraExifPayload(thumb, 1, false));
-    cut.resize(cut.size() - 1); // the length runs past the block
+    cut.pop_back(); // the length runs past the block
     cases.push_back({"past the end", cut});
   }
   {

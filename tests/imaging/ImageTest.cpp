@@ -1,6 +1,10 @@
 #include "imaging/Image.h"
 
+#include "support/Sanitizers.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using quorvix::imaging::Image;
 using quorvix::imaging::PixelFormat;
@@ -24,5 +28,10 @@ TEST(Image, NewImageIsZeroAndViewSharesPixels) {
 TEST(Image, EmptyAndHugeSizesAreNull) {
   EXPECT_TRUE(Image(0, 10, PixelFormat::Rgb24).isNull());
   EXPECT_TRUE(Image(-1, 10, PixelFormat::Rgb24).isNull());
+  // More bytes than a size holds: refused before any request.
+  EXPECT_TRUE(Image(INT_MAX, INT_MAX, PixelFormat::Rgb24).isNull());
+#if !QUORVIX_ADDRESS_SANITIZER
+  // 4 EiB: the request fails.
   EXPECT_TRUE(Image(1 << 30, 1 << 30, PixelFormat::Rgb24).isNull());
+#endif
 }

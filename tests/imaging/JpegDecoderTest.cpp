@@ -1,5 +1,6 @@
 #include "imaging/JpegDecoder.h"
 #include "support/Fixtures.h"
+#include "support/Sanitizers.h"
 
 #include <QColorSpace>
 
@@ -81,13 +82,13 @@ std::vector<Verdict> Verdicts() {
   const auto withoutEoi = [](JpegOptions o) {
     return [=] {
       auto b = EncodeJpeg(192, 160, o);
-      b.resize(b.size() - 2);
+      b.erase(b.end() - 2, b.end());
       return b;
     };
   };
   const auto junkScan = [] {
     auto b = EncodeJpeg(192, 160, kBaseline);
-    b.resize(b.size() - 2);
+    b.erase(b.end() - 2, b.end());
     for (int v : {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34})
       b.push_back(uint8_t(v));
     return b;
@@ -256,7 +257,7 @@ TEST(JpegDecoder, ScaledSizesFollowCeilingDivision) {
   EXPECT_EQ(DecodeJpeg(bytes.data(), bytes.size(), bad).status, DecodeStatus::InvalidArgument);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !QUORVIX_ADDRESS_SANITIZER
 [[noreturn]] void DecodeUnderMemoryCap(const std::vector<uint8_t> &bytes) {
   long pages = 0;
   if (FILE *f = std::fopen("/proc/self/statm", "r")) {
@@ -277,7 +278,7 @@ TEST(JpegDecoder, ScaledSizesFollowCeilingDivision) {
 // that allocate per picture: our image (baseline) and libjpeg's coefficient buffers
 // (progressive, before the image).
 TEST(JpegDecoder, RunningOutOfMemoryIsAStatus) {
-#if defined(__SANITIZE_ADDRESS__)
+#if QUORVIX_ADDRESS_SANITIZER
   GTEST_SKIP() << "the sanitizer's shadow memory does not live with an address-space cap";
 #else
   for (bool progressive : {false, true}) {
