@@ -1,5 +1,6 @@
 #include "imaging/JpegDecoder.h"
 
+#include "imaging/DecodeMemory.h"
 #include "imaging/FileBytes.h"
 #include "imaging/JpegSegments.h"
 #include "imaging/Metadata.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
@@ -65,6 +67,7 @@ struct Context {
   const std::atomic<bool> *cancel = nullptr;
   int scaleDenom = 1;
   bool wantIcc = false;
+  uint64_t maxMemory = 0; // 0: no ceiling
 
   int warnings = 0;
   // Where the entropy data ran out: iMCU row and scan number, -1 while it has not.
@@ -86,6 +89,7 @@ Context *Ctx(j_common_ptr c) {
   if (ctx->failure == DecodeStatus::Ok) {
     switch (c->err->msg_code) {
     case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE: // the whole-picture buffers do not fit under the ceiling
       ctx->failure = DecodeStatus::OutOfMemory;
       break;
     case JERR_NO_SOI:
@@ -204,6 +208,14 @@ bool ReadHeader(Context *ctx) {
       (cinfo->jpeg_color_space != JCS_YCbCr && cinfo->jpeg_color_space != JCS_RGB)) {
     ctx->failure = DecodeStatus::NotRgb24;
     return false;
+  }
+  if (ctx->maxMemory > 0) {
+    // Checked when libjpeg sizes its whole-picture buffers, against all it holds by then,
+    // which includes the markers kept for the ICC profile: they are the file's own bytes.
+    uint64_t kept = 0;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+      kept += sizeof(*m) + m->original_length + 64; // 64: the pool's header and alignment
+    cinfo->mem->max_memory_to_use = long(std::min<uint64_t>(ctx->maxMemory + kept, LONG_MAX));
   }
   cinfo->out_color_space = JCS_EXT_BGRA;
   cinfo->scale_num = 1;
@@ -364,6 +376,9 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
   ctx->cancel = options.cancel;
   ctx->scaleDenom = denom;
   ctx->wantIcc = options.wantIccProfile || options.applyIccProfile;
+  ctx->maxMemory = options.maxMemory;
+  if (ctx->maxMemory == 0 && probe.status == ProbeStatus::Ok)
+    ctx->maxMemory = DecoderWorkingBytes(probe.info, CoefficientBytes(data, size, probe.info));
 
   const auto finish = [&](DecodeStatus status) {
     result.status = status;

@@ -21,10 +21,10 @@ class Metadata;
 enum class DecodeStatus {
   Ok,
   NotJpeg,
-  NotRgb24,     // a JPEG of another color class (see DecodeResult::info.colorClass)
-  TooLarge,     // the header claims more than kMaxPixels pixels
-  TooManyScans, // more than kMaxScans scans
-  OutOfMemory,
+  NotRgb24,        // a JPEG of another color class (see DecodeResult::info.colorClass)
+  TooLarge,        // the header claims more than kMaxPixels pixels
+  TooManyScans,    // more than kMaxScans scans
+  OutOfMemory,     // also: more than DecodeOptions::maxMemory
   ReadError,       // the file could not be read
   Corrupt,         // a fatal decoder error
   Cancelled,       // the cancellation flag was raised
@@ -46,6 +46,12 @@ struct DecodeOptions {
   // Not owned; when set, the file's metadata is read from the same bytes that are decoded,
   // so picture and metadata always belong together.
   Metadata *metadata = nullptr;
+  // The most memory libjpeg may take for this decode, in bytes: a file whose whole-picture
+  // coefficient buffers do not fit fails as OutOfMemory before they are allocated (there is
+  // no backing store). The markers kept for the ICC profile come on top (they are bounded by
+  // the file). 0: what the header read before libjpeg starts says the picture needs
+  // (DecoderWorkingBytes), so libjpeg never takes more than the estimates made from it.
+  uint64_t maxMemory = 0;
 };
 
 struct DecodeResult {

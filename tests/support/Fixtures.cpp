@@ -90,6 +90,11 @@ std::vector<uint8_t> EncodeJpegFromRgb(const uint8_t *rgb, int width, int height
     cinfo.num_scans = static_cast<int>(scans.size());
   } else if (opt.progressive) {
     jpeg_simple_progression(&cinfo);
+  } else if (opt.scanPerComponent) {
+    for (int c = 0; c < cinfo.num_components; ++c)
+      scans.push_back({1, {c, 0, 0, 0}, 0, 63, 0, 0});
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = static_cast<int>(scans.size());
   }
   if (opt.arithmetic)
     cinfo.arith_code = TRUE;

@@ -37,6 +37,9 @@ struct JpegOptions {
   // Progressive with one scan per AC coefficient and component: 190 scans for three
   // components, a small "scan bomb".
   bool manyScans = false;
+  // Sequential, one scan per component instead of one for all three (libjpeg then keeps the
+  // whole picture's coefficients as for a progressive file).
+  bool scanPerComponent = false;
   int restartRows = 0; // a restart marker every this many MCU rows (0: none)
 };
 
