@@ -61,15 +61,17 @@ int PreparationDialog::Run() {
   progress_->setValue(0);
   counter_->setText(QStringLiteral("0/%1").arg(total_));
   background_ = palette().color(QPalette::Button).rgb() | 0xFF000000u;
+  const workflow::PrepareOptions quick{background_, true};
   if (!prepare_) {
-    const workflow::PrepareOptions options{background_, true};
-    prepare_ = [options](const std::filesystem::path &file, const QString &name,
-                         const std::atomic<bool> &cancel) {
-      return workflow::PrepareFile(file, name, cancel, options);
+    prepare_ = [quick](const std::filesystem::path &file, const QString &name,
+                       const std::atomic<bool> &cancel) {
+      return workflow::PrepareFile(file, name, cancel, quick);
     };
   }
   workflow::PipelineOptions options;
-  options.estimate = workflow::EstimatePreparation;
+  options.estimate = [quick](const std::filesystem::path &file) {
+    return workflow::EstimatePreparation(file, quick);
+  };
   pipeline_ = std::make_unique<workflow::PreparationPipeline>(folder_, names_, prepare_, options);
   timer_->start();
   const int result = exec();

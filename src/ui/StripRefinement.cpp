@@ -16,7 +16,9 @@ StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
   for (const Item &item : items_)
     names.push_back(item.name);
   workflow::PipelineOptions options;
-  options.estimate = workflow::EstimatePreparation;
+  options.estimate = [](const std::filesystem::path &file) {
+    return workflow::EstimatePreparation(file, workflow::PrepareOptions{});
+  };
   options.yieldTo = &workflow::ForegroundWork::Decodes();
   pipeline_ = std::make_unique<workflow::PreparationPipeline>(std::move(folder), std::move(names),
                                                               std::move(prepare), options);

@@ -1,5 +1,6 @@
 #include "workflow/EmbeddedTile.h"
 
+#include "imaging/DecodeMemory.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 #include "imaging/Reduce.h"
@@ -65,6 +66,23 @@ template <class Sum> std::pair<int, int> Bands(int n, int length, double fit, Su
   return {lead, trail};
 }
 
+// The largest thumbnail taken: kMaxEmbeddedSide a side, three components.
+imaging::JpegInfo LargestEmbedded() {
+  imaging::JpegInfo info;
+  info.width = info.height = kMaxEmbeddedSide;
+  info.components = 3;
+  info.precision = 8;
+  info.colorClass = imaging::JpegColorClass::Rgb24;
+  info.progressive = true;
+  return info;
+}
+
+// What libjpeg may take for the decode of a thumbnail that passed the size check.
+uint64_t EmbeddedDecoderBytes() {
+  const imaging::JpegInfo info = LargestEmbedded();
+  return imaging::DecoderWorkingBytes(info, imaging::FullResolutionCoefficientBytes(info));
+}
+
 imaging::Image Crop(const imaging::Image &source, const ContentRect &r) {
   imaging::Image out(r.width, r.height, source.format());
   if (out.isNull())
@@ -75,6 +93,14 @@ imaging::Image Crop(const imaging::Image &source, const ContentRect &r) {
 }
 
 } // namespace
+
+uint64_t EmbeddedTileBytes() {
+  // An APP1 segment holds at most 65533 bytes; the thumbnail is read out of it.
+  constexpr uint64_t kExifBlock = 65533;
+  const imaging::JpegInfo info = LargestEmbedded();
+  return imaging::EstimateDecodeBytes(info, kExifBlock, 1,
+                                      imaging::FullResolutionCoefficientBytes(info));
+}
 
 std::optional<ContentRect> EmbeddedContent(const imaging::Image &thumbnail, int pictureWidth,
                                            int pictureHeight) {
@@ -113,7 +139,8 @@ imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWid
     return {};
   const imaging::ProbeResult probe = imaging::ProbeJpeg(jpeg.data(), jpeg.size());
   if (probe.status != imaging::ProbeStatus::Ok ||
-      probe.info.colorClass != imaging::JpegColorClass::Rgb24)
+      probe.info.colorClass != imaging::JpegColorClass::Rgb24 ||
+      probe.info.width > kMaxEmbeddedSide || probe.info.height > kMaxEmbeddedSide)
     return {};
   // The smallest DCT-scaled decode whose picture part still covers the tile picture (a large
   // thumbnail need not be decoded whole).
@@ -126,6 +153,8 @@ imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWid
     denom /= 2;
   imaging::DecodeOptions options;
   options.scaleDenom = denom;
+  // Whatever libjpeg reads in the header, it takes no more than a thumbnail that passed.
+  options.maxMemory = EmbeddedDecoderBytes();
   imaging::DecodeResult decoded = imaging::DecodeJpeg(jpeg.data(), jpeg.size(), options);
   if (decoded.status != imaging::DecodeStatus::Ok || decoded.incomplete)
     return {};

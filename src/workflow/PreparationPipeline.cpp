@@ -1,5 +1,7 @@
 #include "workflow/PreparationPipeline.h"
 
+#include "workflow/EmbeddedTile.h"
+
 #include "imaging/DecodeMemory.h"
 #include "imaging/JpegProbe.h"
 
@@ -10,7 +12,7 @@
 
 namespace quorvix::workflow {
 
-uint64_t EstimatePreparation(const std::filesystem::path &file) {
+uint64_t EstimatePreparation(const std::filesystem::path &file, const PrepareOptions &options) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return 0;
@@ -18,9 +20,11 @@ uint64_t EstimatePreparation(const std::filesystem::path &file) {
   if (probe.status != imaging::ProbeStatus::Ok)
     return 0;
   const TilePlacement place = PlaceThumbnail(probe.info.width, probe.info.height);
-  return imaging::EstimateDecodeBytes(
+  const uint64_t decode = imaging::EstimateDecodeBytes(
       probe.info, uint64_t(st.st_size), TileDecodeScale(probe.info.width, probe.info.height, place),
-      probe.info.progressive ? imaging::CoefficientBytes(file, probe.info) : 0);
+      imaging::CoefficientBytes(file, probe.info));
+  // The thumbnail's decode comes first and is over before the picture's starts.
+  return options.embeddedFirst ? std::max(decode, EmbeddedTileBytes()) : decode;
 }
 
 int UsableCores() {

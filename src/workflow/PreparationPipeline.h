@@ -44,9 +44,10 @@ struct PipelineOptions {
   ForegroundWork *yieldTo = nullptr;
 };
 
-// The header-based estimate of PrepareFile's decode (EstimateDecodeBytes of the probe); a
-// file whose header does not read counts as nothing.
-uint64_t EstimatePreparation(const std::filesystem::path &file);
+// The header-based estimate of PrepareFile with `options`: its decode (EstimateDecodeBytes of
+// the probe) or, when the embedded thumbnail is tried first and takes more, the thumbnail's
+// (EmbeddedTileBytes); a file whose header does not read counts as nothing.
+uint64_t EstimatePreparation(const std::filesystem::path &file, const PrepareOptions &options);
 
 // The cores this process may run on (its affinity mask), at least 1.
 int UsableCores();

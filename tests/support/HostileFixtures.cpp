@@ -1,5 +1,6 @@
 #include "support/HostileFixtures.h"
 
+#include "support/CameraFixtures.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 
@@ -253,6 +254,18 @@ std::vector<uint8_t> ScanBomb(int width, int height, int scans) {
   }
   Eoi(out);
   return out;
+}
+
+std::vector<uint8_t> HugeThumbnailJpeg(int width, int height, int thumbSide) {
+  JpegOptions thumb;
+  thumb.progressive = true;
+  thumb.subsample420 = false;
+  std::vector<uint8_t> thumbnail = EncodeJpeg(64, 64, thumb);
+  SetFrameSize(thumbnail, thumbSide, thumbSide);
+  JpegOptions picture;
+  picture.subsample420 = false;
+  picture.markers.push_back({0xE1, CameraExifPayload(thumbnail, 1, false)});
+  return EncodeJpeg(width, height, picture);
 }
 
 std::vector<uint8_t> ExifBrokenIfdOffset() {

@@ -58,6 +58,11 @@ std::vector<uint8_t> FlatBomb(int width, int height);
 // few bytes and a pass over every block.
 std::vector<uint8_t> ScanBomb(int width, int height, int scans);
 
+// A width x height picture (4:4:4) whose EXIF thumbnail claims a progressive 4:4:4 picture
+// of thumbSide x thumbSide: a 64 x 64 one with its frame size rewritten, so the file stays
+// a few kB while a decode of the thumbnail would take thumbSide² x 6 bytes of coefficients.
+std::vector<uint8_t> HugeThumbnailJpeg(int width, int height, int thumbSide);
+
 // APP1 "Exif\0\0" payloads with broken TIFF structure.
 std::vector<uint8_t> ExifBrokenIfdOffset(); // IFD0 offset far past the end
 std::vector<uint8_t> ExifIfdLoop();         // IFD0 -> Exif IFD -> IFD0, next IFD IFD0 again

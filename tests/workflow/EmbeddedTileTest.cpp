@@ -91,6 +91,7 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
     bool bigEndian;
     bool fromEmbedded;
     int thumbWidth = 160, thumbHeight = 120;
+    testing::Pattern pattern = testing::Pattern::Photo;
   } cases[] = {
       {"bands.jpg", 960, 640, testing::EmbeddedThumbnail::FromPicture, false, true},
       {"portrait.jpg", 640, 960, testing::EmbeddedThumbnail::FromPicture, true, true},
@@ -99,6 +100,10 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
       {"othershape.jpg", 960, 640, testing::EmbeddedThumbnail::OtherShape, false, false},
       {"none.jpg", 960, 640, testing::EmbeddedThumbnail::None, false, false},
       {"tiny.jpg", 800, 600, testing::EmbeddedThumbnail::FromPicture, false, false, 80, 60},
+      // Larger than a thumbnail is: not decoded, whatever it shows (smooth, so that it fits
+      // in the EXIF block).
+      {"oversized.jpg", 1600, 1200, testing::EmbeddedThumbnail::FromPicture, false, false, 1032,
+       774, testing::Pattern::Gradient},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +112,7 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
     opt.bigEndian = c.bigEndian;
     opt.thumbWidth = c.thumbWidth;
     opt.thumbHeight = c.thumbHeight;
+    opt.picture.pattern = c.pattern;
     testing::WriteFile(dir / c.name, testing::CameraJpeg(c.w, c.h, opt));
     const PreparedFile decoded = PrepareFile(dir / c.name, c.name, cancel);
     const PreparedFile quick = PrepareFile(dir / c.name, c.name, cancel, embedded);

@@ -1,6 +1,8 @@
 #include "workflow/PreparationPipeline.h"
 
+#include "support/Fixtures.h"
 #include "support/Gates.h"
+#include "support/HostileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,48 @@ TEST(PreparationAdmission, DecodesWaitForTheirMemoryInTurn) {
   EXPECT_EQ(listed, 7);
   EXPECT_EQ(peak, 150u);
   EXPECT_EQ(budget.inUse(), 0u);
+}
+
+// Eight files of a few kB whose thumbnails claim 15500 x 15500 progressive pictures (1.4 GB
+// of coefficients each), prepared as the dialog prepares them, thumbnail first: each is
+// admitted for what its work may take, two at a time under a budget of two such admissions,
+// and the work takes no more: the thumbnail is left undecoded, the tile comes from the picture.
+TEST(PreparationAdmission, ThumbnailsClaimingHugePicturesStayWithinTheirAdmission) {
+  testing::TempDir dir;
+  const std::vector<uint8_t> bytes = testing::HugeThumbnailJpeg(160, 160, 15500);
+  const std::vector<ListedName> names = Names(8);
+  for (const ListedName &name : names)
+    testing::WriteFile(dir.path() / name.entry, bytes);
+  const PrepareOptions quick{kDefaultTileBackground, true};
+  testing::Gates<int> gates;
+  PipelineOptions options;
+  options.threads = 8;
+  options.memoryBudget = 2 * EstimatePreparation(dir / "f0.jpg", quick);
+  options.estimate = [&](const std::filesystem::path &file) {
+    return EstimatePreparation(file, quick);
+  };
+  testing::PeakRss peak;
+  PreparationPipeline pipeline(
+      dir.path(), names,
+      [&](const std::filesystem::path &file, const QString &name, const std::atomic<bool> &cancel) {
+        gates.Pass(IndexOf(file));
+        return PrepareFile(file, name, cancel, quick);
+      },
+      options);
+  const auto opened = gates.OpenAllOnExit();
+  gates.WaitForArrivals(2);
+  pipeline.memoryBudget().WaitUntilWaiting(6);
+  EXPECT_EQ(gates.arrivals(), 2);
+
+  gates.OpenAll();
+  int listed = 0, embedded = 0;
+  while (auto f = pipeline.TakeNext()) {
+    listed += f->listed;
+    embedded += f->fromEmbedded;
+  }
+  EXPECT_EQ(listed, 8);
+  EXPECT_EQ(embedded, 0);
+  EXPECT_LE(uint64_t(peak.growthKb()) * 1024, options.memoryBudget);
 }
 
 // Workers waiting for memory see the cancel: Cancel returns (a fault shows as a hang).
