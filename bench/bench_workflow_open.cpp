@@ -4,15 +4,17 @@
 //  - from the start of the preparation to the dialog's end (tiles from the embedded
 //    thumbnails), and on to the last true tile in the strip (made on the background pool);
 //  - reference, same run: the dialog as it prepared before, every file decoded.
-// Then the strip's resident memory for a folder of 5,000 files, and the peak resident memory
+// Then the strip's resident memory for a folder of 5,000 files, the peak resident memory
 // of the 1/8 decodes of eight progressive 250 MP files on 15 workers with and without the
-// memory budget.
+// memory budget, and the peak of opening eight small files whose thumbnails claim 240 MP.
 //
 // Run the folder figures pinned to two cores, as on a laptop:
 //   taskset -c 0,1 build/bench/bench_workflow_open --benchmark_filter=Open
 // and the memory figures on all cores:
 //   build/bench/bench_workflow_open --benchmark_filter='Strip5000|Budget'
 
+#include "imaging/ExifThumbnail.h"
+#include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 #include "ui/MainWindow.h"
 #include "ui/PreparationDialog.h"
@@ -23,6 +25,7 @@
 
 #include "BenchSupport.h"
 #include "support/Fixtures.h"
+#include "support/HostileFixtures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -230,7 +233,7 @@ struct HugeFolder {
     for (int i = 1; i < 8; ++i)
       std::filesystem::create_hard_link(dir / "huge0.jpg",
                                         dir / ("huge" + std::to_string(i) + ".jpg"));
-    estimate = workflow::EstimatePreparation(dir / "huge0.jpg");
+    estimate = workflow::EstimatePreparation(dir / "huge0.jpg", {});
   }
 };
 
@@ -248,7 +251,9 @@ void HugeRun(benchmark::State &state, bool budget) {
     workflow::PipelineOptions options;
     options.threads = 15;
     if (budget)
-      options.estimate = workflow::EstimatePreparation;
+      options.estimate = [](const std::filesystem::path &file) {
+        return workflow::EstimatePreparation(file, {});
+      };
     const auto start = Clock::now();
     workflow::PreparationPipeline pipeline(
         f.dir.path(), workflow::ListJpegCandidates(f.dir.path()),
@@ -279,6 +284,76 @@ void BM_Budget8Huge_NoAdmission(benchmark::State &state) {
   HugeRun(state, false);
 }
 BENCHMARK(BM_Budget8Huge_NoAdmission)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Eight files of a few kB whose EXIF thumbnails claim 15500 x 15500 progressive 4:4:4
+// pictures (1.4 GB of coefficients each), opened through the preparation dialog on all cores
+// (thumbnails first, each file admitted against a quarter of the physical memory): peak
+// resident memory. Reference, same run: one such thumbnail decoded at 1/8 as the preparation
+// decoded it before (no size check; libjpeg held only to what its header says).
+struct HugeThumbnailFolder {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes = testing::HugeThumbnailJpeg(160, 160, 15500);
+  HugeThumbnailFolder() {
+    for (int i = 0; i < 8; ++i)
+      testing::WriteFile(dir / ("thumb" + std::to_string(i) + ".jpg"), bytes);
+  }
+};
+
+HugeThumbnailFolder &TheHugeThumbnailFolder() {
+  static HugeThumbnailFolder folder;
+  return folder;
+}
+
+void BM_Budget8HugeThumbnails_Dialog(benchmark::State &state) {
+  HugeThumbnailFolder &f = TheHugeThumbnailFolder();
+  for (auto _ : state) {
+    QStringList lines;
+    ui::ThumbnailStrip strip(nullptr);
+    malloc_trim(0);
+    const double base = StatusMb("VmRSS");
+    ResetPeak();
+    const auto start = Clock::now();
+    ui::PreparationDialog prepare(&strip, &lines, f.dir.path(), nullptr);
+    prepare.Run();
+    state.SetIterationTime(Seconds(start, Clock::now()));
+    state.counters["listed"] = strip.count();
+    state.counters["peak_MB"] = StatusMb("VmHWM");
+    state.counters["base_MB"] = base;
+    state.counters["file_kB"] = double(f.bytes.size()) / 1024;
+    state.counters["estimate_MB"] =
+        double(workflow::EstimatePreparation(f.dir / "thumb0.jpg",
+                                             {workflow::kDefaultTileBackground, true})) /
+        (1 << 20);
+    state.counters["budget_MB"] = double(workflow::QuarterOfPhysicalMemory()) / (1 << 20);
+  }
+}
+BENCHMARK(BM_Budget8HugeThumbnails_Dialog)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_Budget8HugeThumbnails_OneDecodedWhole(benchmark::State &state) {
+  HugeThumbnailFolder &f = TheHugeThumbnailFolder();
+  const std::vector<uint8_t> thumbnail = imaging::ReadExifThumbnail(f.dir / "thumb0.jpg");
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double base = StatusMb("VmRSS");
+    ResetPeak();
+    imaging::DecodeOptions options;
+    options.scaleDenom = 8;
+    const auto start = Clock::now();
+    const imaging::DecodeResult d =
+        imaging::DecodeJpeg(thumbnail.data(), thumbnail.size(), options);
+    state.SetIterationTime(Seconds(start, Clock::now()));
+    state.counters["status_ok"] = d.status == imaging::DecodeStatus::Ok;
+    state.counters["peak_MB"] = StatusMb("VmHWM");
+    state.counters["base_MB"] = base;
+  }
+}
+BENCHMARK(BM_Budget8HugeThumbnails_OneDecodedWhole)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
