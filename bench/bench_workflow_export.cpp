@@ -224,11 +224,14 @@ const imaging::Image &Decoded() {
   return *gFixture->decoded;
 }
 
-// Arg 1: the same pixels as a camera stores a portrait (Orientation 6), written upright: drawn
-// through the turned parallelogram instead of copied row by row.
+// Arg 1: the same pixels as a camera stores a portrait (Orientation 6), written upright.
+// Arg 2: the upright pixels turned a quarter clockwise as framed at start (written 4000 x 6000).
+// Both are copied through their orientation in tiles instead of row by row.
 void BM_IdentityExport24Mp(benchmark::State &state) {
   Decoded();
-  const bool turned = state.range(0) != 0;
+  const int64_t kind = state.range(0);
+  static const char *const kNames[] = {"identity export", "upright export of Orientation 6",
+                                       "quarter-turned 1:1 export"};
   for (auto _ : state) {
     workflow::ExportJob job;
     job.folder = QString::fromStdString(gFixture->out.string());
@@ -236,9 +239,11 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     job.sourcePath = gFixture->source;
     job.source = gFixture->decoded;
     job.tables = Tables();
-    job.orientation = turned ? imaging::Orientation::Rotate90 : imaging::Orientation::Normal;
-    job.outputWidth = turned ? kSourceH : kSourceW;
-    job.outputHeight = turned ? kSourceW : kSourceH;
+    job.orientation = kind == 1 ? imaging::Orientation::Rotate90 : imaging::Orientation::Normal;
+    job.layout.rot = kind == 2 ? 1 : 0;
+    // The size is the upright picture's; a quarter turn writes it turned.
+    job.outputWidth = kind == 1 ? kSourceH : kSourceW;
+    job.outputHeight = kind == 1 ? kSourceW : kSourceH;
     job.dpi = 300;
     const auto t0 = std::chrono::steady_clock::now();
     const workflow::ExportStatus st = workflow::ExportWorker(job);
@@ -246,7 +251,7 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     if (st != workflow::ExportStatus::Written)
       state.SkipWithError("export failed");
     state.SetIterationTime(sec);
-    gTimes[turned ? "upright export of Orientation 6" : "identity export"].push_back(sec);
+    gTimes[kNames[kind]].push_back(sec);
   }
 }
 
@@ -276,9 +281,10 @@ BENCHMARK(BM_VipsAffine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 BENCHMARK(BM_IdentityExport24Mp)
-    ->ArgName("orientation6")
+    ->ArgName("sideways")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
@@ -318,6 +324,7 @@ int main(int argc, char **argv) {
   PrintRatio("identity export 24 MP / encode", "identity export", "bare encode", 1.15);
   PrintRatio("Orientation 6 upright / identity", "upright export of Orientation 6",
              "identity export", 0.0);
+  PrintRatio("quarter turn 1:1 / identity", "quarter-turned 1:1 export", "identity export", 0.0);
   benchmark::Shutdown();
   gFixture = nullptr;
   return 0;
