@@ -213,10 +213,11 @@ void DrawParallelogram(QPainter &painter, const Image &source, const Affine &wor
     return;
   const int f = interpolation == Interpolation::HighQuality ? PreReduction(m) : 1;
   if (f > 1) {
-    const Image reduced = BoxReduce(source, f, 0);
+    // Each reduced pixel stands for f x f source pixels where they lie: the edge blocks are
+    // kept, so the picture keeps its place and size.
+    const Image reduced = BoxReduce(source, f, 0, EdgeBlocks::Kept);
     if (!reduced.isNull()) {
-      DrawMapped(painter, reduced,
-                 Affine::FromParallelogram(reduced.width(), reduced.height(), tl, tr, bl) * world);
+      DrawMapped(painter, reduced, Affine::Scaling(f, f) * m);
       return;
     }
   }
@@ -234,10 +235,10 @@ void DrawParallelogram(Image &target, const Image &source, const Affine &world, 
   Image reduced;
   const int f = interpolation == Interpolation::HighQuality ? PreReduction(m) : 1;
   if (f > 1) {
-    reduced = BoxReduce(source, f, threads);
+    reduced = BoxReduce(source, f, threads, EdgeBlocks::Kept); // in place, as above
     if (!reduced.isNull()) {
       use = &reduced;
-      m = Affine::FromParallelogram(reduced.width(), reduced.height(), tl, tr, bl) * world;
+      m = Affine::Scaling(f, f) * m;
     }
   }
   // Only the rows the parallelogram touches are banded.

@@ -26,10 +26,10 @@ int Log2(int n) {
 // output pixel sums `factor` neighbouring columns. Acc is 16 bits wide while factor <= 16
 // (16 * 16 * 255 fits), which lets the compiler vectorise the row additions.
 // kFactor > 0 fixes the factor at compile time (unrolled sums); 0 takes `runtimeFactor`.
+// Only the first outW pixels of each output row are written (the complete blocks).
 template <typename Acc, int kFactor>
-void BoxBand(const Image &src, Image &dst, int runtimeFactor, int y0, int y1) {
+void BoxBand(const Image &src, Image &dst, int runtimeFactor, int y0, int y1, int outW) {
   const int factor = kFactor > 0 ? kFactor : runtimeFactor;
-  const int outW = dst.width();
   const int lanes = outW * factor * 4; // bytes of the source row that are used
   const int shift = 2 * Log2(factor);
   const uint32_t half = (1u << shift) >> 1;
@@ -124,62 +124,97 @@ Taps MakeTaps(int srcSize, int dstSize) {
   return t;
 }
 
+// The rounded mean of the pixels [x0, x1) x [y0, y1), byte by byte: an incomplete block.
+uint32_t BlockMean(const Image &src, int x0, int x1, int y0, int y1, uint32_t alphaOr) {
+  uint64_t sum[4] = {0, 0, 0, 0};
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t *row = src.row(y);
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 4; ++c)
+        sum[c] += (row[x] >> (8 * c)) & 0xFF;
+  }
+  const uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+  uint32_t out = 0;
+  for (int c = 0; c < 4; ++c)
+    out |= static_cast<uint32_t>((sum[c] + n / 2) / n) << (8 * c);
+  return out | alphaOr;
+}
+
+// The output size: complete blocks only, or every block.
+int ReducedSide(int side, int factor, EdgeBlocks edges) {
+  return edges == EdgeBlocks::Kept ? (side + factor - 1) / factor : side / factor;
+}
+
 } // namespace
 
-Image BoxReduce(const Image &source, int factor, int threads) {
+Image BoxReduce(const Image &source, int factor, int threads, EdgeBlocks edges) {
   if (source.isNull() || !IsPowerOfTwo(factor) || factor > kMaxPreReduction)
     return Image();
   if (factor == 1)
     return source.clone();
-  const int w = source.width() / factor, h = source.height() / factor;
+  const int w = ReducedSide(source.width(), factor, edges);
+  const int h = ReducedSide(source.height(), factor, edges);
   if (w <= 0 || h <= 0)
     return Image();
   Image out(w, h, source.format());
   if (out.isNull())
     return out;
   out.setDpi(source.dpiX() / factor, source.dpiY() / factor);
+  const int fullW = source.width() / factor, fullH = source.height() / factor;
   ParallelRows(
-      h, threads,
+      fullH, threads,
       [&](int y0, int y1) {
         switch (factor) {
         case 2:
-          BoxBand<uint16_t, 2>(source, out, factor, y0, y1);
+          BoxBand<uint16_t, 2>(source, out, factor, y0, y1, fullW);
           break;
         case 4:
-          BoxBand<uint16_t, 4>(source, out, factor, y0, y1);
+          BoxBand<uint16_t, 4>(source, out, factor, y0, y1, fullW);
           break;
         case 8:
-          BoxBand<uint16_t, 8>(source, out, factor, y0, y1);
+          BoxBand<uint16_t, 8>(source, out, factor, y0, y1, fullW);
           break;
         case 16:
-          BoxBand<uint16_t, 16>(source, out, factor, y0, y1);
+          BoxBand<uint16_t, 16>(source, out, factor, y0, y1, fullW);
           break;
         default:
-          BoxBand<uint32_t, 0>(source, out, factor, y0, y1);
+          BoxBand<uint32_t, 0>(source, out, factor, y0, y1, fullW);
         }
       },
       4);
+  // The incomplete blocks: the right column, then the bottom row (its corner included).
+  const uint32_t alphaOr = source.format() == PixelFormat::Rgb24 ? 0xFF000000u : 0u;
+  const int sw = source.width(), sh = source.height();
+  if (w > fullW)
+    for (int oy = 0; oy < fullH; ++oy)
+      out.row(oy)[fullW] =
+          BlockMean(source, fullW * factor, sw, oy * factor, oy * factor + factor, alphaOr);
+  if (h > fullH)
+    for (int ox = 0; ox < w; ++ox)
+      out.row(fullH)[ox] = BlockMean(source, ox * factor, std::min(sw, ox * factor + factor),
+                                     fullH * factor, sh, alphaOr);
   return out;
 }
 
-Image BoxReduceByAlpha(const Image &layer, int f, int threads) {
+Image BoxReduceByAlpha(const Image &layer, int f, int threads, EdgeBlocks edges) {
   if (layer.isNull() || !IsPowerOfTwo(f) || f > kMaxPreReduction)
     return Image();
-  const int w = layer.width() / f, h = layer.height() / f;
+  const int w = ReducedSide(layer.width(), f, edges), h = ReducedSide(layer.height(), f, edges);
   if (w <= 0 || h <= 0)
     return Image();
   Image out(w, h, PixelFormat::Argb32);
   if (out.isNull())
     return out;
   const int shift = Log2(f);
-  const uint64_t blockPixels = uint64_t(f) * uint64_t(f);
+  const int usedW = std::min(w * f, layer.width());
   ParallelRows(h, threads, [&](int y0, int y1) {
     std::vector<uint64_t> sums(static_cast<size_t>(w) * 4);
     for (int oy = y0; oy < y1; ++oy) {
       std::fill(sums.begin(), sums.end(), 0);
-      for (int k = 0; k < f; ++k) {
+      const int rows = std::min(f, layer.height() - oy * f);
+      for (int k = 0; k < rows; ++k) {
         const uint32_t *row = layer.row(oy * f + k);
-        for (int x = 0; x < w * f; ++x) {
+        for (int x = 0; x < usedW; ++x) {
           const uint32_t p = row[x];
           const uint32_t a = p >> 24;
           if (a == 0)
@@ -195,6 +230,7 @@ Image BoxReduceByAlpha(const Image &layer, int f, int threads) {
       for (int ox = 0; ox < w; ++ox) {
         const uint64_t *s = sums.data() + static_cast<size_t>(ox) * 4;
         const uint64_t weight = s[3];
+        const uint64_t blockPixels = uint64_t(rows) * uint64_t(std::min(f, layer.width() - ox * f));
         const auto alpha = static_cast<uint32_t>((2 * weight + blockPixels) / (2 * blockPixels));
         if (alpha == 0) {
           o[ox] = 0;

@@ -203,6 +203,31 @@ TEST(DrawingTest, HighQualityDoesNotAlias) {
   }
 }
 
+// The pre-reduction keeps the picture in place even where the source's sides are not whole
+// blocks: an edge 100 pixels into a 203-pixel source, drawn at a tenth, lies 10 pixels in.
+TEST(DrawingTest, HighQualityKeepsThePictureInPlace) {
+  Image src(203, 9, PixelFormat::Rgb24);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 203; ++x)
+      src.row(y)[x] = x < 100 ? 0xFF000000u : 0xFFFFFFFFu;
+  for (const bool painter : {false, true}) {
+    Image out(24, 4, PixelFormat::Rgb24);
+    Clear(out, 0xFFFFFFFFu);
+    const Affine world = Affine::Scaling(0.1, 0.1);
+    if (painter) {
+      DrawingContext context(out);
+      DrawParallelogram(context.painter(), src, world, {0, 0}, {203, 0}, {0, 9},
+                        Interpolation::HighQuality);
+    } else {
+      DrawParallelogram(out, src, world, {0, 0}, {203, 0}, {0, 9}, Interpolation::HighQuality);
+    }
+    double black = 0; // the width of the dark part, in output pixels
+    for (int x = 0; x < 24; ++x)
+      black += 1.0 - (out.pixel(x, 0) & 0xFF) / 255.0;
+    EXPECT_NEAR(black, 10.0, 0.05) << painter;
+  }
+}
+
 TEST(DrawingTest, DrawPartReachingOutsideLeavesTheRestUntouched) {
   const Image src = Corners(4, 4);
   Image layer(4, 4, PixelFormat::Argb32);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -25,24 +26,29 @@ int Channel(uint32_t px, int c) {
   return (px >> (8 * c)) & 0xFF;
 }
 
+// The incomplete blocks at the right and bottom edges are left out, or kept as the mean of
+// the pixels they hold.
 TEST(ReduceTest, BoxIsTheRoundedAreaMean) {
-  for (int factor : {2, 4, 8}) {
-    const Image src = Noise(5 * factor + factor - 1, 3 * factor + 1, factor);
-    const Image out = BoxReduce(src, factor, 1);
-    ASSERT_EQ(out.width(), 5);
-    ASSERT_EQ(out.height(), 3);
-    for (int oy = 0; oy < 3; ++oy)
-      for (int ox = 0; ox < 5; ++ox)
-        for (int c = 0; c < 3; ++c) {
-          int sum = 0;
-          for (int y = 0; y < factor; ++y)
-            for (int x = 0; x < factor; ++x)
-              sum += Channel(src.pixel(ox * factor + x, oy * factor + y), c);
-          const int n = factor * factor;
-          ASSERT_EQ(Channel(out.pixel(ox, oy), c), (sum + n / 2) / n)
-              << factor << " " << ox << "," << oy;
-        }
-    EXPECT_EQ(out.pixel(0, 0) >> 24, 0xFFu);
+  for (const EdgeBlocks edges : {EdgeBlocks::LeftOut, EdgeBlocks::Kept}) {
+    for (int factor : {2, 4, 8}) {
+      const int sw = 5 * factor + factor - 1, sh = 3 * factor + 1;
+      const Image src = Noise(sw, sh, factor);
+      const Image out = BoxReduce(src, factor, 1, edges);
+      const bool kept = edges == EdgeBlocks::Kept;
+      ASSERT_EQ(out.width(), kept ? 6 : 5);
+      ASSERT_EQ(out.height(), kept ? 4 : 3);
+      for (int oy = 0; oy < out.height(); ++oy)
+        for (int ox = 0; ox < out.width(); ++ox)
+          for (int c = 0; c < 3; ++c) {
+            int sum = 0, n = 0;
+            for (int y = oy * factor; y < std::min(sh, oy * factor + factor); ++y)
+              for (int x = ox * factor; x < std::min(sw, ox * factor + factor); ++x, ++n)
+                sum += Channel(src.pixel(x, y), c);
+            ASSERT_EQ(Channel(out.pixel(ox, oy), c), (sum + n / 2) / n)
+                << kept << " " << factor << " " << ox << "," << oy;
+          }
+      EXPECT_EQ(out.pixel(out.width() - 1, out.height() - 1) >> 24, 0xFFu);
+    }
   }
   // Threads do not change the result.
   const Image big = Noise(203, 317, 9);
@@ -73,6 +79,13 @@ TEST(ReduceTest, LayerBlocksWeighColourByAlpha) {
     EXPECT_EQ(out.pixel(1, 0), 0xC0AA0055u);
     EXPECT_EQ(out.pixel(2, 0), 0u);
   }
+  // Kept, the 4 x 2 block holds three red pixels and two half blue ones (alpha 1021 / 8), the
+  // incomplete 2 x 2 block nothing.
+  const Image kept = BoxReduceByAlpha(layer, 4, 1, EdgeBlocks::Kept);
+  ASSERT_EQ(kept.width(), 2);
+  ASSERT_EQ(kept.height(), 1);
+  EXPECT_EQ(kept.pixel(0, 0), 0x80BF0040u);
+  EXPECT_EQ(kept.pixel(1, 0), 0u);
   EXPECT_TRUE(BoxReduceByAlpha(layer, 3).isNull());
   EXPECT_TRUE(BoxReduceByAlpha(layer, 4).isNull());
 }
