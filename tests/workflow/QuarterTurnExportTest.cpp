@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvix::workflow {
@@ -94,6 +95,76 @@ TEST(QuarterTurnExport, IsTheSourceTurnedExactly) {
       // Quality 100 without subsampling: only the encoder's rounding is left.
       const double psnr = Psnr(written.image, turned);
       EXPECT_GE(psnr, 50.0);
+    }
+  }
+}
+
+// Turned, zoomed, panned or reduced, the export puts each point of the picture where the
+// framing puts it: the turned picture centred on the canvas, then scaled and turned about the
+// canvas centre and shifted by the offsets. Measured on soft spots, whose centroids a stretch
+// or a half-pixel shift would move.
+TEST(QuarterTurnExport, FramedExportKeepsItsGeometry) {
+  constexpr int kW = 181, kH = 121; // odd sides: a reduction by two leaves a partial block
+  const QPointF spots[] = {{20, 18}, {160, 22}, {24, 100}, {158, 104}, {90.5, 60.5}};
+  constexpr double kSigma = 3.0;
+  Image source(kW, kH, imaging::PixelFormat::Rgb24);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      double v = 0;
+      for (const QPointF s : spots)
+        v += std::exp(-(std::pow(x + 0.5 - s.x(), 2) + std::pow(y + 0.5 - s.y(), 2)) /
+                      (2 * kSigma * kSigma));
+      source.row(y)[x] = 0xFF000000u | uint32_t(std::lround(std::min(v, 1.0) * 220)) << 8;
+    }
+  const auto shared = std::make_shared<const Image>(std::move(source));
+  struct Case {
+    float angle, scale, offsetX, offsetY;
+  } cases[] = {{3.5f, 1.25f, 2.5f, -1.75f}, {-2.0f, 0.8f, 0.0f, 3.0f}, {1.5f, 0.3f, -1.0f, 0.5f}};
+  for (const int rot : {0, 1, 2, 3}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(::testing::Message() << "rot " << rot << " scale " << c.scale);
+      ExportJob job;
+      job.source = shared;
+      job.tables = color::IdentityToneTables();
+      job.layout.rot = rot;
+      job.layout.angle = c.angle;
+      job.scale = c.scale;
+      job.offsetX = c.offsetX;
+      job.offsetY = c.offsetY;
+      job.outputWidth = 300;
+      job.outputHeight = 200;
+      const Image canvas = RenderExportPicture(job, {2, 32});
+      const bool sideways = rot == 1 || rot == 2;
+      ASSERT_EQ(canvas.width(), sideways ? 200 : 300);
+      const double ew = sideways ? kH : kW, eh = sideways ? kW : kH;
+      const double dx = int(canvas.width() - ew) / 2, dy = int(canvas.height() - eh) / 2;
+      const double cx = canvas.width() / 2.0, cy = canvas.height() / 2.0;
+      const double th = c.angle * M_PI / 180.0;
+      for (const QPointF s : spots) {
+        // The spot in the turned picture, then on the canvas.
+        QPointF q = s;
+        if (rot == 1)
+          q = {kH - s.y(), s.x()};
+        else if (rot == 2)
+          q = {s.y(), kW - s.x()};
+        else if (rot == 3)
+          q = {kW - s.x(), kH - s.y()};
+        const double px = dx + q.x() - cx, py = dy + q.y() - cy;
+        const QPointF want(c.scale * (px * std::cos(th) - py * std::sin(th)) + cx + c.offsetX,
+                           c.scale * (px * std::sin(th) + py * std::cos(th)) + cy + c.offsetY);
+        const int r = int(std::ceil(4 * kSigma * c.scale)) + 1;
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = int(want.y()) - r; y <= int(want.y()) + r; ++y)
+          for (int x = int(want.x()) - r; x <= int(want.x()) + r; ++x) {
+            const double v = testing::Ch(canvas.pixel(x, y), 8);
+            sum += v;
+            sx += v * (x + 0.5);
+            sy += v * (y + 0.5);
+          }
+        ASSERT_GT(sum, 0);
+        EXPECT_NEAR(sx / sum, want.x(), 0.1) << s.x() << "," << s.y();
+        EXPECT_NEAR(sy / sum, want.y(), 0.1) << s.x() << "," << s.y();
+      }
     }
   }
 }

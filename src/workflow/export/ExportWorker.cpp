@@ -65,6 +65,16 @@ void BlendTurnedLayer(const Image &layer, int32_t rot, const QRect &from, Image 
     imaging::BlendRowOver(band.row(at.y() + v) + at.x(), turned.row(v), r.width());
 }
 
+// The corners of the rectangle a reduction by f of `full` stands for: `reduced` times f, placed
+// by the map that puts `full` into `corners`.
+std::array<QPointF, 3> ReducedCorners(const std::array<QPointF, 3> &corners, const Image &full,
+                                      const Image &reduced, int f) {
+  const imaging::Affine place = imaging::Affine::FromParallelogram(
+      full.width(), full.height(), corners[0], corners[1], corners[2]);
+  return {place.Map(QPointF(0, 0)), place.Map(QPointF(double(reduced.width()) * f, 0)),
+          place.Map(QPointF(0, double(reduced.height()) * f))};
+}
+
 const Image *UsableLayer(const ExportJob &job) {
   const Image *layer = job.layer.get();
   if (!layer || layer->isNull() || layer->format() != PixelFormat::Argb32)
@@ -153,15 +163,22 @@ ExportPicture::ExportPicture(const ExportJob &job, const ExportPlacement &placem
     : job_(job), placement_(placement), tones_(job.tables) {
   source_ = job.source.get();
   layer_ = UsableLayer(job);
+  sourceCorners_ = placement.sourceCorners;
+  layerCorners_ = placement.corners;
   const int f = placement.identity || !source_ ? 1 : imaging::PreReductionFactor(job.scale);
   if (f > 1) {
-    reducedSource_ = imaging::BoxReduce(*source_, f, threads);
-    if (!reducedSource_.isNull())
+    const auto edges = imaging::EdgeBlocks::Kept;
+    reducedSource_ = imaging::BoxReduce(*source_, f, threads, edges);
+    if (!reducedSource_.isNull()) {
+      sourceCorners_ = ReducedCorners(sourceCorners_, *source_, reducedSource_, f);
       source_ = &reducedSource_;
+    }
     if (layer_) {
-      reducedLayer_ = imaging::BoxReduceByAlpha(*layer_, f, threads);
-      if (!reducedLayer_.isNull())
+      reducedLayer_ = imaging::BoxReduceByAlpha(*layer_, f, threads, edges);
+      if (!reducedLayer_.isNull()) {
+        layerCorners_ = ReducedCorners(layerCorners_, *layer_, reducedLayer_, f);
         layer_ = &reducedLayer_;
+      }
     }
   }
 }
@@ -190,10 +207,10 @@ void ExportPicture::Render(int first, Image &band, int threads) const {
   }
   // The same M for every band, moved up by the band's first row.
   const imaging::Affine world = p.view * imaging::Affine::Translation(0.0, -first);
-  const auto &s = p.sourceCorners;
+  const auto &s = sourceCorners_;
   imaging::DrawParallelogram(band, *source_, world, s[0], s[1], s[2],
                              imaging::Interpolation::Bilinear, threads);
-  const auto &c = p.corners;
+  const auto &c = layerCorners_;
   if (layer_)
     imaging::DrawParallelogram(band, *layer_, world, c[0], c[1], c[2],
                                imaging::Interpolation::Bilinear, threads);

@@ -90,9 +90,14 @@ public:
                           bool applyTables = true) const;
 
   const ExportPlacement &placement() const { return placement_; }
-  // The source as it is drawn (reduced when the scale is below 1/2) and the layer (or null).
+  // The source as it is drawn (reduced when the scale is below 1/2) and the layer (or null),
+  // each with the corners it is drawn into before M: the placement's, or for a reduced image
+  // those of the f times larger rectangle its pixels stand for (its edge blocks are kept, so
+  // that rectangle reaches a little past the picture's right and bottom edges).
   const imaging::Image &drawnSource() const { return *source_; }
   const imaging::Image *drawnLayer() const { return layer_; }
+  const std::array<QPointF, 3> &drawnSourceCorners() const { return sourceCorners_; }
+  const std::array<QPointF, 3> &drawnLayerCorners() const { return layerCorners_; }
   // The job's tables as they correct the rows.
   const color::ToneMap &tones() const { return tones_; }
 
@@ -103,6 +108,7 @@ private:
   imaging::Image reducedSource_, reducedLayer_;
   const imaging::Image *source_ = nullptr;
   const imaging::Image *layer_ = nullptr;
+  std::array<QPointF, 3> sourceCorners_, layerCorners_;
 };
 
 // The whole picture before the tone tables (Rgb24, canvas size), drawn in bands of

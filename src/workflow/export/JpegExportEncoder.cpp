@@ -30,8 +30,8 @@ int ReductionFor(int side, int target) {
 
 // The embedded thumbnail, drawn from the same placement at a small size (the picture the
 // file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
-std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source,
-                                   const Image *layer, const color::ToneMap &tones, int threads) {
+std::vector<uint8_t> MakeThumbnail(const ExportPicture &picture, int threads) {
+  const ExportPlacement &p = picture.placement();
   const ThumbnailExtent extent = ExportThumbnailExtent(p.canvasWidth, p.canvasHeight);
   if (extent.width <= 0)
     return {};
@@ -40,18 +40,18 @@ std::vector<uint8_t> MakeThumbnail(const ExportPlacement &p, const Image &source
   if (small.isNull())
     return {};
   const imaging::Affine world = p.view * imaging::Affine::Scaling(1.0 / g, 1.0 / g);
-  const auto &s = p.sourceCorners;
-  imaging::DrawParallelogram(small, source, world, s[0], s[1], s[2],
+  const auto &s = picture.drawnSourceCorners();
+  imaging::DrawParallelogram(small, picture.drawnSource(), world, s[0], s[1], s[2],
                              imaging::Interpolation::HighQuality, threads);
-  const auto &c = p.corners;
-  if (layer)
+  const auto &c = picture.drawnLayerCorners();
+  if (const Image *layer = picture.drawnLayer())
     imaging::DrawParallelogram(small, *layer, world, c[0], c[1], c[2],
                                imaging::Interpolation::HighQuality, threads);
   Image thumb = imaging::ReduceToSize(small, extent.width, extent.height);
   if (thumb.isNull())
     return {};
   for (int y = 0; y < thumb.height(); ++y)
-    tones.Row(thumb.row(y), thumb.row(y), thumb.width());
+    picture.tones().Row(thumb.row(y), thumb.row(y), thumb.width());
   std::vector<uint8_t> jpeg;
   imaging::EncodeSettings settings;
   settings.quality = kThumbnailQuality;
@@ -73,8 +73,7 @@ imaging::EncodeResult JpegExportEncoder::Encode(const EncodeRequest &request,
   tags.fileWidth = p.canvasWidth;
   tags.fileHeight = p.canvasHeight;
   tags.dpi = job.dpi;
-  tags.thumbnailJpeg = MakeThumbnail(p, picture.drawnSource(), picture.drawnLayer(),
-                                     picture.tones(), request.threads);
+  tags.thumbnailJpeg = MakeThumbnail(picture, request.threads);
   TagForExport(metadata, tags);
   const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
 
