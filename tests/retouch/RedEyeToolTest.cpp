@@ -1,6 +1,7 @@
 #include "retouch/RedEyeTool.h"
 
 #include "color/ToneCurves.h"
+#include "framing/PlacedImage.h"
 #include "imaging/Reduce.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,36 @@ TEST(RedEyeTool, StoreLandsAtThePaintedPlaceWhenTurned) {
     // Within a pixel of the brush centre: the display mapping truncates.
     EXPECT_GE(s.tool.layer()->pixel(120, 90) >> 24, 240u) << rot;
     EXPECT_EQ(s.tool.layer()->pixel(200, 200), 0u) << rot;
+  }
+}
+
+// At one screen pixel per source pixel, a click paints the centre of its dab on the very pixel
+// the placed image shows under the pointer, for every quarter turn.
+TEST(RedEyeTool, DabCentreIsThePixelUnderThePointer) {
+  // Each pixel of this stand-in for the preview names its own coordinates.
+  Image named(400, 300, PixelFormat::Rgb24);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      named.row(y)[x] = 0xFF000000u | uint32_t(x) << 12 | uint32_t(y);
+  for (const int rot : {0, 1, 2, 3}) {
+    SCOPED_TRACE(rot);
+    Scene s(rot);
+    const bool sideways = rot == 1 || rot == 2;
+    s.frame.imageRect = {200, 100, sideways ? 300 : 400, sideways ? 400 : 300};
+    Image placed(800, 600, PixelFormat::Rgb24);
+    ASSERT_TRUE(quorvix::framing::DrawPlacedImage(placed, named, s.frame));
+    const QPoint p = s.ScreenPointOf(120, 90);
+    ASSERT_NE(p, QPoint(-1, -1));
+    const uint32_t shown = placed.pixel(p.x(), p.y());
+    s.Update(p, p, true, false);
+    s.Update(p, p, false, true);
+    ASSERT_TRUE(s.tool.hasLayer());
+    QPoint centre(-1, -1); // the one pixel at full strength
+    for (int y = 60; y < 120; ++y)
+      for (int x = 90; x < 150; ++x)
+        if (s.tool.layer()->pixel(x, y) >> 24 == 255)
+          centre = {x, y};
+    EXPECT_EQ(centre, QPoint(int(shown >> 12 & 0xFFF), int(shown & 0xFFF)));
   }
 }
 
