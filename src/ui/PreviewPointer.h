@@ -15,17 +15,7 @@
 class QMouseEvent;
 class QWheelEvent;
 
-namespace quorvix::editing {
-class EditSession;
-}
-namespace quorvix::workflow {
-class SlotSet;
-}
-
 namespace quorvix::ui {
-
-class ClientArea;
-class PreviewWidget;
 
 class PreviewPointer {
 public:
