@@ -58,8 +58,8 @@ BENCHMARK(BM_Reference768Powers);
 // A turned, zoomed frame that fits, so that all four corners are tested.
 void BM_FrameFitsTurnedZoomed(benchmark::State &state) {
   CropFrame frame;
-  frame.ComputeAspect(quorvix::settings::SizePreset{{}, quorvix::settings::kKindRatio, 4, 3}, 6000,
-                      4000);
+  frame.ComputeAspect(
+      quorvix::framing::SizePresetValue{{}, quorvix::framing::SizeUnit::Ratio, 4, 3}, 6000, 4000);
   frame.FitFrame(1771, 889, 6000, 4000);
   frame.layout.zoom = 1.6f;
   frame.layout.angle = 7.3f;

@@ -53,7 +53,8 @@ struct Editing {
   color::LevelCounts levels;
 
   Editing() {
-    frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 3, 2}, kSourceW, kSourceH);
+    frame.ComputeAspect(framing::SizePresetValue{{}, framing::SizeUnit::Ratio, 3, 2}, kSourceW,
+                        kSourceH);
     frame.FitFrame(kAreaW, kAreaH, kSourceW, kSourceH);
     frame.SetZoom(1.3f);
     frame.SetAngle(4.0f);

@@ -118,8 +118,8 @@ int RunExport(const fs::path &source, const fs::path &folder, int w, int h) {
   r.framing.layout.zoom = kZoom;
   r.framing.imageRect.w = 1000;
   r.framing.imageRect.h = 667;
-  r.size =
-      settings::SizePreset{{}, settings::kKindPixels, static_cast<float>(w), static_cast<float>(h)};
+  r.size = framing::SizePresetValue{
+      {}, framing::SizeUnit::Pixels, static_cast<float>(w), static_cast<float>(h)};
   const workflow::ExportGeometry g = workflow::ComputeExportGeometry(r);
   if (g.status != workflow::GeometryStatus::Ok)
     return 3;

@@ -52,16 +52,18 @@ void CheckTables(const PresetTables &tables, const std::optional<QByteArray> &si
   }
 
   for (int entry = -1; entry <= tables.SizeEntryCount(); ++entry) {
-    const std::optional<SizePreset> p = tables.EffectiveSize(entry);
+    const std::optional<quorvix::framing::SizePresetValue> p = tables.EffectiveSize(entry);
     Require(!p || (entry >= 1 && entry < tables.SizeEntryCount()));
     if (p) {
-      Require(p->kind >= kKindRatio && p->kind <= kKindCentimetres);
+      Require(static_cast<int32_t>(p->unit) >= kKindRatio &&
+              static_cast<int32_t>(p->unit) <= kKindCentimetres);
       Require(Usable(p->longSide) && Usable(p->shortSide));
       Require(Usable(p->longSide / p->shortSide) && Usable(p->shortSide / p->longSide));
     }
   }
   for (int entry = -1; entry <= tables.ResolutionEntryCount(); ++entry) {
-    const std::optional<ResolutionPreset> p = tables.EffectiveResolution(entry);
+    const std::optional<quorvix::framing::ResolutionPresetValue> p =
+        tables.EffectiveResolution(entry);
     Require(!p || (entry >= 1 && entry < tables.ResolutionEntryCount() && p->dpi >= 1));
   }
 }
@@ -81,8 +83,8 @@ void CheckValidation(const uint8_t *data, size_t size) {
   if (IsValidSizeEntry(unit, width, height, name) && unit <= kKindCentimetres) {
     const SizePreset p = MakeSizePreset(name, unit, width, height);
     Require(p.longSide >= p.shortSide);
-    const std::optional<SizePreset> effective = EffectiveSizePreset(p);
-    Require(effective.has_value() && effective->kind == unit);
+    const std::optional<quorvix::framing::SizePresetValue> effective = EffectiveSizePreset(p);
+    Require(effective.has_value() && static_cast<int>(effective->unit) == unit);
     Require(!p.Name().isEmpty() && p.Name().size() <= kMaxSizeNameLength);
   }
 }

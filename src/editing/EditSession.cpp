@@ -78,7 +78,7 @@ void EditSession::Release() {
 }
 
 bool EditSession::ResetFrame(bool keepQuarterTurn,
-                             const std::optional<settings::SizePreset> &sizePreset) {
+                             const std::optional<framing::SizePresetValue> &sizePreset) {
   if (!hasImage())
     return false;
   frame_.layout = framing::CropLayout{.rot = keepQuarterTurn ? frame_.layout.rot : 0};

@@ -29,7 +29,7 @@ namespace quorvix::editing {
 // size preset (none: the image's own proportions), colors by the policy.
 struct StartRules {
   bool keepQuarterTurn = true;
-  std::optional<settings::SizePreset> sizePreset;
+  std::optional<framing::SizePresetValue> sizePreset;
   color::ColorPolicy colorPolicy = color::ColorPolicy::Hold;
 };
 
@@ -67,7 +67,7 @@ public:
   // ---- the crop frame; each is false, changing nothing, while no image is loaded.
   // Layout back to none, refitted for `sizePreset`; the quarter turn back to the source's
   // unless kept.
-  bool ResetFrame(bool keepQuarterTurn, const std::optional<settings::SizePreset> &sizePreset);
+  bool ResetFrame(bool keepQuarterTurn, const std::optional<framing::SizePresetValue> &sizePreset);
   // An absolute quarter turn (0 source, 1 clockwise, 2 counter-clockwise, 3 half): the layout
   // starts over.
   bool SetQuarterTurn(int rot);

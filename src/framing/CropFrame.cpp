@@ -71,7 +71,7 @@ template <class Fits> bool StepToward(float &value, float v, double step, Fits f
 
 } // namespace
 
-void CropFrame::ComputeAspect(const std::optional<settings::SizePreset> &preset, uint32_t iw,
+void CropFrame::ComputeAspect(const std::optional<SizePresetValue> &preset, uint32_t iw,
                               uint32_t ih) {
   if (iw == 0 || ih == 0) {
     aspect = 1.0f;

@@ -10,7 +10,7 @@
 // it is a plain value, so the export job takes a copy to another thread.
 
 #include "framing/CropLayout.h"
-#include "settings/PresetRecords.h"
+#include "framing/PresetValues.h"
 
 #include <QTransform>
 
@@ -48,7 +48,7 @@ struct CropFrame {
   // proportions), and the source size iw x ih. Only the preset's sides count, not their
   // unit; they carry no orientation: a preset on a portrait source gives a portrait frame. A
   // preset whose sides are not finite and positive frames like "auto".
-  void ComputeAspect(const std::optional<settings::SizePreset> &preset, uint32_t iw, uint32_t ih);
+  void ComputeAspect(const std::optional<SizePresetValue> &preset, uint32_t iw, uint32_t ih);
 
   // Sets `frameRect` and `imageRect` for a preview area of areaW x areaH pixels, `aspect`,
   // the quarter turn and the source size iw x ih: the frame as large as the margins allow, the

@@ -11,6 +11,12 @@ std::span<const uint8_t> Bytes(const QByteArray &block) {
           static_cast<std::size_t>(block.size())};
 }
 
+// A record's kind is the value's unit by number.
+static_assert(static_cast<int32_t>(framing::SizeUnit::Ratio) == kKindRatio);
+static_assert(static_cast<int32_t>(framing::SizeUnit::Pixels) == kKindPixels);
+static_assert(static_cast<int32_t>(framing::SizeUnit::Inches) == kKindInches);
+static_assert(static_cast<int32_t>(framing::SizeUnit::Centimetres) == kKindCentimetres);
+
 bool FinitePositive(float v) {
   return std::isfinite(v) && v > 0.0f;
 }
@@ -21,7 +27,7 @@ QString AutoEntryText() {
   return QStringLiteral("自动");
 }
 
-std::optional<SizePreset> EffectiveSizePreset(const SizePreset &stored) {
+std::optional<framing::SizePresetValue> EffectiveSizePreset(const SizePreset &stored) {
   // Both sides and both ratios must be usable numbers, or the frame's aspect would be
   // infinite, zero or NaN (e.g. 1e38 by 1e-38 overflows the ratio).
   if (!FinitePositive(stored.longSide) || !FinitePositive(stored.shortSide) ||
@@ -29,18 +35,22 @@ std::optional<SizePreset> EffectiveSizePreset(const SizePreset &stored) {
       !FinitePositive(stored.shortSide / stored.longSide)) {
     return std::nullopt;
   }
-  SizePreset effective = stored;
-  if (effective.kind < kKindRatio || effective.kind > kKindCentimetres) {
-    effective.kind = kKindRatio;
-  }
+  framing::SizePresetValue effective;
+  effective.name = stored.Name();
+  effective.unit = stored.kind >= kKindRatio && stored.kind <= kKindCentimetres
+                       ? static_cast<framing::SizeUnit>(stored.kind)
+                       : framing::SizeUnit::Ratio;
+  effective.longSide = stored.longSide;
+  effective.shortSide = stored.shortSide;
   return effective;
 }
 
-std::optional<ResolutionPreset> EffectiveResolutionPreset(const ResolutionPreset &stored) {
+std::optional<framing::ResolutionPresetValue>
+EffectiveResolutionPreset(const ResolutionPreset &stored) {
   if (stored.dpi < 1) {
     return std::nullopt;
   }
-  return stored;
+  return framing::ResolutionPresetValue{stored.Name(), stored.dpi};
 }
 
 void PresetTables::LoadSizes(const std::optional<QByteArray> &block) {
@@ -89,12 +99,12 @@ const ResolutionPreset *PresetTables::ResolutionRecord(int entry) const {
   return &resolutions_[static_cast<std::size_t>(entry - 1)];
 }
 
-std::optional<SizePreset> PresetTables::EffectiveSize(int entry) const {
+std::optional<framing::SizePresetValue> PresetTables::EffectiveSize(int entry) const {
   const SizePreset *record = SizeRecord(entry);
   return record ? EffectiveSizePreset(*record) : std::nullopt;
 }
 
-std::optional<ResolutionPreset> PresetTables::EffectiveResolution(int entry) const {
+std::optional<framing::ResolutionPresetValue> PresetTables::EffectiveResolution(int entry) const {
   const ResolutionPreset *record = ResolutionRecord(entry);
   return record ? EffectiveResolutionPreset(*record) : std::nullopt;
 }

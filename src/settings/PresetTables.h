@@ -12,6 +12,7 @@
 //   - a resolution below 1 dpi counts as "自动".
 // Names are read only within their fields; a name without a terminator ends at its field's end.
 
+#include "framing/PresetValues.h"
 #include "settings/PresetRecords.h"
 
 #include <QByteArray>
@@ -26,9 +27,11 @@ namespace quorvix::settings {
 // The text of entry 0 of both lists.
 QString AutoEntryText();
 
-// The record as its consumers (crop frame, export) should use it; none: behave like "自动".
-std::optional<SizePreset> EffectiveSizePreset(const SizePreset &stored);
-std::optional<ResolutionPreset> EffectiveResolutionPreset(const ResolutionPreset &stored);
+// The record as its consumers (crop frame, export) use it, as a value; none: behave like
+// "自动".
+std::optional<framing::SizePresetValue> EffectiveSizePreset(const SizePreset &stored);
+std::optional<framing::ResolutionPresetValue>
+EffectiveResolutionPreset(const ResolutionPreset &stored);
 
 class PresetTables {
 public:
@@ -61,8 +64,8 @@ public:
 
   // The record behind a list entry as the frame and the export use it; none means "自动"
   // (entry 0, an entry outside the list, or a record read as "自动", see above).
-  std::optional<SizePreset> EffectiveSize(int entry) const;
-  std::optional<ResolutionPreset> EffectiveResolution(int entry) const;
+  std::optional<framing::SizePresetValue> EffectiveSize(int entry) const;
+  std::optional<framing::ResolutionPresetValue> EffectiveResolution(int entry) const;
 
   // Replaces both tables (the settings dialog's OK). Names are copied into their fields with
   // their terminators: at most 9 units for a size, 4 for a resolution. The caller rebuilds

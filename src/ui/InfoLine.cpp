@@ -70,8 +70,8 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const workflow::ImageSlot &slot,
                                            const settings::PresetTables &presets, int sizeEntry,
                                            int resolutionEntry) {
-  const std::optional<settings::SizePreset> size = presets.EffectiveSize(sizeEntry);
-  const std::optional<settings::ResolutionPreset> res =
+  const std::optional<framing::SizePresetValue> size = presets.EffectiveSize(sizeEntry);
+  const std::optional<framing::ResolutionPresetValue> res =
       presets.EffectiveResolution(resolutionEntry);
   return workflow::ComputeExportResolution(frame, slot.sourceWidth, slot.sourceHeight,
                                            size ? &*size : nullptr, res ? &*res : nullptr);

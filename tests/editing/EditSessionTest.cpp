@@ -42,12 +42,12 @@ Image Ramps(int w, int h) {
   return img;
 }
 
-settings::SizePreset Ratio(float longSide, float shortSide) {
-  return {{}, settings::kKindRatio, longSide, shortSide};
+framing::SizePresetValue Ratio(float longSide, float shortSide) {
+  return {{}, framing::SizeUnit::Ratio, longSide, shortSide};
 }
 
 StartRules Rules(bool keepTurn, ColorPolicy policy = ColorPolicy::Hold,
-                 std::optional<settings::SizePreset> size = std::nullopt) {
+                 std::optional<framing::SizePresetValue> size = std::nullopt) {
   return {keepTurn, size, policy};
 }
 

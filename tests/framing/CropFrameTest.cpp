@@ -16,8 +16,8 @@ void PrintTo(const Rect &r, std::ostream *os) {
 
 namespace {
 
-settings::SizePreset Ratio(float longSide, float shortSide) {
-  return {{}, settings::kKindRatio, longSide, shortSide};
+SizePresetValue Ratio(float longSide, float shortSide) {
+  return {{}, SizeUnit::Ratio, longSide, shortSide};
 }
 
 // A case is the fit's inputs (with its name) and the aspect and rectangles it must give.
@@ -25,7 +25,7 @@ struct FitIn {
   const char *name;
   int32_t areaW, areaH;
   uint32_t iw, ih;
-  std::optional<settings::SizePreset> preset; // none: "auto"
+  std::optional<SizePresetValue> preset; // none: "auto"
   int32_t rot;
 };
 
@@ -77,7 +77,7 @@ TEST(CropFrame, FitsFrameAndImage) {
 }
 
 // 800 x 600 area, 300 x 200 source.
-CropFrame Fitted(std::optional<settings::SizePreset> preset) {
+CropFrame Fitted(std::optional<SizePresetValue> preset) {
   CropFrame f;
   f.ComputeAspect(preset, 300, 200);
   f.FitFrame(800, 600, 300, 200);

@@ -78,13 +78,13 @@ void ExpectSane(const PresetTables &tables, const QByteArray &sizeBlock,
   EXPECT_EQ(tables.ResolutionBlock(), resolutionBlock.left(resolutionRecords * 16));
 
   for (int entry = -2; entry <= sizeRecords + 2; ++entry) {
-    const std::optional<SizePreset> p = tables.EffectiveSize(entry);
+    const std::optional<framing::SizePresetValue> p = tables.EffectiveSize(entry);
     if (entry < 1 || entry > sizeRecords) {
       EXPECT_FALSE(p.has_value());
     }
     if (p) {
-      EXPECT_GE(p->kind, 0);
-      EXPECT_LE(p->kind, 3);
+      EXPECT_GE(static_cast<int32_t>(p->unit), 0);
+      EXPECT_LE(static_cast<int32_t>(p->unit), 3);
       EXPECT_TRUE(UsableSide(p->longSide) && UsableSide(p->shortSide));
       // The frame's aspect, either way round.
       EXPECT_TRUE(UsableSide(p->longSide / p->shortSide));
@@ -92,7 +92,7 @@ void ExpectSane(const PresetTables &tables, const QByteArray &sizeBlock,
     }
   }
   for (int entry = -2; entry <= resolutionRecords + 2; ++entry) {
-    const std::optional<ResolutionPreset> p = tables.EffectiveResolution(entry);
+    const std::optional<framing::ResolutionPresetValue> p = tables.EffectiveResolution(entry);
     if (entry < 1 || entry > resolutionRecords) {
       EXPECT_FALSE(p.has_value());
     }
@@ -163,8 +163,8 @@ TEST(OutsideEdits, CraftedRecords) {
     EXPECT_EQ(!tables.EffectiveSize(i + 1).has_value(), sizes[i].framesLikeAuto) << sizes[i].label;
   }
   EXPECT_EQ(tables.SizeEntryTexts()[1], QStringLiteral("0123456789"));
-  EXPECT_EQ(tables.EffectiveSize(10)->kind, 0);          // kind 99 counts as a ratio
-  EXPECT_EQ(tables.EffectiveSize(12)->longSide, 600.0f); // kept as stored
+  EXPECT_EQ(tables.EffectiveSize(10)->unit, framing::SizeUnit::Ratio); // kind 99: a ratio
+  EXPECT_EQ(tables.EffectiveSize(12)->longSide, 600.0f);               // kept as stored
   EXPECT_FALSE(tables.EffectiveResolution(1).has_value());
   EXPECT_FALSE(tables.EffectiveResolution(2).has_value());
   EXPECT_EQ(tables.EffectiveResolution(3)->dpi, INT32_MAX);

@@ -244,19 +244,25 @@ TEST(EffectivePresets, OddSizeRecords) {
   };
   for (const SizeReading &c : cases) {
     SCOPED_TRACE(c.label);
-    const std::optional<SizePreset> effective =
+    const std::optional<framing::SizePresetValue> effective =
         EffectiveSizePreset(SizePreset::Make(u"odd", c.kind, c.longSide, c.shortSide));
     EXPECT_EQ(!effective.has_value(), c.framesLikeAuto);
     if (effective) {
-      EXPECT_EQ(effective->kind, c.effectiveKind);
+      EXPECT_EQ(static_cast<int32_t>(effective->unit), c.effectiveKind);
       EXPECT_EQ(effective->longSide, c.longSide);
+      EXPECT_EQ(effective->shortSide, c.shortSide);
+      EXPECT_EQ(effective->name, QStringLiteral("odd"));
     }
   }
   for (int32_t dpi : {0, -5, std::numeric_limits<int32_t>::min()}) {
     EXPECT_FALSE(EffectiveResolutionPreset(ResolutionPreset::Make(dpi)).has_value()) << dpi;
   }
   for (int32_t dpi : {1, 300, std::numeric_limits<int32_t>::max()}) {
-    EXPECT_EQ(EffectiveResolutionPreset(ResolutionPreset::Make(dpi))->dpi, dpi);
+    const std::optional<framing::ResolutionPresetValue> effective =
+        EffectiveResolutionPreset(ResolutionPreset::Make(dpi));
+    ASSERT_TRUE(effective) << dpi;
+    EXPECT_EQ(effective->dpi, dpi);
+    EXPECT_EQ(effective->name, ResolutionPreset::Make(dpi).Name());
   }
 }
 
@@ -268,7 +274,7 @@ TEST(EffectivePresets, EntriesOutsideTheListsAreAuto) {
     EXPECT_FALSE(tables.EffectiveSize(entry).has_value()) << entry;
     EXPECT_FALSE(tables.EffectiveResolution(entry).has_value()) << entry;
   }
-  EXPECT_EQ(tables.EffectiveSize(23)->Name(), QStringLiteral("20 x 30cm"));
+  EXPECT_EQ(tables.EffectiveSize(23)->name, QStringLiteral("20 x 30cm"));
   EXPECT_EQ(tables.EffectiveResolution(8)->dpi, 600);
 }
 

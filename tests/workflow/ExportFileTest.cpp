@@ -105,7 +105,7 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   r.framing.layout.zoom = 1.1f;
   r.framing.imageRect.w = 413;
   r.framing.imageRect.h = 552;
-  r.size = settings::SizePreset{{}, settings::kKindPixels, 400.0f, 300.0f};
+  r.size = framing::SizePresetValue{{}, framing::SizeUnit::Pixels, 400.0f, 300.0f};
   r.dpi = 300.0f;
   const ExportGeometry g = ComputeExportGeometry(r);
   ASSERT_EQ(g.status, GeometryStatus::Ok);

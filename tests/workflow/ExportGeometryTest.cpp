@@ -1,5 +1,7 @@
 #include "workflow/export/ExportGeometry.h"
 
+#include "settings/PresetTables.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +10,11 @@ using namespace quorvix::workflow;
 
 namespace {
 
-using quorvix::settings::SizePreset;
+using quorvix::framing::SizePresetValue;
+using quorvix::framing::SizeUnit;
 
-constexpr SizePreset Size(int32_t kind, float longSide, float shortSide) {
-  return {{}, kind, longSide, shortSide};
+SizePresetValue Size(SizeUnit unit, float longSide, float shortSide) {
+  return {{}, unit, longSide, shortSide};
 }
 
 // A case is its request (with its name) and the geometry it must give.
@@ -19,7 +22,7 @@ struct GeometryIn {
   const char *name;
   int iw, ih;
   ExportFraming framing;
-  std::optional<SizePreset> size;
+  std::optional<SizePresetValue> size;
   std::optional<float> dpi;
 };
 
@@ -54,9 +57,9 @@ constexpr float F(double v) {
   return static_cast<float>(v);
 }
 
-constexpr SizePreset k800x600 = Size(1, 800.0f, 600.0f);
-constexpr SizePreset k4x6in = Size(2, 6.0f, 4.0f);
-constexpr SizePreset k9x13cm = Size(3, 12.7f, 8.9f);
+const SizePresetValue k800x600 = Size(SizeUnit::Pixels, 800.0f, 600.0f);
+const SizePresetValue k4x6in = Size(SizeUnit::Inches, 6.0f, 4.0f);
+const SizePresetValue k9x13cm = Size(SizeUnit::Centimetres, 12.7f, 8.9f);
 constexpr int kMax = 2147483647;
 
 using enum GeometryStatus;
@@ -80,13 +83,19 @@ const GeometryCase kCases[] = {
      {Ok, 1499, 1051, 1499, 1051, 0.37475f, 300.0f}},
     {{"9x13cm, automatic dpi", 4000, 3000, Frame(12.7f / 8.9f), k9x13cm, {}},
      {Ok, 4000, 2803, 4000, 2803, 1.0f, F(4000.0 / double{12.7f} * double{2.54f})}},
-    {{"exactly 20 000 000 pixels", 4000, 3000, Frame(1.25f), Size(1, 5000.0f, 4000.0f), {}},
+    {{"exactly 20 000 000 pixels",
+      4000,
+      3000,
+      Frame(1.25f),
+      Size(SizeUnit::Pixels, 5000.0f, 4000.0f),
+      {}},
      {Ok, 5000, 4000, 5000, 4000, 4000.0f / 3000.0f, 300.0f}},
-    {{"20 000 001 pixels", 4000, 3000, Frame(1.25f), Size(1, 6666667.0f, 3.0f), {}},
+    {{"20 000 001 pixels", 4000, 3000, Frame(1.25f), Size(SizeUnit::Pixels, 6666667.0f, 3.0f), {}},
      {TooLarge, 6666667, 3, 6666667, 3, 0.001f, 300.0f}},
-    {{"absurd size does not overflow", 4000, 3000, Frame(1.5f), Size(2, 1e30f, 1e30f), 600.0f},
+    {{"absurd size does not overflow", 4000, 3000, Frame(1.5f),
+      Size(SizeUnit::Inches, 1e30f, 1e30f), 600.0f},
      {TooLarge, kMax, kMax, kMax, kMax, 536870.91f, 600.0f}},
-    {{"a side below one pixel", 4000, 3000, Frame(1.5f), Size(1, 0.5f, 0.25f), {}},
+    {{"a side below one pixel", 4000, 3000, Frame(1.5f), Size(SizeUnit::Pixels, 0.5f, 0.25f), {}},
      {Empty, 0, 0, 0, 0, 0.0f, 300.0f}},
     {{"rot 1 writes a portrait file", 4000, 3000, Frame(800.0f / 600.0f, 1), k800x600, {}},
      {Ok, 800, 600, 600, 800, 0.2f, 300.0f}},
@@ -106,7 +115,13 @@ const GeometryCase kCases[] = {
     {{"portrait 4x6 inch at 300 dpi", 3000, 4000, Frame(4.0f / 6.0f), k4x6in, 300.0f},
      {Ok, 1200, 1800, 1200, 1800, 0.45f, 300.0f}},
     // Records damaged from outside: an unknown kind frames as a ratio, dpi 0 is automatic.
-    {{"unknown kind counts as a ratio", 3000, 2000, Frame(1.5f), Size(9, 800.0f, 600.0f), {}},
+    {{"unknown kind counts as a ratio",
+      3000,
+      2000,
+      Frame(1.5f),
+      *quorvix::settings::EffectiveSizePreset(
+          quorvix::settings::SizePreset::Make(u"odd", 9, 800.0f, 600.0f)),
+      {}},
      {Ok, 3000, 2000, 3000, 2000, 1.0f, 300.0f}},
     {{"dpi 0 counts as automatic", 4000, 3000, Frame(1.5f), k4x6in, 0.0f},
      {Ok, 4000, 2666, 4000, 2666, 1.0f, 4000.0f / 6.0f}},
@@ -157,11 +172,11 @@ namespace {
 // From the window's own values: a fitted frame and the selected records.
 TEST(ExportGeometry, FromFrameAndPresets) {
   quorvix::framing::CropFrame frame;
-  frame.ComputeAspect(Size(quorvix::settings::kKindRatio, 6.0f, 4.0f), 4000, 3000);
+  frame.ComputeAspect(Size(SizeUnit::Ratio, 6.0f, 4.0f), 4000, 3000);
   frame.FitFrame(800, 600, 4000, 3000);
   frame.layout.rot = 0;
-  const auto size = quorvix::settings::SizePreset::Make(u"4 x 6\"", 2, 6.0f, 4.0f);
-  const auto res = quorvix::settings::ResolutionPreset::Make(300);
+  const SizePresetValue size{QStringLiteral(u"4 x 6\""), SizeUnit::Inches, 6.0f, 4.0f};
+  const quorvix::framing::ResolutionPresetValue res{QStringLiteral(u"300"), 300};
   ExportGeometry g =
       ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, &size, &res));
   EXPECT_EQ(g.width, 1800);

@@ -117,7 +117,8 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
 
   framing::CropFrame frame;
   frame.layout.rot = 1;
-  frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 400.0f, 300.0f}, kW, kH);
+  frame.ComputeAspect(framing::SizePresetValue{{}, framing::SizeUnit::Ratio, 400.0f, 300.0f}, kW,
+                      kH);
   frame.FitFrame(800, 600, kW, kH);
   // The preview-area point whose source pixel is nearest the eye's centre.
   QPoint press;
@@ -145,7 +146,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   ASSERT_TRUE(tool.hasLayer());
   std::unique_ptr<Image> layer = tool.TakeLayer();
 
-  const settings::SizePreset size = settings::SizePreset::Make(u"400x300", 1, 400.0f, 300.0f);
+  const framing::SizePresetValue size{{}, framing::SizeUnit::Pixels, 400.0f, 300.0f};
   const ExportGeometry g =
       ComputeExportGeometry(MakeExportRequest(frame, kW, kH, 72, 72, &size, nullptr));
   ASSERT_EQ(g.status, GeometryStatus::Ok);

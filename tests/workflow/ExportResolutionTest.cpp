@@ -7,8 +7,10 @@
 namespace quorvix::workflow {
 namespace {
 
+using framing::SizeUnit;
+
 struct Preset {
-  int32_t kind;
+  SizeUnit unit;
   float longSide, shortSide;
 };
 
@@ -35,10 +37,10 @@ struct ResolutionCase {
 };
 
 constexpr Preset Px(float longSide, float shortSide) {
-  return {settings::kKindPixels, longSide, shortSide};
+  return {SizeUnit::Pixels, longSide, shortSide};
 }
-constexpr Preset k8x10in{settings::kKindInches, 10.0f, 8.0f};
-constexpr Preset k9x13cm{settings::kKindCentimetres, 12.7f, 8.9f};
+constexpr Preset k8x10in{SizeUnit::Inches, 10.0f, 8.0f};
+constexpr Preset k9x13cm{SizeUnit::Centimetres, 12.7f, 8.9f};
 
 // An 8 x 10" frame on 6000 x 4000 covers 5000 x 4000 source pixels at zoom 1.
 const ResolutionCase kCases[] = {
@@ -75,12 +77,12 @@ const ResolutionCase kCases[] = {
 TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
   for (const auto &[c, out] : kCases) {
     SCOPED_TRACE(c.name);
-    std::optional<settings::SizePreset> size;
+    std::optional<framing::SizePresetValue> size;
     if (c.size)
-      size = settings::SizePreset::Make(u"x", c.size->kind, c.size->longSide, c.size->shortSide);
-    std::optional<settings::ResolutionPreset> dpi;
+      size = framing::SizePresetValue{{}, c.size->unit, c.size->longSide, c.size->shortSide};
+    std::optional<framing::ResolutionPresetValue> dpi;
     if (c.dpi)
-      dpi = settings::ResolutionPreset::Make(*c.dpi);
+      dpi = framing::ResolutionPresetValue{{}, *c.dpi};
 
     framing::CropFrame frame;
     frame.layout.rot = c.rot;
@@ -98,16 +100,16 @@ TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
     EXPECT_DOUBLE_EQ(r.enlargement, double(out.outputLong) / out.sourceLong);
     EXPECT_EQ(r.label.toStdU16String(), std::u16string(out.label));
     EXPECT_EQ(r.warning, out.warning);
-    EXPECT_EQ(r.effectiveDpi.has_value(), c.size && c.size->kind >= settings::kKindInches);
+    EXPECT_EQ(r.effectiveDpi.has_value(), c.size && c.size->unit >= SizeUnit::Inches);
   }
 }
 
 // The written side is the one Save/Next writes, whatever the guard says.
 TEST(ExportResolution, AgreesWithTheExportGeometry) {
   framing::CropFrame frame;
-  const auto size = settings::SizePreset::Make(u"8 x 10\"", settings::kKindInches, 10.0f, 8.0f);
-  const auto dpi = settings::ResolutionPreset::Make(300);
-  frame.ComputeAspect(settings::SizePreset{{}, settings::kKindRatio, 10.0f, 8.0f}, 6000, 4000);
+  const framing::SizePresetValue size{{}, SizeUnit::Inches, 10.0f, 8.0f};
+  const framing::ResolutionPresetValue dpi{{}, 300};
+  frame.ComputeAspect(framing::SizePresetValue{{}, SizeUnit::Ratio, 10.0f, 8.0f}, 6000, 4000);
   frame.FitFrame(1200, 800, 6000, 4000);
   ASSERT_TRUE(frame.SetZoom(1.75f));
   const ExportGeometry g =

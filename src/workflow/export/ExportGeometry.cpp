@@ -67,11 +67,11 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
   if (request.dpi && *request.dpi >= 1.0f)
     chosenDpi = *request.dpi;
 
-  int kind = 0; // 0: the frame's own source pixels
+  int kind = 0; // 0: the frame's own source pixels, else the preset's unit by number
   double presetLong = 0.0, presetShort = 0.0;
-  if (request.size && request.size->kind >= 1 && request.size->kind <= 3 &&
+  if (request.size && request.size->unit != framing::SizeUnit::Ratio &&
       UsableSide(request.size->longSide) && UsableSide(request.size->shortSide)) {
-    kind = request.size->kind;
+    kind = static_cast<int>(request.size->unit);
     presetLong = request.size->longSide;
     presetShort = request.size->shortSide;
   }
@@ -132,8 +132,8 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
 
 ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
                                 int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
-                                const settings::SizePreset *size,
-                                const settings::ResolutionPreset *resolution) {
+                                const framing::SizePresetValue *size,
+                                const framing::ResolutionPresetValue *resolution) {
   ExportRequest r;
   r.sourceWidth = sourceWidth;
   r.sourceHeight = sourceHeight;

@@ -8,7 +8,7 @@
 // are rounded once, at the end of their own expression.
 
 #include "framing/CropFrame.h"
-#include "settings/PresetRecords.h"
+#include "framing/PresetValues.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +30,8 @@ struct ExportRequest {
   float sourceDpiX = 96.0f;
   float sourceDpiY = 96.0f;
   ExportFraming framing;
-  std::optional<settings::SizePreset> size; // none: "自动"; its name is not read
-  std::optional<float> dpi;                 // the resolution preset's dots per inch; none: "自动"
+  std::optional<framing::SizePresetValue> size; // none: "自动"; its name is not read
+  std::optional<float> dpi; // the resolution preset's dots per inch; none: "自动"
 };
 
 inline constexpr int64_t kMaxExportPixels = 20'000'000;
@@ -66,15 +66,15 @@ struct ExportGeometry {
 // side) and the automatic resolution divides the output's long side (its height) by the
 // preset's long side. A landscape or square source gets the preset as it stands.
 //
-// Stored presets are read defensively: a kind outside 1...3 counts as a ratio, sides that are
-// not finite and positive frame like "自动", a resolution below 1 counts as "自动".
+// Presets are read defensively: sides that are not finite and positive frame like "自动", a
+// resolution below 1 counts as "自动".
 ExportGeometry ComputeExportGeometry(const ExportRequest &request);
 
 // The request as Save/Next has it: the current frame, the source's size and resolution, the
 // selected records (null for "自动").
 ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
                                 int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
-                                const settings::SizePreset *size,
-                                const settings::ResolutionPreset *resolution);
+                                const framing::SizePresetValue *size,
+                                const framing::ResolutionPresetValue *resolution);
 
 } // namespace quorvix::workflow

@@ -39,8 +39,8 @@ ExportResolution ComputeExportResolution(const ExportRequest &request) {
 }
 
 ExportResolution ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth,
-                                         int32_t sourceHeight, const settings::SizePreset *size,
-                                         const settings::ResolutionPreset *resolution) {
+                                         int32_t sourceHeight, const framing::SizePresetValue *size,
+                                         const framing::ResolutionPresetValue *resolution) {
   // The source's own resolution changes only the dpi written under "自动", not a pixel count.
   return ComputeExportResolution(
       MakeExportRequest(frame, sourceWidth, sourceHeight, 96.0f, 96.0f, size, resolution));

@@ -4,7 +4,7 @@
 // agrees with what Save/Next writes. Any thread.
 
 #include "framing/CropFrame.h"
-#include "settings/PresetRecords.h"
+#include "framing/PresetValues.h"
 #include "workflow/export/ExportGeometry.h"
 
 #include <QString>
@@ -42,7 +42,7 @@ ExportResolution ComputeExportResolution(const ExportRequest &request);
 // The same from the window's values: the current frame, the upright source's size and the
 // selected records (null for "自动").
 ExportResolution ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth,
-                                         int32_t sourceHeight, const settings::SizePreset *size,
-                                         const settings::ResolutionPreset *resolution);
+                                         int32_t sourceHeight, const framing::SizePresetValue *size,
+                                         const framing::ResolutionPresetValue *resolution);
 
 } // namespace quorvix::workflow

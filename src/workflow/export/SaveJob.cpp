@@ -11,8 +11,8 @@ QString OversizeMessage() {
 
 SaveJob MakeSaveJob(const SaveJobRequest &r) {
   const ImageSlot &slot = *r.slot;
-  const std::optional<settings::SizePreset> size = r.presets->EffectiveSize(r.sizeEntry);
-  const std::optional<settings::ResolutionPreset> res =
+  const std::optional<framing::SizePresetValue> size = r.presets->EffectiveSize(r.sizeEntry);
+  const std::optional<framing::ResolutionPresetValue> res =
       r.presets->EffectiveResolution(r.resolutionEntry);
   const ExportRequest request =
       MakeExportRequest(*r.frame, slot.sourceWidth, slot.sourceHeight, slot.sourceDpiX,
