@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,11 +43,20 @@ public:
 
   uint8_t *bits() { return data_; }
   const uint8_t *bits() const { return data_; }
-  uint32_t *row(int y) { return reinterpret_cast<uint32_t *>(data_ + y * stride_); }
+  // Row y of the picture; a Debug build stops on a row outside it, where the pointer would
+  // reach another allocation.
+  uint32_t *row(int y) {
+    assert(y >= 0 && y < height_);
+    return reinterpret_cast<uint32_t *>(data_ + y * stride_);
+  }
   const uint32_t *row(int y) const {
+    assert(y >= 0 && y < height_);
     return reinterpret_cast<const uint32_t *>(data_ + y * stride_);
   }
-  uint32_t pixel(int x, int y) const { return row(y)[x]; }
+  uint32_t pixel(int x, int y) const {
+    assert(x >= 0 && x < width_);
+    return row(y)[x];
+  }
 
   // A QImage over this buffer, no copy. Valid while this image lives and is not moved.
   // Painting through it changes this image.

@@ -1,6 +1,7 @@
 #include "imaging/Parallel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -69,7 +70,12 @@ private:
     if (job.next == job.bands)
       queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
     lock.unlock();
-    (*job.kernel)(BandStart(job.rows, job.bands, band), BandStart(job.rows, job.bands, band + 1));
+    const int begin = BandStart(job.rows, job.bands, band);
+    const int end = BandStart(job.rows, job.bands, band + 1);
+    // No more bands than rows: every band holds a row, and they tile [0, rows).
+    assert(begin < end && end <= job.rows && (band > 0 || begin == 0) &&
+           (band + 1 < job.bands || end == job.rows));
+    (*job.kernel)(begin, end);
     lock.lock();
     // The caller may return as soon as this reaches zero, so the job is not touched after.
     if (--job.remaining == 0)
@@ -115,11 +121,13 @@ int BandCount(int rows, int threads, int minRows) {
 }
 
 int BandStart(int rows, int bands, int index) {
+  assert(bands > 0 && index >= 0 && index <= bands);
   return static_cast<int>(static_cast<long long>(rows) * index / bands);
 }
 
 void ParallelRows(int rows, int threads, const std::function<void(int, int)> &kernel, int minRows) {
   const int bands = BandCount(rows, threads, minRows);
+  assert(bands >= 0 && bands <= std::max(rows, 0));
   if (bands == 0)
     return;
   if (bands == 1) {

@@ -35,3 +35,12 @@ TEST(Image, EmptyAndHugeSizesAreNull) {
   EXPECT_TRUE(Image(1 << 30, 1 << 30, PixelFormat::Rgb24).isNull());
 #endif
 }
+
+// The Debug build CI runs stops on a row outside the picture (one past the end, or above it)
+// instead of handing out a pointer into someone else's memory.
+TEST(ImageDeathTest, RowOutsideThePictureStopsADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Image img(4, 3, PixelFormat::Rgb24);
+  EXPECT_DEBUG_DEATH(img.row(3), "");
+  EXPECT_DEBUG_DEATH(img.row(-1), "");
+}

@@ -4,6 +4,7 @@
 #include "imaging/Parallel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace quorvix::workflow {
@@ -143,6 +144,9 @@ imaging::EncodeResult EncodeJpegStrips(const StripSource &source,
   const int count = (source.height + rows - 1) / rows;
   if (count <= 1)
     return EncodeWhole(source, settings, out);
+  // Every strip but the last is whole MCU rows (a restart lands on an MCU row), and the
+  // strips cover the picture exactly, the last one holding at least a row.
+  assert(rows % 8 == 0 && (count - 1) * rows < source.height && count * rows >= source.height);
 
   std::vector<Strip> strips(static_cast<size_t>(count));
   imaging::ParallelRows(
@@ -152,6 +156,7 @@ imaging::EncodeResult EncodeJpegStrips(const StripSource &source,
         for (int k = k0; k < k1; ++k) {
           const int first = k * rows;
           const int n = std::min(rows, source.height - first);
+          assert(n > 0 && (n == rows || k == count - 1));
           imaging::RowSource r = source.strip(first, n, scratch);
           r.width = source.width;
           r.height = n;
