@@ -13,8 +13,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 using namespace quorvix;
 using namespace quorvix::workflow;
@@ -74,8 +72,8 @@ ExportStatus RunToEnd(ExportJob job, QString &fileNameAfter) {
   EXPECT_TRUE(run);
   if (!run)
     return ExportStatus::RenderFailed;
-  while (!run->Finished())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  run->Wait(); // a hang is the test's own timeout, not a spin
+  EXPECT_TRUE(run->Finished());
   fileNameAfter = run->job().fileName;
   return run->status();
 }
