@@ -2,7 +2,7 @@
 // The pointer over the preview in normal mode, as values: the button bookkeeping, which zone
 // a point is in, and how a drag moves, scales or turns the image under the fixed crop frame
 // through the frame's constrained setters. Also the eight frame keys. The window maps the
-// result to a pointer shape. User-interface thread (the state belongs to the window).
+// result to a pointer shape. User-interface thread (the state belongs to the preview pointer).
 
 #include "framing/CropFrame.h"
 #include "framing/PointerZones.h"

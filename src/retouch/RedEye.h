@@ -60,7 +60,7 @@ bool PaintDab(imaging::Image &mask, const QRect &b, QPoint centre, int brushSize
 // loupe source pixel under it (alpha kept); the rest of `b` becomes 0.
 void CorrectionPass(imaging::Image &mask, const imaging::Image &loupeSource, const QRect &b);
 
-// The loupe: three 128 x 128 images that live as long as the main window.
+// The loupe: three 128 x 128 images that live as long as the tool that holds them.
 struct RedEyeLoupe {
   RedEyeLoupe();
   imaging::Image loupeSource; // Rgb24

@@ -1,6 +1,7 @@
 #pragma once
-// The red-eye tool of the main window: the loupe, the brush size and the correction layer of
-// the current image, and the one update behind hovering, painting and storing.
+// The red-eye tool behind the brush over the preview: the loupe, the brush size and the
+// correction layer of the current image, and the one update behind hovering, painting and
+// storing.
 // User-interface thread only; the layer leaves through TakeLayer() to the export worker.
 
 #include "framing/CropFrame.h"
