@@ -39,14 +39,14 @@ void CheckTables(const PresetTables &tables, const std::optional<QByteArray> &si
     Require(tables.ResolutionBlock() == resolutions->left(resolutionRecords * 16));
   }
 
-  const QStringList sizeTexts = tables.SizeEntryTexts();
-  const QStringList resolutionTexts = tables.ResolutionEntryTexts();
-  Require(sizeTexts.size() == tables.SizeEntryCount());
-  Require(resolutionTexts.size() == tables.ResolutionEntryCount());
-  for (qsizetype i = 1; i < sizeTexts.size(); ++i) {
+  const QStringList sizeTexts = tables.SizeNames();
+  const QStringList resolutionTexts = tables.ResolutionNames();
+  Require(sizeTexts.size() + 1 == tables.SizeEntryCount());
+  Require(resolutionTexts.size() + 1 == tables.ResolutionEntryCount());
+  for (qsizetype i = 0; i < sizeTexts.size(); ++i) {
     Require(sizeTexts[i].size() <= kSizeNameUnits && !sizeTexts[i].contains(QChar(0)));
   }
-  for (qsizetype i = 1; i < resolutionTexts.size(); ++i) {
+  for (qsizetype i = 0; i < resolutionTexts.size(); ++i) {
     Require(resolutionTexts[i].size() <= kResolutionNameSpan &&
             !resolutionTexts[i].contains(QChar(0)));
   }

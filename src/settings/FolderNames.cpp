@@ -4,9 +4,6 @@
 
 namespace quorvix::settings {
 
-const QString kForbiddenCharsMessage =
-    QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |          \n\n");
-
 bool FitsPathLimit(const QString &path) {
   // Every character takes at least one byte: a longer text needs no encoding to be refused.
   return path.size() <= kMaxPathBytes && QFile::encodeName(path).size() <= kMaxPathBytes;

@@ -20,9 +20,7 @@ bool FitsPathLimit(const QString &path);
 // The nine characters \ / : * ? " < > |, plus control characters, which no file system we
 // write to takes in a name.
 bool IsForbiddenNameChar(QChar c);
-// Shown (exclamation icon, caption "Quorvix") on each change of the relative output folder
-// name that holds one of them.
-extern const QString kForbiddenCharsMessage;
+// The settings dialog warns on each change of the relative output folder name that holds one.
 bool HoldsForbiddenNameChar(const QString &text);
 
 // The relative output folder name as stored, whether the settings dialog writes it or the

@@ -23,10 +23,6 @@ bool FinitePositive(float v) {
 
 } // namespace
 
-QString AutoEntryText() {
-  return QStringLiteral("自动");
-}
-
 std::optional<framing::SizePresetValue> EffectiveSizePreset(const SizePreset &stored) {
   // Both sides and both ratios must be usable numbers, or the frame's aspect would be
   // infinite, zero or NaN (e.g. 1e38 by 1e-38 overflows the ratio).
@@ -69,16 +65,16 @@ QByteArray PresetTables::ResolutionBlock() const {
   return WriteResolutionBlock(resolutions_);
 }
 
-QStringList PresetTables::SizeEntryTexts() const {
-  QStringList texts{AutoEntryText()};
+QStringList PresetTables::SizeNames() const {
+  QStringList texts;
   for (const SizePreset &p : sizes_) {
     texts.append(p.Name());
   }
   return texts;
 }
 
-QStringList PresetTables::ResolutionEntryTexts() const {
-  QStringList texts{AutoEntryText()};
+QStringList PresetTables::ResolutionNames() const {
+  QStringList texts;
   for (const ResolutionPreset &p : resolutions_) {
     texts.append(p.Name());
   }

@@ -24,9 +24,6 @@
 
 namespace quorvix::settings {
 
-// The text of entry 0 of both lists.
-QString AutoEntryText();
-
 // The record as its consumers (crop frame, export) use it, as a value; none: behave like
 // "自动".
 std::optional<framing::SizePresetValue> EffectiveSizePreset(const SizePreset &stored);
@@ -54,9 +51,9 @@ public:
   int SizeEntryCount() const { return static_cast<int>(sizes_.size()) + 1; }
   int ResolutionEntryCount() const { return static_cast<int>(resolutions_.size()) + 1; }
 
-  // The list texts: "自动", then each record's name.
-  QStringList SizeEntryTexts() const;
-  QStringList ResolutionEntryTexts() const;
+  // Each record's name, in list order (entry n shows name n - 1).
+  QStringList SizeNames() const;
+  QStringList ResolutionNames() const;
 
   // The record behind a list entry as stored; nullptr for entry 0 and entries outside the list.
   const SizePreset *SizeRecord(int entry) const;

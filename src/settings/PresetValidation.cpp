@@ -7,11 +7,6 @@
 
 namespace quorvix::settings {
 
-QStringList SizeUnitCaptions() {
-  return {QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
-          QStringLiteral("cm")};
-}
-
 std::optional<SizeBounds> SizeUnitBounds(int unit) {
   switch (unit) {
   case kKindRatio:

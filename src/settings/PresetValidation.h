@@ -4,7 +4,6 @@
 
 #include "settings/PresetRecords.h"
 
-#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -14,9 +13,6 @@ namespace quorvix::settings {
 
 inline constexpr int32_t kMinEditorDpi = 72;
 inline constexpr int32_t kMaxEditorDpi = 1200;
-
-// The editor's unit list: "asp.ratio", "象素", "英寸", "cm"; the entry index is the SizeKind.
-QStringList SizeUnitCaptions();
 
 // The range both values of a size entry must lie in for a unit (SizeKind); none for a unit
 // outside 0...3 (no unit chosen), where any values pass.

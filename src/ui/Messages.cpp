@@ -60,6 +60,11 @@ QString FolderEntryFailedMessage(const QString &folder, const QString &reason) {
          QStringLiteral(u". 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
 }
 
+QString ForbiddenCharsMessage() {
+  return QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |") + kTail +
+         QStringLiteral("\n\n");
+}
+
 QString BrokenLinkMessage(const QString &link, const QString &missingTarget) {
   return QStringLiteral("\nThe dropped link ") + link + QStringLiteral(" points to ") +
          missingTarget + QStringLiteral(", which does not exist.") + kTail + QStringLiteral("\n\n");

@@ -21,6 +21,9 @@ QString SavingFailedMessage(const QString &fileName, const QString &reason);
 // Error boxes for folders that cannot be used; `reason` is a clause such as "permission denied".
 QString OutputFolderFailedMessage(const QString &folder, const QString &reason);
 QString FolderEntryFailedMessage(const QString &folder, const QString &reason);
+// The relative output folder name holds a character no folder name may have (exclamation
+// icon).
+QString ForbiddenCharsMessage();
 QString BrokenLinkMessage(const QString &link, const QString &missingTarget);
 // Listed files that no longer decode (changed or removed since the folder was listed), all
 // those one step passed over: "a.jpg", "a.jpg and b.jpg", "a.jpg, b.jpg and c.jpg"; past five

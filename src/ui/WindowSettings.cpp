@@ -3,6 +3,7 @@
 #include "editing/EditSession.h"
 #include "ui/ColorControls.h"
 #include "ui/Icons.h"
+#include "ui/Texts.h"
 #include "ui/WindowSizing.h"
 
 #include <QCheckBox>
@@ -24,10 +25,10 @@ void FillPresetLists(const MainControls &c, const settings::PresetTables &preset
                      int resolutionEntry) {
   const QSignalBlocker blockSize(c.sizeList), blockRes(c.resolutionList);
   c.sizeList->clear();
-  c.sizeList->addItems(presets.SizeEntryTexts());
+  c.sizeList->addItems(PresetListTexts(presets.SizeNames()));
   c.sizeList->setCurrentIndex(sizeEntry);
   c.resolutionList->clear();
-  c.resolutionList->addItems(presets.ResolutionEntryTexts());
+  c.resolutionList->addItems(PresetListTexts(presets.ResolutionNames()));
   c.resolutionList->setCurrentIndex(resolutionEntry);
 }
 

@@ -58,17 +58,15 @@ void ExpectSane(const PresetTables &tables, const QByteArray &sizeBlock,
   ASSERT_EQ(tables.SizeEntryCount(), sizeRecords + 1);
   ASSERT_EQ(tables.ResolutionEntryCount(), resolutionRecords + 1);
 
-  const QStringList sizes = tables.SizeEntryTexts();
-  const QStringList resolutions = tables.ResolutionEntryTexts();
-  ASSERT_EQ(sizes.size(), tables.SizeEntryCount());
-  ASSERT_EQ(resolutions.size(), tables.ResolutionEntryCount());
-  EXPECT_EQ(sizes.front(), QStringLiteral("自动"));
-  EXPECT_EQ(resolutions.front(), QStringLiteral("自动"));
-  for (int i = 1; i < sizes.size(); ++i) {
+  const QStringList sizes = tables.SizeNames();
+  const QStringList resolutions = tables.ResolutionNames();
+  ASSERT_EQ(sizes.size(), sizeRecords);
+  ASSERT_EQ(resolutions.size(), resolutionRecords);
+  for (int i = 0; i < sizes.size(); ++i) {
     EXPECT_LE(sizes[i].size(), 10);
     EXPECT_FALSE(sizes[i].contains(QChar(0)));
   }
-  for (int i = 1; i < resolutions.size(); ++i) {
+  for (int i = 0; i < resolutions.size(); ++i) {
     EXPECT_LE(resolutions[i].size(), 5);
     EXPECT_FALSE(resolutions[i].contains(QChar(0)));
   }
@@ -162,14 +160,13 @@ TEST(OutsideEdits, CraftedRecords) {
   for (int i = 0; i < static_cast<int>(std::size(sizes)); ++i) {
     EXPECT_EQ(!tables.EffectiveSize(i + 1).has_value(), sizes[i].framesLikeAuto) << sizes[i].label;
   }
-  EXPECT_EQ(tables.SizeEntryTexts()[1], QStringLiteral("0123456789"));
+  EXPECT_EQ(tables.SizeNames()[0], QStringLiteral("0123456789"));
   EXPECT_EQ(tables.EffectiveSize(10)->unit, framing::SizeUnit::Ratio); // kind 99: a ratio
   EXPECT_EQ(tables.EffectiveSize(12)->longSide, 600.0f);               // kept as stored
   EXPECT_FALSE(tables.EffectiveResolution(1).has_value());
   EXPECT_FALSE(tables.EffectiveResolution(2).has_value());
   EXPECT_EQ(tables.EffectiveResolution(3)->dpi, INT32_MAX);
-  EXPECT_EQ(tables.ResolutionEntryTexts(),
-            (QStringList{QStringLiteral("自动"), "0", "-5", "21474", "12345"}));
+  EXPECT_EQ(tables.ResolutionNames(), (QStringList{"0", "-5", "21474", "12345"}));
 }
 
 // Through the real store: blocks and selections written from outside, loaded, saved, loaded

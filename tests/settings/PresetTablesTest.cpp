@@ -88,16 +88,15 @@ TEST(DefaultTables, StoredFormIsBitExact) {
   EXPECT_EQ(tables.ResolutionBlock(), expectedResolutions);
   EXPECT_EQ(Bits(tables.Sizes()[2].longSide), 0x3FB504D5u); // not sqrt(2), 0x3FB504F3
 
-  // The lists: "自动" first; entry n is record n - 1.
-  const QStringList sizes = tables.SizeEntryTexts();
-  ASSERT_EQ(sizes.size(), 24);
-  EXPECT_EQ(sizes[0], QStringLiteral("自动"));
-  EXPECT_EQ(sizes[10], QStringLiteral("3.5 x 5\""));
+  // Entry n of a list is record n - 1.
+  const QStringList sizes = tables.SizeNames();
+  ASSERT_EQ(sizes.size(), 23);
+  EXPECT_EQ(sizes[9], QStringLiteral("3.5 x 5\""));
   EXPECT_EQ(tables.SizeRecord(10), &tables.Sizes()[9]);
   EXPECT_EQ(tables.SizeRecord(0), nullptr);
-  const QStringList resolutions = tables.ResolutionEntryTexts();
-  ASSERT_EQ(resolutions.size(), 9);
-  EXPECT_EQ(resolutions[6], QStringLiteral("300"));
+  const QStringList resolutions = tables.ResolutionNames();
+  ASSERT_EQ(resolutions.size(), 8);
+  EXPECT_EQ(resolutions[5], QStringLiteral("300"));
   EXPECT_EQ(tables.ResolutionRecord(6)->dpi, 300);
 }
 
@@ -150,12 +149,12 @@ TEST_P(BlockLength, WholeRecordsLoadAndWriteBack) {
   tables.LoadResolutions(resolutionBlock);
   EXPECT_EQ(tables.SizeEntryCount(), c.sizeRecords + 1);
   EXPECT_EQ(tables.ResolutionEntryCount(), c.resolutionRecords + 1);
-  EXPECT_EQ(tables.SizeEntryTexts().size(), c.sizeRecords + 1);
-  EXPECT_EQ(tables.ResolutionEntryTexts().front(), QStringLiteral("自动"));
+  EXPECT_EQ(tables.SizeNames().size(), c.sizeRecords);
+  EXPECT_EQ(tables.ResolutionNames().size(), c.resolutionRecords);
   if (sizeBlock) {
     EXPECT_EQ(tables.SizeBlock(), sizeBlock->left(c.sizeRecords * 32));
     if (c.sizeRecords > 1) {
-      EXPECT_EQ(tables.SizeEntryTexts()[2], QStringLiteral("r1"));
+      EXPECT_EQ(tables.SizeNames()[1], QStringLiteral("r1"));
     }
   }
   if (resolutionBlock) {
@@ -184,9 +183,8 @@ TEST(PresetRecords, NameWithoutTerminatorEndsAtField) {
   PresetTables tables;
   tables.LoadSizes(sizes + afterTerminator);
   tables.LoadResolutions(resolutions);
-  EXPECT_EQ(tables.SizeEntryTexts(),
-            (QStringList{QStringLiteral("自动"), "ABCDEFGHIJ", "next", "ab"}));
-  EXPECT_EQ(tables.ResolutionEntryTexts(), (QStringList{QStringLiteral("自动"), "12345"}));
+  EXPECT_EQ(tables.SizeNames(), (QStringList{"ABCDEFGHIJ", "next", "ab"}));
+  EXPECT_EQ(tables.ResolutionNames(), (QStringList{"12345"}));
   EXPECT_EQ(tables.SizeBlock(), sizes + afterTerminator);
   EXPECT_EQ(tables.ResolutionBlock(), resolutions);
 }
@@ -206,8 +204,8 @@ TEST(PresetTables, ReplaceTerminatesNamesWithinFields) {
   tables.LoadSizes(std::nullopt);
   tables.LoadResolutions(std::nullopt);
   tables.Replace({longName, SizePreset::Make(u"4 : 3", 0, 4.0f, 3.0f)}, {longDpi});
-  EXPECT_EQ(tables.SizeEntryTexts(), (QStringList{QStringLiteral("自动"), "xxxxxxxxx", "4 : 3"}));
-  EXPECT_EQ(tables.ResolutionEntryTexts(), (QStringList{QStringLiteral("自动"), "9999"}));
+  EXPECT_EQ(tables.SizeNames(), (QStringList{"xxxxxxxxx", "4 : 3"}));
+  EXPECT_EQ(tables.ResolutionNames(), (QStringList{"9999"}));
   EXPECT_EQ(tables.SizeBlock().mid(18, 2), QByteArray(2, '\0'));
   EXPECT_EQ(tables.ResolutionBlock().mid(8, 4), QByteArray(4, '\0'));
   EXPECT_EQ(tables.SizeRecord(1)->longSide, 800.0f);

@@ -77,7 +77,6 @@ TEST(PresetValidation, ResolutionBounds) {
   for (int32_t dpi : {71, 1201, 0, -5}) {
     EXPECT_FALSE(IsValidResolution(dpi)) << dpi;
   }
-  EXPECT_EQ(SizeUnitCaptions().at(kKindCentimetres), QStringLiteral("cm"));
   EXPECT_EQ(ResolutionPreset::Make(1200).Name(), QStringLiteral("1200"));
 }
 

@@ -227,7 +227,6 @@ TEST_F(SettingsDialogTest, ApplyPlanAfterOkAndCancel) {
   EXPECT_EQ(s.sizeEntry, 0);
   EXPECT_EQ(s.resolutionEntry, 0);
   EXPECT_EQ(s.outputSubfolder, "out2");
-  EXPECT_EQ(s.presets.SizeEntryTexts().front(), settings::AutoEntryText());
   EXPECT_EQ(s.presets.SizeEntryCount(), 24);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings_dialog/FoldersPage.h"
 
 #include "settings/FolderNames.h"
+#include "ui/Messages.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -176,7 +177,7 @@ void FoldersPage::OnBrowse(bool input) {
 
 void FoldersPage::OnRelativeChanged(const QString &text) {
   if (settings::HoldsForbiddenNameChar(text.left(settings::kMaxFolderText)))
-    Warn(settings::kForbiddenCharsMessage);
+    Warn(ForbiddenCharsMessage());
 }
 
 void FoldersPage::WriteBack() {

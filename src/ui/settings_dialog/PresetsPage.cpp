@@ -2,6 +2,7 @@
 
 #include "settings/PresetNumbers.h"
 #include "settings/PresetValidation.h"
+#include "ui/Texts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -139,8 +140,7 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
         return SizePreset::Make(name_, unit_->currentIndex(), long_, short_);
       },
       [this] { UpdateSizeButtons(); });
-  unit_->addItems({QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
-                   QStringLiteral("cm")});
+  unit_->addItems(SizeUnitCaptions());
   unit_->setCurrentIndex(presetUnit >= 0 && presetUnit < unit_->count() ? presetUnit : -1);
   ShowFields();
 
