@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace quorvix::workflow {
@@ -51,6 +52,12 @@ struct ExportJob {
   float dpi = 96.0f;
   int32_t outputWidth = 0; // output size in the source orientation
   int32_t outputHeight = 0;
+
+  // The folder's journal and the lines that record this save, appended once the file is in
+  // place (none: nothing is recorded). The worker sets journalError when they could not be.
+  std::filesystem::path journalFile;
+  std::string journalLines;
+  std::error_code journalError;
 
   // Fills the layout, scale, dpi, the offsets and the output size; the caller has checked the
   // status.

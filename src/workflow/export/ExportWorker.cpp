@@ -7,6 +7,7 @@
 #include "imaging/Reduce.h"
 #include "imaging/SafeFileWriter.h"
 #include "workflow/export/ExportEncoder.h"
+#include "workflow/journal/Journal.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -309,6 +310,16 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
   if (written != imaging::WriteStatus::Ok) {
     job.writeError = std::error_code(writer.systemError(), std::generic_category());
     return Fail(job, ExportStatus::WriteFailed);
+  }
+  if (reached)
+    reached(ExportStep::Renamed);
+  if (!job.journalFile.empty()) {
+    std::function<void()> halfway;
+    if (reached)
+      halfway = [&reached] { reached(ExportStep::JournalHalfWritten); };
+    job.journalError = AppendJournalLines(job.journalFile, job.journalLines, halfway);
+    if (reached)
+      reached(ExportStep::Journaled);
   }
   return ExportStatus::Written;
 }

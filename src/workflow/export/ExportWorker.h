@@ -39,8 +39,11 @@ struct ExportOptions {
 
 // Points of an export at which its step hook is called, on the export thread.
 enum class ExportStep {
-  Started,           // the job was accepted; nothing drawn or written yet
-  TemporaryFileOpen, // the file is encoded and its temporary file exists beside the target
+  Started,            // the job was accepted; nothing drawn or written yet
+  TemporaryFileOpen,  // the file is encoded and its temporary file exists beside the target
+  Renamed,            // the file is in place; its journal lines are not written yet
+  JournalHalfWritten, // half of the journal lines are written
+  Journaled,          // the journal lines are on disk
 };
 // Empty in the program. Tests hold the export at a step (on a gate) to change the file system
 // under it.
@@ -116,8 +119,10 @@ private:
 imaging::Image RenderExportPicture(const ExportJob &job, const ExportOptions &options = {});
 
 // Save/Next's worker: removes the temporary files that stopped exports left in the output
-// folder, then renders, tags and writes job.TargetPath(). Always returns; on any failure
-// job.fileName is emptied. The layer is freed.
+// folder, then renders, tags and writes job.TargetPath(), and appends the job's journal lines
+// once the file is in place. Always returns; on any failure job.fileName is emptied (a journal
+// that cannot be written leaves the export written, with journalError set). The layer is
+// freed.
 ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options = {},
                           const ExportStepHook &reached = {});
 

@@ -1,0 +1,71 @@
+#pragma once
+// The journal of the open input folder: where it is kept, what it says of the folder's files
+// and what a new save adds to it. Journals live in the user's state folder, never in the
+// input folder (a card may be read-only), one file per folder named after its key.
+//
+// Owned by whoever opened the folder; one thread (the user-interface thread). The line a save
+// adds is made here and appended by the export worker once the file is in place
+// (ExportJob::journalFile); Record then tells this object.
+
+#include "workflow/journal/Journal.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvix::workflow {
+
+// The user's folder for journals: $XDG_STATE_HOME (or ~/.local/state) and
+// "Qarnex Software/Quorvix/journals" on Linux, the application's local data folder elsewhere.
+std::filesystem::path DefaultJournalFolder();
+
+// The folder's path with links resolved, as its journal knows it; the path made absolute when
+// it cannot be resolved.
+std::string CanonicalFolderPath(const std::filesystem::path &folder);
+
+class FolderJournal {
+public:
+  // No folder: nothing is known and nothing is kept.
+  FolderJournal() = default;
+  // Reads the journal of `folder` from `journalFolder`.
+  FolderJournal(const std::filesystem::path &journalFolder, const std::filesystem::path &folder);
+
+  bool open() const { return !file_.empty(); }
+  const std::filesystem::path &file() const { return file_; }
+  const std::string &folderPath() const { return folder_; }
+
+  // The last save of the source named `source` (bytes), or null.
+  const JournalEntry *Find(std::string_view source) const;
+  // Its last save, when that still stands for the file: the source has the stamp it had
+  // (`stamp`, none when it cannot be read, never matches) and the written file still exists.
+  const JournalEntry *Standing(std::string_view source,
+                               const std::optional<FileStamp> &stamp) const;
+  // Whether `target` was last written from the source named `source` of this folder.
+  bool Wrote(const std::filesystem::path &target, std::string_view source) const;
+
+  // The line(s) a save of `entry` appends: the folder's record first in a journal without it.
+  std::string LinesFor(const JournalEntry &entry) const;
+  // `entry` was saved (its lines are in the file, or could not be put there).
+  void Record(JournalEntry entry);
+
+  std::size_t size() const { return entries_.size(); }
+
+private:
+  std::filesystem::path file_;
+  std::string folder_;
+  std::string key_;
+  std::unordered_map<std::string, JournalEntry> entries_;
+  bool folderRecorded_ = false;
+};
+
+// A written file's path as the journal keeps it and compares it.
+std::string JournalOutputPath(const std::filesystem::path &target);
+
+// Where a folder whose images `saved` are marked reopens: the image after the last marked one,
+// or the last one itself when it ends the folder; -1 when nothing is marked.
+int ResumeIndex(const std::vector<bool> &saved);
+
+} // namespace quorvix::workflow
