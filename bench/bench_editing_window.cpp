@@ -59,9 +59,9 @@ struct Window {
     }
     dlg->controls().sizeList->setCurrentIndex(4); // "3 : 2"
     for (int i = 0; i < 9; ++i)
-      dlg->OnCommand(ui::cmd::kFrameZoomIn);
+      dlg->OnCommand(ui::cmd::kZoomIn);
     for (int i = 0; i < 4; ++i)
-      dlg->OnCommand(ui::cmd::kFrameTurnRight);
+      dlg->OnCommand(ui::cmd::kFineTurnCw);
     // Measuring anything but the screen's device pixels would flatter the dense case.
     const QRect area = ui::PreviewArea(dlg->clientArea()->width(), dlg->clientArea()->height());
     if (dlg->session().composed().width() != area.width() * theScreen.ratio) {
@@ -84,7 +84,7 @@ void BM_WindowDragStep(benchmark::State &state) {
   Window &w = TheWindow();
   bool right = true;
   for (auto _ : state) {
-    w.dlg->OnCommand(right ? ui::cmd::kFrameRight : ui::cmd::kFrameLeft);
+    w.dlg->OnCommand(right ? ui::cmd::kMoveRight : ui::cmd::kMoveLeft);
     right = !right;
   }
 }
@@ -95,7 +95,7 @@ void BM_WindowColorStep(benchmark::State &state) {
   Window &w = TheWindow();
   bool up = true;
   for (auto _ : state) {
-    w.dlg->OnCommand(up ? ui::cmd::kNumpad3 : ui::cmd::kNumpad1);
+    w.dlg->OnCommand(up ? ui::cmd::kBrightnessUp : ui::cmd::kBrightnessDown);
     up = !up;
   }
 }

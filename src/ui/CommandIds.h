@@ -1,49 +1,50 @@
 #pragma once
 // Numbers of the main window's commands and controls. Menu actions, accelerators and buttons
-// all end in MainWindow::OnCommand with one of these.
+// all end in MainWindow::OnCommand with one of these. A command is named for what it does;
+// a "...Key" command is the key's twin of a menu command, with its own number.
 
 namespace quorvix::ui::cmd {
 
-// Menu and accelerator commands.
-inline constexpr int kToggleCorrectionKey = 32773; // Esc, Numpad decimal point
-inline constexpr int kChooseFolder = 32775;        // menu "文件夹"
-inline constexpr int kExit = 32776;                // menu "退出"
-inline constexpr int kAbout = 32777;               // menu "关于"
-inline constexpr int kHelpContents = 32778;        // menu "目录"
-inline constexpr int kSaveNextKey = 32779;         // Enter
-inline constexpr int kChooseFolderKey = 32781;     // Ctrl+F
-inline constexpr int kExitKey = 32783;             // Ctrl+X
+// Menu, key and button commands.
+inline constexpr int kToggleCorrection = 32773; // Esc, Numpad decimal point, button "一致切换"
+inline constexpr int kChooseFolder = 32775;     // menu "文件夹"
+inline constexpr int kExit = 32776;             // menu "退出"
+inline constexpr int kAbout = 32777;            // menu "关于"
+inline constexpr int kHelpContents = 32778;     // menu "目录"
+inline constexpr int kSaveNext = 32779;         // Enter, button "保存/下一步"
+inline constexpr int kChooseFolderKey = 32781;  // Ctrl+F
+inline constexpr int kExitKey = 32783;          // Ctrl+X
 
-// Colour control keys on the keypad.
-inline constexpr int kNumpad0 = 32784; // contrast down
-inline constexpr int kNumpad2 = 32785; // contrast up
-inline constexpr int kNumpad1 = 32786; // brightness down
-inline constexpr int kNumpad3 = 32787; // brightness up
-inline constexpr int kNumpad4 = 32788; // red down
-inline constexpr int kNumpad7 = 32789; // red up
-inline constexpr int kNumpad5 = 32790; // green down
-inline constexpr int kNumpad8 = 32791; // green up
-inline constexpr int kNumpad6 = 32792; // blue down
-inline constexpr int kNumpad9 = 32793; // blue up
+// One step of a colour control (keypad digits).
+inline constexpr int kContrastDown = 32784;   // Numpad 0
+inline constexpr int kContrastUp = 32785;     // Numpad 2
+inline constexpr int kBrightnessDown = 32786; // Numpad 1
+inline constexpr int kBrightnessUp = 32787;   // Numpad 3
+inline constexpr int kRedDown = 32788;        // Numpad 4
+inline constexpr int kRedUp = 32789;          // Numpad 7
+inline constexpr int kGreenDown = 32790;      // Numpad 5
+inline constexpr int kGreenUp = 32791;        // Numpad 8
+inline constexpr int kBlueDown = 32792;       // Numpad 6
+inline constexpr int kBlueUp = 32793;         // Numpad 9
 
 inline constexpr int kHelpContentsKey = 32795; // F1
-inline constexpr int kNextImageKey = 32796;    // Space
+inline constexpr int kNextImage = 32796;       // Space, button "下一个"
 
-// Quarter turns by key.
-inline constexpr int kRotateSourceKey = 32807; // Ctrl+Up
-inline constexpr int kRotateCwKey = 32808;     // Ctrl+Right
-inline constexpr int kRotateCcwKey = 32809;    // Ctrl+Left
-inline constexpr int kRotate180Key = 32812;    // Ctrl+Down
+// Quarter turns (keys and the four buttons).
+inline constexpr int kRotateSource = 32807; // Ctrl+Up
+inline constexpr int kRotateCw = 32808;     // Ctrl+Right
+inline constexpr int kRotateCcw = 32809;    // Ctrl+Left
+inline constexpr int kRotate180 = 32812;    // Ctrl+Down
 
-// Crop frame keys (Ctrl + keypad).
-inline constexpr int kFrameTurnLeft = 32813;  // Ctrl+Numpad 7
-inline constexpr int kFrameTurnRight = 32814; // Ctrl+Numpad 9
-inline constexpr int kFrameZoomOut = 32815;   // Ctrl+Numpad minus
-inline constexpr int kFrameZoomIn = 32816;    // Ctrl+Numpad plus
-inline constexpr int kFrameLeft = 32817;      // Ctrl+Numpad 4
-inline constexpr int kFrameRight = 32818;     // Ctrl+Numpad 6
-inline constexpr int kFrameDown = 32819;      // Ctrl+Numpad 2
-inline constexpr int kFrameUp = 32820;        // Ctrl+Numpad 8
+// The image under the crop frame: moved 10 pixels, turned 1 degree, scaled by 3 %.
+inline constexpr int kFineTurnCcw = 32813; // Ctrl+Numpad 7
+inline constexpr int kFineTurnCw = 32814;  // Ctrl+Numpad 9
+inline constexpr int kZoomOut = 32815;     // Ctrl+Numpad minus
+inline constexpr int kZoomIn = 32816;      // Ctrl+Numpad plus
+inline constexpr int kMoveLeft = 32817;    // Ctrl+Numpad 4
+inline constexpr int kMoveRight = 32818;   // Ctrl+Numpad 6
+inline constexpr int kMoveDown = 32819;    // Ctrl+Numpad 2
+inline constexpr int kMoveUp = 32820;      // Ctrl+Numpad 8
 
 inline constexpr int kUndoExplanation = 32835; // Ctrl+Z
 inline constexpr int kRedEyeHelp = 32838;      // menu "如何去取红眼"

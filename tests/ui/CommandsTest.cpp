@@ -42,9 +42,9 @@ TEST(Commands, KeyAndButtonOfAControlShareTheirAction) {
     int arg;
   };
   const Case cases[] = {
-      {cmd::kRotateCcwKey, Action::QuarterTurn, 2},
-      {cmd::kNumpad0, Action::ColorStep, 1}, // contrast
-      {cmd::kNumpad9, Action::ColorStep, 4}, // blue
+      {cmd::kRotateCcw, Action::QuarterTurn, 2},
+      {cmd::kContrastDown, Action::ColorStep, 1}, // contrast
+      {cmd::kBlueUp, Action::ColorStep, 4},       // blue
       {cmd::kPreset7, Action::SizePreset, 7},
       {cmd::kPreset0, Action::SizePreset, 0},
       {cmd::kChooseFolderKey, Action::ChooseFolder, 0},

@@ -66,7 +66,7 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
 
   // "自动" is written at the frame's own pixels: nothing to add, however far zoomed in.
   for (int i = 0; i < 10; ++i)
-    dlg->OnCommand(cmd::kFrameZoomIn);
+    dlg->OnCommand(cmd::kZoomIn);
   EXPECT_EQ(dlg->resolution().label, QString());
   EXPECT_FALSE(dlg->resolution().warning);
   EXPECT_EQ(c.status1->text(), fields);
@@ -84,7 +84,7 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   int last = ShownDpi(*dlg);
   int steps = 0;
   while (!dlg->resolution().warning && steps++ < 20) {
-    dlg->OnCommand(cmd::kFrameZoomIn);
+    dlg->OnCommand(cmd::kZoomIn);
     const int dpi = ShownDpi(*dlg);
     EXPECT_LT(dpi, last);
     last = dpi;
@@ -103,7 +103,7 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_EQ(WarningPixels(c.status1), 0);
 
   // A quarter turn starts the framing over: the turned frame covers 1125 rows again.
-  dlg->OnCommand(cmd::kRotateCwKey);
+  dlg->OnCommand(cmd::kRotateCw);
   EXPECT_EQ(ShownDpi(*dlg), 113);
 
   // Another size refits the frame: 3 : 2 over all 1200 rows of the turned photo, over 6".

@@ -59,7 +59,7 @@ TEST_F(DenseScreen, PreviewAtDevicePixelsFrameAtScreenPixels) {
   editing::EditSession plain;
   plain.Resize(area.width(), area.height());
   plain.NewImage(*session.preview(), 1600, 1200, {});
-  dlg->OnCommand(cmd::kFrameZoomIn);
+  dlg->OnCommand(cmd::kZoomIn);
   plain.ApplyFrameKey(framing::FrameKey::ZoomIn);
   const framing::CropFrame &frame = dlg->cropFrame();
   EXPECT_EQ(frame.frameRect, plain.frame().frameRect);
