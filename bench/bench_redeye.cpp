@@ -28,7 +28,7 @@ struct Scene {
   color::ToneTables tables = color::ComputeToneTables(color::ColorSettings{5, -10, 0, 0, 20});
   QImage composed = QImage(1771, 889, QImage::Format_RGB32); // preview area of 1920 x 1080
   Scene() {
-    frame.layout.rot = 1;
+    frame.layout.rot = framing::QuarterTurn::Clockwise;
     frame.ComputeAspect(std::nullopt, 6000, 4000);
     frame.FitFrame(1771, 889, 6000, 4000);
     frame.SetZoom(1.3f);

@@ -240,7 +240,7 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     job.source = gFixture->decoded;
     job.tables = Tables();
     job.orientation = kind == 1 ? imaging::Orientation::Rotate90 : imaging::Orientation::Normal;
-    job.layout.rot = kind == 2 ? 1 : 0;
+    job.layout.rot = kind == 2 ? framing::QuarterTurn::Clockwise : framing::QuarterTurn::None;
     // The size is the upright picture's; a quarter turn writes it turned.
     job.outputWidth = kind == 1 ? kSourceH : kSourceW;
     job.outputHeight = kind == 1 ? kSourceW : kSourceH;

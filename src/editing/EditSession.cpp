@@ -81,13 +81,14 @@ bool EditSession::ResetFrame(bool keepQuarterTurn,
                              const std::optional<framing::SizePresetValue> &sizePreset) {
   if (!hasImage())
     return false;
-  frame_.layout = framing::CropLayout{.rot = keepQuarterTurn ? frame_.layout.rot : 0};
+  frame_.layout =
+      framing::CropLayout{.rot = keepQuarterTurn ? frame_.layout.rot : framing::QuarterTurn::None};
   frame_.ComputeAspect(sizePreset, sourceWidth_, sourceHeight_);
   frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
   return true;
 }
 
-bool EditSession::SetQuarterTurn(int rot) {
+bool EditSession::SetQuarterTurn(framing::QuarterTurn rot) {
   if (!hasImage())
     return false;
   frame_.layout = framing::CropLayout{.rot = rot};

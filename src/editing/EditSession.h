@@ -68,11 +68,10 @@ public:
   // Layout back to none, refitted for `sizePreset`; the quarter turn back to the source's
   // unless kept.
   bool ResetFrame(bool keepQuarterTurn, const std::optional<framing::SizePresetValue> &sizePreset);
-  // An absolute quarter turn (0 source, 1 clockwise, 2 counter-clockwise, 3 half): the layout
-  // starts over.
-  bool SetQuarterTurn(int rot);
+  // An absolute quarter turn: the layout starts over.
+  bool SetQuarterTurn(framing::QuarterTurn rot);
   // The quarter turn the first image starts with, before any image is loaded.
-  void SetStartQuarterTurn(int rot) { frame_.layout.rot = rot; }
+  void SetStartQuarterTurn(framing::QuarterTurn rot) { frame_.layout.rot = rot; }
   // True when the layout changed.
   bool ApplyFrameKey(framing::FrameKey key);
   // One pointer update in normal mode over the preview area `area` (client pixels).

@@ -8,7 +8,7 @@
 
 namespace quorvix::framing {
 
-PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &r) {
+PlacementCorners CornersForQuarterTurn(QuarterTurn rot, const Rect &r) {
   const int x = r.x;
   const int y = r.y;
   const int x1 = r.x + r.w;
@@ -16,15 +16,16 @@ PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &r) {
   // The picture's edges go onto the rectangle's edges, so each pixel centre lands on a pixel
   // centre and a turn at one screen pixel per image pixel is an exact copy.
   switch (rot) {
-  case 1: // 90 degrees clockwise: the top edge ends up on the right
+  case QuarterTurn::Clockwise: // the top edge: the top edge ends up on the right
     return {{x1, y}, {x1, y1}, {x, y}};
-  case 2: // 90 degrees counter-clockwise: the top edge ends up on the left
+  case QuarterTurn::CounterClockwise: // the top edge: the top edge ends up on the left
     return {{x, y1}, {x, y}, {x1, y1}};
-  case 3: // 180 degrees
+  case QuarterTurn::Half:
     return {{x1, y1}, {x, y1}, {x1, y}};
-  default:
-    return {{x, y}, {x1, y}, {x, y1}};
+  case QuarterTurn::None:
+    break;
   }
+  return {{x, y}, {x1, y}, {x, y1}};
 }
 
 bool DrawPlacedImage(imaging::Image &target, const imaging::Image &preview, const CropFrame &frame,

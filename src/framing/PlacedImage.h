@@ -20,7 +20,7 @@ struct PlacementCorners {
   QPoint topRight;
   QPoint bottomLeft;
 };
-PlacementCorners CornersForQuarterTurn(int32_t rot, const Rect &imageRect);
+PlacementCorners CornersForQuarterTurn(QuarterTurn rot, const Rect &imageRect);
 
 // Clears `target` (the placed-image buffer, Rgb24) to opaque white, then draws `preview`
 // bilinearly into the parallelogram of CornersForQuarterTurn under the frame's view transform.

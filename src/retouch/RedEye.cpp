@@ -70,26 +70,26 @@ LoupeRects ComputeLoupeRects(int ix, int iy, int iw, int ih) {
   return {QRect(ax, ay, w, h), QRect(bx, by, w, h)};
 }
 
-QPoint UnturnDisplayPoint(QPoint u, int rot, int wd, int hd, int iw, int ih) {
+QPoint UnturnDisplayPoint(QPoint u, framing::QuarterTurn rot, int wd, int hd, int iw, int ih) {
   const auto ux = static_cast<uint32_t>(u.x()), uy = static_cast<uint32_t>(u.y());
   const auto W = static_cast<uint32_t>(iw), H = static_cast<uint32_t>(ih);
   const auto Wd = static_cast<uint32_t>(std::max(wd, 1)),
              Hd = static_cast<uint32_t>(std::max(hd, 1));
   uint32_t ix = 0, iy = 0;
   switch (rot) {
-  case 1:
+  case framing::QuarterTurn::Clockwise:
     ix = W * uy / Hd;
     iy = H - H * ux / Wd;
     break;
-  case 2:
+  case framing::QuarterTurn::CounterClockwise:
     ix = W - W * uy / Hd;
     iy = H * ux / Wd;
     break;
-  case 3:
+  case framing::QuarterTurn::Half:
     ix = W - W * ux / Wd;
     iy = H - H * uy / Hd;
     break;
-  default:
+  case framing::QuarterTurn::None:
     ix = W * ux / Wd;
     iy = H * uy / Hd;
     break;
@@ -97,12 +97,25 @@ QPoint UnturnDisplayPoint(QPoint u, int rot, int wd, int hd, int iw, int ih) {
   return QPoint(static_cast<int>(ix), static_cast<int>(iy));
 }
 
-QPoint BrushCentre(QPoint delta, int rot, float angle) {
+QPoint BrushCentre(QPoint delta, framing::QuarterTurn rot, float angle) {
   QPoint c = delta + QPoint(kLoupeSize / 2, kLoupeSize / 2);
-  if (rot == 0 && angle == 0.0f)
+  if (rot == framing::QuarterTurn::None && angle == 0.0f)
     return c;
-  static constexpr double kTurn[4] = {0.0, 90.0, -90.0, 180.0};
-  const double theta = (angle + kTurn[(rot >= 0 && rot < 4) ? rot : 0]) * M_PI / 180.0;
+  double turn = 0.0;
+  switch (rot) {
+  case framing::QuarterTurn::Clockwise:
+    turn = 90.0;
+    break;
+  case framing::QuarterTurn::CounterClockwise:
+    turn = -90.0;
+    break;
+  case framing::QuarterTurn::Half:
+    turn = 180.0;
+    break;
+  case framing::QuarterTurn::None:
+    break;
+  }
+  const double theta = (angle + turn) * M_PI / 180.0;
   // Inverse of the clockwise turn by theta (y down) about the loupe's centre.
   const double x = c.x() - 63.5, y = c.y() - 63.5;
   const double cs = std::cos(theta), sn = std::sin(theta);
@@ -159,26 +172,26 @@ void CopyRect(const imaging::Image &from, const QRect &a, imaging::Image &to, co
 
 // Where the loupe image's top-left, top-right and bottom-left corners go for each quarter
 // turn: onto the loupe's own corners, so the turn is about its centre and keeps its size.
-static void TurnCorners(int rot, QPointF out[3]) {
+static void TurnCorners(framing::QuarterTurn rot, QPointF out[3]) {
   const double s = kLoupeSize;
   switch (rot) {
-  case 1:
+  case framing::QuarterTurn::Clockwise:
     out[0] = {s, 0}, out[1] = {s, s}, out[2] = {0, 0};
     break;
-  case 2:
+  case framing::QuarterTurn::CounterClockwise:
     out[0] = {0, s}, out[1] = {0, 0}, out[2] = {s, s};
     break;
-  case 3:
+  case framing::QuarterTurn::Half:
     out[0] = {s, s}, out[1] = {0, s}, out[2] = {s, 0};
     break;
-  default:
+  case framing::QuarterTurn::None:
     out[0] = {0, 0}, out[1] = {s, 0}, out[2] = {0, s};
     break;
   }
 }
 
 void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::ToneTables &tables,
-                 int rot, float angle) {
+                 framing::QuarterTurn rot, float angle) {
   if (overlay && !b.isEmpty()) {
     QImage dst = loupe.loupeSource.view();
     QPainter p(&dst);

@@ -3,6 +3,7 @@
 // full-resolution correction layer. Everything here runs on the user-interface thread, except
 // that a finished layer is handed to the export worker, which then owns it.
 
+#include "framing/CropLayout.h"
 #include "imaging/Image.h"
 
 #include <QPoint>
@@ -46,11 +47,11 @@ LoupeRects ComputeLoupeRects(int ix, int iy, int iw, int ih);
 // Undoes the quarter turn: u is the offset from the image display rectangle's top-left
 // (Wd x Hd on screen), the result a source pixel of the IW x IH image. Unsigned arithmetic
 // with truncated quotients, as the display mapping uses.
-QPoint UnturnDisplayPoint(QPoint u, int rot, int wd, int hd, int iw, int ih);
+QPoint UnturnDisplayPoint(QPoint u, framing::QuarterTurn rot, int wd, int hd, int iw, int ih);
 
 // The brush centre in loupe coordinates for a pointer offset `delta` from the press point,
 // with the loupe's turn (rot, angle) undone.
-QPoint BrushCentre(QPoint delta, int rot, float angle);
+QPoint BrushCentre(QPoint delta, framing::QuarterTurn rot, float angle);
 
 // Paints one dab into `mask` (Argb32, loupe-sized) when the brush box lies wholly inside `b`;
 // returns false when it was skipped. Adding keeps the stronger alpha; removing caps it.
@@ -76,6 +77,6 @@ void CopyRect(const imaging::Image &from, const QRect &a, imaging::Image &to, co
 // outside `b`, turned by rot and angle. The result is left in loupe.loupeSource, ready to be
 // drawn centred on the loupe's point.
 void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::ToneTables &tables,
-                 int rot, float angle);
+                 framing::QuarterTurn rot, float angle);
 
 } // namespace quorvix::retouch

@@ -52,7 +52,7 @@ bool EditControls::Run(const Command &command) {
       ToggleCorrection();
     return true;
   case Action::QuarterTurn:
-    SetQuarterTurn(command.arg);
+    SetQuarterTurn(framing::QuarterTurnFromStored(command.arg));
     return true;
   case Action::FrameKey:
     if (session_.ApplyFrameKey(static_cast<framing::FrameKey>(command.arg)))
@@ -133,7 +133,7 @@ void EditControls::StoreColors() {
     c_.policyReset->setChecked(true);
 }
 
-void EditControls::SetQuarterTurn(int r) {
+void EditControls::SetQuarterTurn(framing::QuarterTurn r) {
   if (!session_.SetQuarterTurn(r))
     return;
   ShowQuarterTurn();

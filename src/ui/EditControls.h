@@ -56,7 +56,7 @@ private:
   void StepColor(color::ColorControl control, int direction);
   void ToggleCorrection();
   void StoreColors();
-  void SetQuarterTurn(int r);
+  void SetQuarterTurn(framing::QuarterTurn r);
   void OnSizePresetChanged();
   void SelectSizePreset(int n);
 

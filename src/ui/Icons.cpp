@@ -77,11 +77,12 @@ QPixmap ColorMarker(int i) {
   return QPixmap::fromImage(img);
 }
 
-QPixmap QuarterTurnTriangle(int r, bool large) {
+QPixmap QuarterTurnTriangle(framing::QuarterTurn r, bool large) {
+  using framing::QuarterTurn;
   // Base along the long side, apex toward the direction; drawn by rows so the edges stay crisp.
   const int base = large ? 19 : 13;
   const int depth = (base + 1) / 2;
-  const bool vertical = r == 0 || r == 3;
+  const bool vertical = r == QuarterTurn::None || r == QuarterTurn::Half;
   QImage img(vertical ? base : depth, vertical ? depth : base, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
   const QRgb ink = qRgb(0, 0, 0);
@@ -90,16 +91,16 @@ QPixmap QuarterTurnTriangle(int r, bool large) {
     const int from = depth - 1 - k, to = depth - 1 + k;
     for (int j = from; j <= to && j < base; ++j) {
       switch (r) {
-      case 0:
+      case QuarterTurn::None:
         img.setPixel(j, k, ink);
         break;
-      case 3:
+      case QuarterTurn::Half:
         img.setPixel(j, depth - 1 - k, ink);
         break;
-      case 1:
+      case QuarterTurn::Clockwise:
         img.setPixel(depth - 1 - k, j, ink);
         break;
-      default:
+      case QuarterTurn::CounterClockwise:
         img.setPixel(k, j, ink);
         break;
       }
@@ -108,14 +109,13 @@ QPixmap QuarterTurnTriangle(int r, bool large) {
   return QPixmap::fromImage(img);
 }
 
-void ShowQuarterTurnIcons(const std::array<QPushButton *, 4> &buttons, int r) {
-  if (r < 0 || r > 3)
-    return;
-  for (int state = 0; state < 4; ++state) {
-    const QPixmap pm = QuarterTurnTriangle(state, state == r);
-    buttons[state]->setIcon(QIcon(pm));
-    buttons[state]->setIconSize(pm.size());
-    buttons[state]->setProperty("largeIcon", state == r);
+void ShowQuarterTurnIcons(const std::array<QPushButton *, 4> &buttons, framing::QuarterTurn r) {
+  for (const framing::QuarterTurn turn : framing::kQuarterTurns) {
+    QPushButton *button = buttons[framing::StoredNumber(turn)];
+    const QPixmap pm = QuarterTurnTriangle(turn, turn == r);
+    button->setIcon(QIcon(pm));
+    button->setIconSize(pm.size());
+    button->setProperty("largeIcon", turn == r);
   }
 }
 

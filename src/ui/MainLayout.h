@@ -93,7 +93,7 @@ struct MainControls {
   QComboBox *sizeList = nullptr;
   QLabel *resolutionLabel = nullptr;
   QComboBox *resolutionList = nullptr;
-  std::array<QPushButton *, 4> rotate{}; // source, 90 CW, 90 CCW, 180: rot 0..3
+  std::array<QPushButton *, 4> rotate{}; // in the order of framing::kQuarterTurns
   QCheckBox *holdRotation = nullptr;
   std::array<QLabel *, 5> colorIcons{};
   std::array<QSlider *, 5> colorBars{}; // brightness, contrast, red, green, blue

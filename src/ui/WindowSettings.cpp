@@ -35,8 +35,9 @@ void FillPresetLists(const MainControls &c, const settings::PresetTables &preset
 void ShowSettings(const settings::Settings &s, const MainControls &c,
                   editing::EditSession &session) {
   FillPresetLists(c, s.presets, s.sizeEntry, s.resolutionEntry);
-  session.SetStartQuarterTurn(s.quarterTurns);
-  ShowQuarterTurnIcons(c.rotate, s.quarterTurns);
+  const framing::QuarterTurn turn = framing::QuarterTurnFromStored(s.quarterTurns);
+  session.SetStartQuarterTurn(turn);
+  ShowQuarterTurnIcons(c.rotate, turn);
   c.holdRotation->setChecked(s.holdRotation);
   const color::ColorPolicy policy = s.colorPolicy;
   QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
@@ -53,7 +54,7 @@ void ReadBackSettings(settings::Settings &s, const MainControls &c,
   s.resolutionEntry = c.resolutionList->currentIndex();
   s.holdRotation = c.holdRotation->isChecked();
   s.colorPolicy = color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked());
-  s.quarterTurns = session.frame().layout.rot;
+  s.quarterTurns = framing::StoredNumber(session.frame().layout.rot);
   s.currentColor = session.color().current;
   s.storedColor = session.color().stored;
 }

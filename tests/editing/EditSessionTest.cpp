@@ -18,6 +18,7 @@ using color::ColorControl;
 using color::ColorPolicy;
 using color::ColorSettings;
 using framing::FrameKey;
+using framing::QuarterTurn;
 using imaging::Image;
 using imaging::PixelFormat;
 
@@ -69,12 +70,12 @@ protected:
 
 TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
   EXPECT_FALSE(session.hasImage());
-  EXPECT_FALSE(session.SetQuarterTurn(1));
+  EXPECT_FALSE(session.SetQuarterTurn(QuarterTurn::Clockwise));
   EXPECT_FALSE(session.ResetFrame(false, Ratio(16, 9)));
   EXPECT_FALSE(session.ApplyFrameKey(FrameKey::ZoomIn));
   EXPECT_FALSE(session.StartOver(Rules(false, ColorPolicy::Reset)));
   EXPECT_FALSE(session.Recompose(true, true));
-  EXPECT_EQ(session.frame().layout.rot, 0);
+  EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   // The buffers exist before anything can draw; a release frees them, a new image makes them
   // again at the last size.
@@ -287,24 +288,24 @@ TEST_F(Session, QuarterTurnsAreAbsoluteAndResetTheLayout) {
   for (int i = 0; i < 2; ++i) {
     session.ApplyFrameKey(FrameKey::ZoomIn);
     ASSERT_GT(session.frame().layout.zoom, 1.0f);
-    EXPECT_TRUE(session.SetQuarterTurn(1));
-    EXPECT_EQ(session.frame().layout.rot, 1);
+    EXPECT_TRUE(session.SetQuarterTurn(QuarterTurn::Clockwise));
+    EXPECT_EQ(session.frame().layout.rot, QuarterTurn::Clockwise);
     EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   }
   // A landscape photo turned clockwise shows as a portrait: the frame is taller than wide.
   EXPECT_GT(session.frame().frameRect.h, session.frame().frameRect.w);
   // Kept: the next image keeps the turn, fitted to it. Not kept: back to the source.
-  session.SetQuarterTurn(3);
+  session.SetQuarterTurn(QuarterTurn::Half);
   Load(photo, Rules(true));
-  EXPECT_EQ(session.frame().layout.rot, 3);
+  EXPECT_EQ(session.frame().layout.rot, QuarterTurn::Half);
   Load(photo, Rules(false));
-  EXPECT_EQ(session.frame().layout.rot, 0);
+  EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   // Before any image, the remembered turn is what the first image starts with.
   EditSession fresh;
   fresh.Resize(kAreaW, kAreaH);
-  fresh.SetStartQuarterTurn(2);
+  fresh.SetStartQuarterTurn(QuarterTurn::CounterClockwise);
   fresh.NewImage(photo, 320, 240, Rules(true));
-  EXPECT_EQ(fresh.frame().layout.rot, 2);
+  EXPECT_EQ(fresh.frame().layout.rot, QuarterTurn::CounterClockwise);
 }
 
 TEST_F(Session, FrameKeysStepThroughTheSetters) {
@@ -342,10 +343,10 @@ TEST_F(Session, FrameKeysStepThroughTheSetters) {
 TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
   Load(photo);
   const framing::CropFrame &frame = session.frame();
-  session.SetQuarterTurn(1);
+  session.SetQuarterTurn(QuarterTurn::Clockwise);
   session.ApplyFrameKey(FrameKey::ZoomIn);
   EXPECT_TRUE(session.ResetFrame(true, Ratio(16, 9)));
-  EXPECT_EQ(frame.layout.rot, 1);
+  EXPECT_EQ(frame.layout.rot, QuarterTurn::Clockwise);
   EXPECT_EQ(frame.layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
   // Turned: a 9 : 16 frame on screen.
@@ -356,11 +357,11 @@ TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
 
 TEST_F(Session, StartingOverResetsFramingAndColorsAndKeepsTheRatio) {
   Load(photo, Rules(false, ColorPolicy::Reset, Ratio(4, 3)));
-  session.SetQuarterTurn(1);
+  session.SetQuarterTurn(QuarterTurn::Clockwise);
   session.ApplyFrameKey(FrameKey::ZoomIn);
   session.SetColors(Color(0, 15, 0, 0, 0));
   EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, Ratio(4, 3))));
-  EXPECT_EQ(session.frame().layout.rot, 0);
+  EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(session.frame().aspect, 4.0f / 3.0f);
   EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
@@ -446,7 +447,7 @@ TEST_F(Session, ASettledResizeKeepsTheFramedPicture) {
   EXPECT_TRUE(session.Recompose(true, false));
   // A size noted before it has settled fits frames to it; the buffers stay as they were.
   session.SetArea(kAreaW, kAreaH);
-  session.SetQuarterTurn(0);
+  session.SetQuarterTurn(QuarterTurn::None);
   EXPECT_LE(session.frame().frameRect.w, kAreaW);
   EXPECT_EQ(session.composed().width(), 2 * kAreaW);
 }

@@ -26,7 +26,7 @@ struct FitIn {
   int32_t areaW, areaH;
   uint32_t iw, ih;
   std::optional<SizePresetValue> preset; // none: "auto"
-  int32_t rot;
+  QuarterTurn rot;
 };
 
 struct FitOut {
@@ -43,23 +43,23 @@ struct FitCase {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 const std::vector<FitCase> kFitCases = {
-    {{"auto, frame and image coincide", 800, 600, 300, 200, std::nullopt, 0},
+    {{"auto, frame and image coincide", 800, 600, 300, 200, std::nullopt, QuarterTurn::None},
      {1.5f, {24, 49, 752, 501}, {24, 49, 752, 501}}},
-    {{"4:3 on a 3:2 source", 800, 600, 300, 200, Ratio(4, 3), 0},
+    {{"4:3 on a 3:2 source", 800, 600, 300, 200, Ratio(4, 3), QuarterTurn::None},
      {1.3333334f, {32, 24, 736, 552}, {-14, 24, 828, 552}}},
-    {{"4:3 turned a quarter", 800, 600, 300, 200, Ratio(4, 3), 1},
+    {{"4:3 turned a quarter", 800, 600, 300, 200, Ratio(4, 3), QuarterTurn::Clockwise},
      {1.3333334f, {193, 24, 413, 552}, {193, -9, 413, 619}}},
-    {{"5:4 on a portrait source", 931, 709, 612, 816, Ratio(5, 4), 0},
+    {{"5:4 on a portrait source", 931, 709, 612, 816, Ratio(5, 4), QuarterTurn::None},
      {0.8f, {203, 26, 525, 657}, {203, 4, 525, 700}}},
-    {{"5:4 on a portrait source turned", 931, 709, 612, 816, Ratio(5, 4), 1},
+    {{"5:4 on a portrait source turned", 931, 709, 612, 816, Ratio(5, 4), QuarterTurn::Clockwise},
      {0.8f, {55, 26, 821, 657}, {27, 26, 876, 657}}},
-    {{"square source, auto", 800, 600, 200, 200, std::nullopt, 0},
+    {{"square source, auto", 800, 600, 200, 200, std::nullopt, QuarterTurn::None},
      {1.0f, {124, 24, 552, 552}, {124, 24, 552, 552}}},
-    {{"square source takes the landscape rule", 800, 600, 200, 200, Ratio(4, 3), 0},
+    {{"square source takes the landscape rule", 800, 600, 200, 200, Ratio(4, 3), QuarterTurn::None},
      {1.3333334f, {32, 24, 736, 552}, {32, -68, 736, 736}}},
-    {{"turned 180 fits like the source", 800, 600, 300, 200, Ratio(4, 3), 3},
+    {{"turned 180 fits like the source", 800, 600, 300, 200, Ratio(4, 3), QuarterTurn::Half},
      {1.3333334f, {32, 24, 736, 552}, {-14, 24, 828, 552}}},
-    {{"unusable preset frames like auto", 800, 600, 300, 200, Ratio(kInf, 3), 0},
+    {{"unusable preset frames like auto", 800, 600, 300, 200, Ratio(kInf, 3), QuarterTurn::None},
      {1.5f, {24, 49, 752, 501}, {24, 49, 752, 501}}},
 };
 
@@ -172,9 +172,9 @@ TEST(CropFrame, AngleLimits) {
 
 TEST(CropFrame, ResetLayout) {
   CropFrame f = Fitted(Ratio(4, 3));
-  f.layout = {2, 3, 4, 5, 2};
+  f.layout = {QuarterTurn::CounterClockwise, 3, 4, 5, 2};
   f.ResetLayout();
-  EXPECT_EQ(f.layout, (CropLayout{.rot = 2})); // the quarter turn stays
+  EXPECT_EQ(f.layout, (CropLayout{.rot = QuarterTurn::CounterClockwise})); // the quarter turn stays
 }
 
 TEST(CropFrame, ViewTransformTurnsAboutTheImageAndScalesAboutTheArea) {

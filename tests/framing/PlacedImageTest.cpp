@@ -31,34 +31,35 @@ Image Quadrants() {
 TEST(PlacedImage, CornersByQuarterTurn) {
   const Rect r{10, 20, 30, 40};
   struct Case {
-    int32_t rot;
+    QuarterTurn rot;
     PlacementCorners corners;
   };
   const Case cases[] = {
-      {0, {{10, 20}, {40, 20}, {10, 60}}},
-      {1, {{40, 20}, {40, 60}, {10, 20}}},
-      {2, {{10, 60}, {10, 20}, {40, 60}}},
-      {3, {{40, 60}, {10, 60}, {40, 20}}},
+      {QuarterTurn::None, {{10, 20}, {40, 20}, {10, 60}}},
+      {QuarterTurn::Clockwise, {{40, 20}, {40, 60}, {10, 20}}},
+      {QuarterTurn::CounterClockwise, {{10, 60}, {10, 20}, {40, 60}}},
+      {QuarterTurn::Half, {{40, 60}, {10, 60}, {40, 20}}},
   };
   for (const Case &c : cases) {
     const PlacementCorners got = CornersForQuarterTurn(c.rot, r);
-    EXPECT_EQ(got.topLeft, c.corners.topLeft) << c.rot;
-    EXPECT_EQ(got.topRight, c.corners.topRight) << c.rot;
-    EXPECT_EQ(got.bottomLeft, c.corners.bottomLeft) << c.rot;
+    EXPECT_EQ(got.topLeft, c.corners.topLeft) << StoredNumber(c.rot);
+    EXPECT_EQ(got.topRight, c.corners.topRight) << StoredNumber(c.rot);
+    EXPECT_EQ(got.bottomLeft, c.corners.bottomLeft) << StoredNumber(c.rot);
   }
 }
 
 TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
   const Image source = Quadrants();
   struct Case {
-    int32_t rot;
+    QuarterTurn rot;
     uint32_t topLeft, topRight, bottomLeft, bottomRight; // of imageRect on screen
   };
   const Case cases[] = {
-      {0, kRed, kGreen, kBlue, kYellow},
-      {1, kBlue, kRed, kYellow, kGreen}, // the source's top edge ends up on the right
-      {2, kGreen, kYellow, kRed, kBlue},
-      {3, kYellow, kBlue, kGreen, kRed},
+      {QuarterTurn::None, kRed, kGreen, kBlue, kYellow},
+      {QuarterTurn::Clockwise, kBlue, kRed, kYellow,
+       kGreen}, // the source's top edge ends up on the right
+      {QuarterTurn::CounterClockwise, kGreen, kYellow, kRed, kBlue},
+      {QuarterTurn::Half, kYellow, kBlue, kGreen, kRed},
   };
   // The frame is in screen pixels; a target of ratio 2 has two pixels for each of them.
   for (const int ratio : {1, 2}) {
@@ -72,12 +73,13 @@ TEST(PlacedImage, TurnsTheSourceIntoTheImageRectangle) {
       const Rect &r = frame.imageRect;
       const int x0 = r.x + 3, x1 = r.x + r.w - 4, y0 = r.y + 3, y1 = r.y + r.h - 4;
       auto at = [&](int x, int y) { return target.pixel(x * ratio, y * ratio); };
-      EXPECT_EQ(at(x0, y0), c.topLeft) << c.rot << " " << ratio;
-      EXPECT_EQ(at(x1, y0), c.topRight) << c.rot << " " << ratio;
-      EXPECT_EQ(at(x0, y1), c.bottomLeft) << c.rot << " " << ratio;
-      EXPECT_EQ(at(x1, y1), c.bottomRight) << c.rot << " " << ratio;
-      EXPECT_EQ(at(r.x - 3, r.y + 10), kWhite) << c.rot << " " << ratio; // cleared around it
-      EXPECT_EQ(at(2, 2), kWhite) << c.rot << " " << ratio;
+      EXPECT_EQ(at(x0, y0), c.topLeft) << StoredNumber(c.rot) << " " << ratio;
+      EXPECT_EQ(at(x1, y0), c.topRight) << StoredNumber(c.rot) << " " << ratio;
+      EXPECT_EQ(at(x0, y1), c.bottomLeft) << StoredNumber(c.rot) << " " << ratio;
+      EXPECT_EQ(at(x1, y1), c.bottomRight) << StoredNumber(c.rot) << " " << ratio;
+      EXPECT_EQ(at(r.x - 3, r.y + 10), kWhite)
+          << StoredNumber(c.rot) << " " << ratio; // cleared around it
+      EXPECT_EQ(at(2, 2), kWhite) << StoredNumber(c.rot) << " " << ratio;
       EXPECT_EQ(target.pixel(target.width() - 1, target.height() - 1), kWhite);
     }
   }
@@ -99,17 +101,18 @@ Image Noise(int w, int h) {
 // nothing is drawn outside imageRect.
 TEST(PlacedImage, QuarterTurnIsAnExactTurn) {
   for (const QSize source : {QSize(30, 20), QSize(20, 30)}) {
-    for (const int32_t rot : {1, 2, 3}) {
+    for (const QuarterTurn rot :
+         {QuarterTurn::Clockwise, QuarterTurn::CounterClockwise, QuarterTurn::Half}) {
       for (const int ratio : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << source.width() << "x" << source.height() << " rot "
-                                          << rot << " ratio " << ratio);
+                                          << StoredNumber(rot) << " ratio " << ratio);
         CropFrame frame;
         frame.layout.rot = rot;
         frame.ComputeAspect(std::nullopt, source.width(), source.height());
         frame.FitFrame(200, 150, source.width(), source.height());
         const Rect &r = frame.imageRect;
-        const Image preview =
-            rot == 3 ? Noise(r.w * ratio, r.h * ratio) : Noise(r.h * ratio, r.w * ratio);
+        const Image preview = rot == QuarterTurn::Half ? Noise(r.w * ratio, r.h * ratio)
+                                                       : Noise(r.h * ratio, r.w * ratio);
         Image target(200 * ratio, 150 * ratio, PixelFormat::Rgb24);
         ASSERT_TRUE(DrawPlacedImage(target, preview, frame, 2, ratio));
         const Image want = imaging::OrientImage(preview, QuarterTurnOrientation(rot));

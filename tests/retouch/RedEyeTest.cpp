@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace quorvix::retouch;
+using quorvix::framing::QuarterTurn;
 using quorvix::imaging::Image;
 using quorvix::imaging::PixelFormat;
 
@@ -73,20 +74,22 @@ TEST(RedEye, LoupeRectsClipAtTheImageBorders) {
 }
 
 TEST(RedEye, UnturnDisplayPointByQuarterTurn) {
-  // A 400 x 300 source shown in a 200 x 150 rectangle (rot 0/3) or 150 x 200 (rot 1/2).
-  EXPECT_EQ(UnturnDisplayPoint({50, 30}, 0, 200, 150, 400, 300), QPoint(100, 60));
-  EXPECT_EQ(UnturnDisplayPoint({50, 30}, 3, 200, 150, 400, 300), QPoint(300, 240));
+  // A 400 x 300 source shown in a 200 x 150 rectangle (not turned or
+  // turned 180 degrees) or 150 x 200 (turned a quarter).
+  EXPECT_EQ(UnturnDisplayPoint({50, 30}, QuarterTurn::None, 200, 150, 400, 300), QPoint(100, 60));
+  EXPECT_EQ(UnturnDisplayPoint({50, 30}, QuarterTurn::Half, 200, 150, 400, 300), QPoint(300, 240));
   // Turned clockwise: the display's top-right corner is the source's top-left.
-  EXPECT_EQ(UnturnDisplayPoint({150, 0}, 1, 150, 200, 400, 300), QPoint(0, 0));
-  EXPECT_EQ(UnturnDisplayPoint({0, 0}, 2, 150, 200, 400, 300), QPoint(400, 0));
+  EXPECT_EQ(UnturnDisplayPoint({150, 0}, QuarterTurn::Clockwise, 150, 200, 400, 300), QPoint(0, 0));
+  EXPECT_EQ(UnturnDisplayPoint({0, 0}, QuarterTurn::CounterClockwise, 150, 200, 400, 300),
+            QPoint(400, 0));
 }
 
 TEST(RedEye, BrushCentreUndoesTheLoupeTurn) {
-  EXPECT_EQ(BrushCentre({5, -3}, 0, 0.0f), QPoint(69, 61));
+  EXPECT_EQ(BrushCentre({5, -3}, QuarterTurn::None, 0.0f), QPoint(69, 61));
   // Turned 180 degrees the offset is mirrored about the loupe's centre (63.5, 63.5).
-  EXPECT_EQ(BrushCentre({5, 0}, 3, 0.0f), QPoint(58, 63));
+  EXPECT_EQ(BrushCentre({5, 0}, QuarterTurn::Half, 0.0f), QPoint(58, 63));
   // Turned 90 degrees clockwise: a pointer movement to the right is a movement up in the source.
-  EXPECT_EQ(BrushCentre({10, 0}, 1, 0.0f), QPoint(64, 53));
+  EXPECT_EQ(BrushCentre({10, 0}, QuarterTurn::Clockwise, 0.0f), QPoint(64, 53));
 }
 
 TEST(RedEye, DabOutsideTheValidPartIsSkipped) {
@@ -140,11 +143,12 @@ TEST(RedEye, LoupeQuarterTurnIsAnExactTurn) {
     }
   const quorvix::color::ToneTables tables = quorvix::color::IdentityToneTables();
   const QRect b(0, 0, kLoupeSize, kLoupeSize);
-  for (const int rot : {1, 2, 3}) {
+  for (const QuarterTurn rot :
+       {QuarterTurn::Clockwise, QuarterTurn::CounterClockwise, QuarterTurn::Half}) {
     const Image want =
         quorvix::imaging::OrientImage(noise, quorvix::framing::QuarterTurnOrientation(rot));
     for (const float angle : {0.0f, 0.001f}) {
-      SCOPED_TRACE(::testing::Message() << "rot " << rot << " angle " << angle);
+      SCOPED_TRACE(::testing::Message() << "rot " << StoredNumber(rot) << " angle " << angle);
       RedEyeLoupe loupe;
       CopyRect(noise, b, loupe.loupeSource, b);
       RenderLoupe(loupe, b, false, tables, rot, angle);

@@ -8,6 +8,7 @@
 
 using namespace quorvix::retouch;
 using quorvix::framing::CropFrame;
+using quorvix::framing::QuarterTurn;
 using quorvix::imaging::Image;
 using quorvix::imaging::PixelFormat;
 
@@ -32,7 +33,7 @@ struct Scene {
   QImage composed = QImage(800, 600, QImage::Format_RGB32);
   RedEyeTool tool;
 
-  explicit Scene(int rot) {
+  explicit Scene(QuarterTurn rot) {
     frame.layout.rot = rot;
     frame.ComputeAspect(std::nullopt, 400, 300);
     frame.FitFrame(800, 600, 400, 300);
@@ -55,7 +56,7 @@ struct Scene {
 } // namespace
 
 TEST(RedEyeTool, HoverCreatesNoLayerAndAStoreDoes) {
-  Scene s(0);
+  Scene s(QuarterTurn::None);
   const QPoint p = s.ScreenPointOf(120, 90);
   ASSERT_NE(p, QPoint(-1, -1));
   EXPECT_EQ(s.Update(p, p, false, false), RedEyeTool::Outcome::Hover);
@@ -70,17 +71,17 @@ TEST(RedEyeTool, HoverCreatesNoLayerAndAStoreDoes) {
 }
 
 TEST(RedEyeTool, StoreLandsAtThePaintedPlaceWhenTurned) {
-  for (int rot : {1, 3}) {
+  for (QuarterTurn rot : {QuarterTurn::Clockwise, QuarterTurn::Half}) {
     Scene s(rot);
     s.frame.SetZoom(1.5f);
     const QPoint p = s.ScreenPointOf(120, 90);
-    ASSERT_NE(p, QPoint(-1, -1)) << rot;
+    ASSERT_NE(p, QPoint(-1, -1)) << StoredNumber(rot);
     s.Update(p, p, true, false);
     s.Update(p, p, false, true);
     ASSERT_TRUE(s.tool.hasLayer());
     // Within a pixel of the brush centre: the display mapping truncates.
-    EXPECT_GE(s.tool.layer()->pixel(120, 90) >> 24, 240u) << rot;
-    EXPECT_EQ(s.tool.layer()->pixel(200, 200), 0u) << rot;
+    EXPECT_GE(s.tool.layer()->pixel(120, 90) >> 24, 240u) << StoredNumber(rot);
+    EXPECT_EQ(s.tool.layer()->pixel(200, 200), 0u) << StoredNumber(rot);
   }
 }
 
@@ -92,10 +93,10 @@ TEST(RedEyeTool, DabCentreIsThePixelUnderThePointer) {
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 400; ++x)
       named.row(y)[x] = 0xFF000000u | uint32_t(x) << 12 | uint32_t(y);
-  for (const int rot : {0, 1, 2, 3}) {
-    SCOPED_TRACE(rot);
+  for (const QuarterTurn rot : quorvix::framing::kQuarterTurns) {
+    SCOPED_TRACE(StoredNumber(rot));
     Scene s(rot);
-    const bool sideways = rot == 1 || rot == 2;
+    const bool sideways = s.frame.layout.turned();
     s.frame.imageRect = {200, 100, sideways ? 300 : 400, sideways ? 400 : 300};
     Image placed(800, 600, PixelFormat::Rgb24);
     ASSERT_TRUE(quorvix::framing::DrawPlacedImage(placed, named, s.frame));
@@ -115,7 +116,7 @@ TEST(RedEyeTool, DabCentreIsThePixelUnderThePointer) {
 }
 
 TEST(RedEyeTool, PreviewShowsTheLayerUntilItIsDiscarded) {
-  Scene s(0);
+  Scene s(QuarterTurn::None);
   const Image before = s.preview.clone();
   const QPoint p = s.ScreenPointOf(120, 90);
   s.Update(p, p, true, false);
@@ -129,7 +130,7 @@ TEST(RedEyeTool, PreviewShowsTheLayerUntilItIsDiscarded) {
 }
 
 TEST(RedEyeTool, TakeLayerHandsItOver) {
-  Scene s(0);
+  Scene s(QuarterTurn::None);
   const QPoint p = s.ScreenPointOf(120, 90);
   s.Update(p, p, true, false);
   s.Update(p, p, false, true);

@@ -26,6 +26,7 @@
 namespace quorvix::ui {
 namespace {
 
+using framing::QuarterTurn;
 using testing::App;
 
 constexpr int kW = 640, kH = 480;
@@ -255,7 +256,7 @@ TEST_F(EditingRedEye, PaintedCorrectionReachesTheExportedFileWhereItWasPainted) 
         QTest::keyClick(dlg_->controls().strip, Qt::Key_Plus,
                         Qt::ControlModifier | Qt::KeypadModifier);
       QTest::keyClick(dlg_->controls().strip, Qt::Key_9, Qt::ControlModifier | Qt::KeypadModifier);
-      ASSERT_EQ(dlg_->cropFrame().layout.rot, 1);
+      ASSERT_EQ(dlg_->cropFrame().layout.rot, QuarterTurn::Clockwise);
       ASSERT_GT(dlg_->cropFrame().layout.angle, 0.5f);
       ASSERT_GT(dlg_->cropFrame().layout.zoom, 1.05f);
     }

@@ -42,6 +42,7 @@
 namespace quorvix::ui {
 namespace {
 
+using framing::QuarterTurn;
 using testing::App;
 using testing::BoxAnswerer;
 
@@ -263,7 +264,7 @@ TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
   {
     auto dlg = Open();
     Key(*dlg, Qt::Key_Right, Qt::ControlModifier); // nothing loaded: nothing changes
-    EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
+    EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
     EXPECT_TRUE(dlg->controls().rotate[0]->property("largeIcon").toBool());
   }
   auto dlg = OpenWithPhotos(3);
@@ -272,7 +273,7 @@ TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
     Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier); // some zoom to reset
     ASSERT_GT(dlg->cropFrame().layout.zoom, 1.0f);
     Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(dlg->cropFrame().layout.rot, 1);
+    EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Clockwise);
     EXPECT_EQ(dlg->cropFrame().layout.zoom, 1.0f);
     EXPECT_TRUE(c.rotate[1]->property("largeIcon").toBool());
     EXPECT_FALSE(c.rotate[0]->property("largeIcon").toBool());
@@ -280,19 +281,19 @@ TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
   // The button does the same and gives the strip the focus.
   c.colorBars[0]->setFocus();
   c.rotate[3]->click();
-  EXPECT_EQ(dlg->cropFrame().layout.rot, 3);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Half);
   EXPECT_EQ(dlg->focusWidget(), c.strip);
 
   // Held: the next image keeps the turn, fitted to it. Not held: back to the source.
   c.holdRotation->setChecked(true);
   Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, 3);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Half);
   EXPECT_TRUE(c.rotate[3]->property("largeIcon").toBool());
   Key(*dlg, Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, 2);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::CounterClockwise);
   c.holdRotation->setChecked(false);
   Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
   EXPECT_TRUE(c.rotate[0]->property("largeIcon").toBool());
 }
 
@@ -382,7 +383,7 @@ TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
   Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
   Key(*dlg, Qt::Key_6); // "16 : 9"
   EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 6);
-  EXPECT_EQ(frame.layout.rot, 1);
+  EXPECT_EQ(frame.layout.rot, QuarterTurn::Clockwise);
   EXPECT_EQ(frame.layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
   // Turned: a 9 : 16 frame on screen.
@@ -499,7 +500,7 @@ TEST_F(Editing, LastImageStaysCurrentWithFramingAndColorReset) {
 
   Key(*dlg, Qt::Key_Return);
   EXPECT_EQ(dlg->currentIndex(), 0);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, 0);
+  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
   EXPECT_EQ(dlg->cropFrame().layout.zoom, 1.0f);
   EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
   EXPECT_EQ(c.sizeList->currentIndex(), 7); // the ratio stays

@@ -336,6 +336,26 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsWithTheSizeRules) {
             testing::NativePath(photos_.path()));
 }
 
+// The held quarter turn is stored as a number: each number starts the window with the turn it
+// stands for, shown on its own button, and is written back unchanged at exit.
+TEST_F(MainWindowTest, AStoredQuarterTurnReadsBackTheSame) {
+  using framing::QuarterTurn;
+  const QuarterTurn meaning[] = {QuarterTurn::None, QuarterTurn::Clockwise,
+                                 QuarterTurn::CounterClockwise, QuarterTurn::Half};
+  const int buttons[] = {ctl::kRotateSource, ctl::kRotateCw, ctl::kRotateCcw, ctl::kRotate180};
+  for (int stored = 0; stored < 4; ++stored) {
+    Store().WriteProfileInt(settings::SettingsSection(), "rot", stored);
+    Store().Sync();
+    auto dlg = Open();
+    EXPECT_EQ(dlg->cropFrame().layout.rot, meaning[stored]) << stored;
+    for (QPushButton *b : dlg->controls().rotate)
+      EXPECT_EQ(b->property("largeIcon").toBool(), b == dlg->controls().byId(buttons[stored]))
+          << stored;
+    dlg->OnExit();
+    EXPECT_EQ(StoredInt("rot"), stored);
+  }
+}
+
 // A size edited into the store starts the window within the screen, and the preview's
 // buffers within the screen's pixels, whatever the window gets.
 TEST_F(MainWindowTest, AnAbsurdStoredSizeStartsWithinTheScreen) {

@@ -25,6 +25,7 @@
 namespace quorvix::ui {
 namespace {
 
+using framing::QuarterTurn;
 using testing::kUprightQuadrants;
 using testing::QuadrantMismatch;
 using Quadrants = std::array<uint32_t, 4>;
@@ -94,7 +95,7 @@ TEST_F(OrientedFiles, ShownAndWrittenUprightAndTurnedFromUpright) {
         << dlg->infoLines()[index].toStdString();
     if (k.quarterTurn) {
       QTest::keyClick(dlg->controls().strip, Qt::Key_Right, Qt::ControlModifier);
-      ASSERT_EQ(dlg->cropFrame().layout.rot, 1);
+      ASSERT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Clockwise);
     }
     const Quadrants &want = k.quarterTurn ? turned : U;
     // Under "自动" the frame shows the whole picture.

@@ -34,6 +34,7 @@ namespace quorvix::workflow {
 namespace {
 
 namespace fs = std::filesystem;
+using framing::QuarterTurn;
 using testing::TempDir;
 
 // Bytes and modification time: what "untouched" means for a source.
@@ -64,7 +65,7 @@ std::vector<std::string> Entries(const fs::path &folder) {
 }
 
 ExportJob JobFor(const imaging::SharedImage &source, const fs::path &sourcePath,
-                 const fs::path &folder, const QString &name, int rot) {
+                 const fs::path &folder, const QString &name, QuarterTurn rot) {
   ExportJob job;
   job.folder = QFile::decodeName(folder.c_str());
   job.fileName = name;
@@ -143,8 +144,9 @@ TEST_F(ExportFault, WritesRefusedPartWayLeaveNothing) {
   };
   for (const Case &c : cases) {
     for (const char *name : {"old.jpg", "new.jpg"}) {
-      for (int rot : {0, 1}) {
-        SCOPED_TRACE(std::string(c.what) + ", " + name + ", rot " + std::to_string(rot));
+      for (QuarterTurn rot : {QuarterTurn::None, QuarterTurn::Clockwise}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + name + ", rot " +
+                     std::to_string(StoredNumber(rot)));
         imaging::FailNthWriteForTesting(c.nthWrite, c.err);
         ExportJob job = JobFor(source_, src_, out_, name, rot);
         std::unique_ptr<ExportRun> run = ExportRun::Start(std::move(job));
@@ -178,8 +180,10 @@ TEST_F(ExportFault, RealFileSizeLimitLeavesNothing) {
   rlimit small = before;
   small.rlim_cur = 256 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::error_code oldFailed = WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", 0));
-  const std::error_code newFailed = WriteErrorOf(JobFor(source_, src_, out_, "new.jpg", 3));
+  const std::error_code oldFailed =
+      WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", QuarterTurn::None));
+  const std::error_code newFailed =
+      WriteErrorOf(JobFor(source_, src_, out_, "new.jpg", QuarterTurn::Half));
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(oldFailed, std::errc::file_too_large);
@@ -198,8 +202,9 @@ TEST_F(ExportFault, OutputFolderRemovedWhileTheWorkerRuns) {
     testing::WriteFile(out_ / "old.jpg", oldBytes_);
     testing::Gates<ExportStep> gates;
     gates.Open(writing ? ExportStep::Started : ExportStep::TemporaryFileOpen);
-    std::unique_ptr<ExportRun> run = ExportRun::Start(JobFor(source_, src_, out_, "photo.jpg", 1),
-                                                      [&gates](ExportStep at) { gates.Pass(at); });
+    std::unique_ptr<ExportRun> run =
+        ExportRun::Start(JobFor(source_, src_, out_, "photo.jpg", QuarterTurn::Clockwise),
+                         [&gates](ExportStep at) { gates.Pass(at); });
     ASSERT_TRUE(run);
     const auto opened = gates.OpenAllOnExit();
     gates.WaitForArrival(step);
@@ -235,7 +240,7 @@ TEST_F(ExportFault, AnExportRemovesWhatAKilledOneLeftAndNotWhatIsBeingWritten) {
   expected.push_back("photo.jpg");
   std::sort(expected.begin(), expected.end());
 
-  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 0);
+  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", QuarterTurn::None);
   EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
   EXPECT_EQ(Entries(out_), expected);
 }
@@ -256,7 +261,7 @@ TEST_F(ExportFault, RefusalsAtOpenSyncOrRenameLeaveNothing) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(&c - cases) + ": " + std::strerror(c.err));
     c.hook(c.err);
-    EXPECT_EQ(WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", 2)),
+    EXPECT_EQ(WriteErrorOf(JobFor(source_, src_, out_, "old.jpg", QuarterTurn::CounterClockwise)),
               std::error_code(c.err, std::generic_category()));
     c.hook(0);
     EXPECT_EQ(Entries(out_), std::vector<std::string>{"old.jpg"});
@@ -305,7 +310,7 @@ TEST_F(ExportFault, SourcesChangedAfterListing) {
 TEST_F(ExportFault, SourceDeletedAfterLoadingStillExports) {
   const FileState kept = sourceBefore_;
   fs::remove(src_);
-  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", 1);
+  ExportJob job = JobFor(source_, src_, out_, "photo.jpg", QuarterTurn::Clockwise);
   EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
   EXPECT_EQ(job.fileName, "photo.jpg");
   const imaging::DecodeResult d = imaging::DecodeJpegFile(out_ / "photo.jpg");
@@ -324,7 +329,7 @@ TEST_F(ExportFault, SourceReplacedAfterLoadingKeepsItsOwnMetadata) {
   ImageSlot slot;
   ASSERT_TRUE(LoadIntoSlot(slot, 0, src_, decoder, 1080));
   testing::WriteFile(src_, testing::EncodeJpeg(64, 48)); // no metadata at all
-  ExportJob job = JobFor(slot.source, src_, out_, "photo.jpg", 0);
+  ExportJob job = JobFor(slot.source, src_, out_, "photo.jpg", QuarterTurn::None);
   job.metadata = slot.metadata;
   EXPECT_EQ(ExportWorker(job), ExportStatus::Written);
   const imaging::Metadata m = imaging::ReadMetadataFile(out_ / "photo.jpg");

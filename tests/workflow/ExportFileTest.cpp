@@ -97,7 +97,7 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   ExportRequest r;
   r.sourceWidth = 640;
   r.sourceHeight = 480;
-  r.framing.layout.rot = 1;
+  r.framing.layout.rot = framing::QuarterTurn::Clockwise;
   r.framing.layout.angle = 2.5f;
   r.framing.aspect = 400.0f / 300.0f;
   r.framing.layout.zoom = 1.1f;
@@ -117,7 +117,7 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
   const fs::path out = dir / "out" / "photo.jpg";
   const imaging::DecodeResult d = imaging::DecodeJpegFile(out);
   ASSERT_EQ(d.status, imaging::DecodeStatus::Ok);
-  EXPECT_EQ(d.image.width(), 300); // rot 1: the file is H x W
+  EXPECT_EQ(d.image.width(), 300); // turned a quarter: the file is H x W
   EXPECT_EQ(d.image.height(), 400);
   EXPECT_FLOAT_EQ(d.dpiX, 300.0f); // JFIF
   EXPECT_FLOAT_EQ(d.dpiY, 300.0f);
@@ -242,7 +242,7 @@ TEST_F(ExportFile, FailuresLeaveNoFileAndEmptyTheName) {
     ExportJob job = JobFor(src, c.folder, c.fileName);
     job.outputWidth = 96;
     job.outputHeight = 64;
-    job.layout.rot = 3; // not an identity: the whole render runs first
+    job.layout.rot = framing::QuarterTurn::Half; // not an identity: the whole render runs first
     QString nameAfter = "x";
     EXPECT_EQ(RunToEnd(std::move(job), nameAfter), c.status);
     EXPECT_TRUE(nameAfter.isEmpty());

@@ -10,6 +10,7 @@ using namespace quorvix::workflow;
 
 namespace {
 
+using quorvix::framing::QuarterTurn;
 using quorvix::framing::SizePresetValue;
 using quorvix::framing::SizeUnit;
 
@@ -40,8 +41,8 @@ struct GeometryCase {
   GeometryOut out;
 };
 
-ExportFraming Frame(float aspect, int rot = 0, float zoom = 1.0f, float panX = 0.0f,
-                    float panY = 0.0f) {
+ExportFraming Frame(float aspect, QuarterTurn rot = QuarterTurn::None, float zoom = 1.0f,
+                    float panX = 0.0f, float panY = 0.0f) {
   ExportFraming f;
   f.aspect = aspect;
   f.layout.rot = rot;
@@ -97,15 +98,25 @@ const GeometryCase kCases[] = {
      {TooLarge, kMax, kMax, kMax, kMax, 536870.91f, 600.0f}},
     {{"a side below one pixel", 4000, 3000, Frame(1.5f), Size(SizeUnit::Pixels, 0.5f, 0.25f), {}},
      {Empty, 0, 0, 0, 0, 0.0f, 300.0f}},
-    {{"rot 1 writes a portrait file", 4000, 3000, Frame(800.0f / 600.0f, 1), k800x600, {}},
+    {{"turned clockwise writes a portrait file",
+      4000,
+      3000,
+      Frame(800.0f / 600.0f, QuarterTurn::Clockwise),
+      k800x600,
+      {}},
      {Ok, 800, 600, 600, 800, 0.2f, 300.0f}},
     // zoom 2 halves the frame in source pixels; the pan moves by the turned source width per
     // shown width, times the output width per source width.
-    {{"zoom and pan", 3000, 2000, Frame(1.5f, 0, 2.0f, 10.0f, -4.0f), {}, {}},
+    {{"zoom and pan", 3000, 2000, Frame(1.5f, QuarterTurn::None, 2.0f, 10.0f, -4.0f), {}, {}},
      {Ok, 1500, 1000, 1500, 1000, 1.0f, 300.0f, F(10.0 * 3000 / 752 * 1500 / 3000),
       F(-4.0 * 2000 / 501 * 1000 / 2000)}},
     // With a quarter turn the displayed width is the source height.
-    {{"pan under rot 2", 3000, 2000, Frame(1.5f, 2, 1.0f, 6.0f, 2.0f), {}, {}},
+    {{"pan turned counter-clockwise",
+      3000,
+      2000,
+      Frame(1.5f, QuarterTurn::CounterClockwise, 1.0f, 6.0f, 2.0f),
+      {},
+      {}},
      {Ok, 3000, 2000, 2000, 3000, 1.0f, 300.0f, F(6.0 * 2000 / 752), F(2.0 * 3000 / 501)}},
     // Portrait sources: the file follows the portrait frame.
     {{"portrait 800x600", 3000, 4000, Frame(600.0f / 800.0f), k800x600, {}},
@@ -174,7 +185,7 @@ TEST(ExportGeometry, FromFrameAndPresets) {
   quorvix::framing::CropFrame frame;
   frame.ComputeAspect(Size(SizeUnit::Ratio, 6.0f, 4.0f), 4000, 3000);
   frame.FitFrame(800, 600, 4000, 3000);
-  frame.layout.rot = 0;
+  frame.layout.rot = QuarterTurn::None;
   const SizePresetValue size{QStringLiteral(u"4 x 6\""), SizeUnit::Inches, 6.0f, 4.0f};
   const quorvix::framing::ResolutionPresetValue res{QStringLiteral(u"300"), 300};
   ExportGeometry g =

@@ -116,7 +116,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
   Image preview = imaging::BoxReduce(source, 2);
 
   framing::CropFrame frame;
-  frame.layout.rot = 1;
+  frame.layout.rot = framing::QuarterTurn::Clockwise;
   frame.ComputeAspect(framing::SizePresetValue{{}, framing::SizeUnit::Ratio, 400.0f, 300.0f}, kW,
                       kH);
   frame.FitFrame(800, 600, kW, kH);

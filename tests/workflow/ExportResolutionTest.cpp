@@ -21,7 +21,7 @@ struct ResolutionIn {
   std::optional<Preset> size; // none: "自动"
   std::optional<int> dpi;     // none: "自动"
   float zoom;
-  int rot;
+  framing::QuarterTurn rot;
 };
 
 struct ResolutionOut {
@@ -45,32 +45,47 @@ constexpr Preset k9x13cm{SizeUnit::Centimetres, 12.7f, 8.9f};
 // An 8 x 10" frame on 6000 x 4000 covers 5000 x 4000 source pixels at zoom 1.
 const ResolutionCase kCases[] = {
     // 24 MP under "自动" is over the pixel limit: the guard still reports, Save/Next refuses.
-    {{"auto", 6000, 4000, {}, {}, 1.0f, 0}, {6000, 6000, u"", false, GeometryStatus::TooLarge}},
-    {{"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, 0}, {1500, 1500, u"", false}},
-    {{"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, 0}, {3000, 3000, u"", false}},
-    {{"pixels below the frame", 6000, 4000, Px(1600, 1200), {}, 1.0f, 0}, {5333, 1600, u"", false}},
-    {{"pixels twice the zoomed frame", 6000, 4000, Px(5000, 4000), {}, 2.0f, 0},
+    {{"auto", 6000, 4000, {}, {}, 1.0f, framing::QuarterTurn::None},
+     {6000, 6000, u"", false, GeometryStatus::TooLarge}},
+    {{"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, framing::QuarterTurn::None},
+     {1500, 1500, u"", false}},
+    {{"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, framing::QuarterTurn::None},
+     {3000, 3000, u"", false}},
+    {{"pixels below the frame", 6000, 4000, Px(1600, 1200), {}, 1.0f, framing::QuarterTurn::None},
+     {5333, 1600, u"", false}},
+    {{"pixels twice the zoomed frame",
+      6000,
+      4000,
+      Px(5000, 4000),
+      {},
+      2.0f,
+      framing::QuarterTurn::None},
      {2500, 5000, u"放大 2.0×", true}},
-    {{"pixels 1.04 over", 1000, 800, Px(1040, 832), {}, 1.0f, 0}, {1000, 1040, u"", false}},
-    {{"pixels 1.08 over", 1000, 800, Px(1080, 864), {}, 1.0f, 0},
+    {{"pixels 1.04 over", 1000, 800, Px(1040, 832), {}, 1.0f, framing::QuarterTurn::None},
+     {1000, 1040, u"", false}},
+    {{"pixels 1.08 over", 1000, 800, Px(1080, 864), {}, 1.0f, framing::QuarterTurn::None},
      {1000, 1080, u"放大 1.1×", false}},
     // Judged as shown: 1.12 shows as 1.1, as 1.08 does, and is not red either.
-    {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, 0},
+    {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, framing::QuarterTurn::None},
      {1000, 1120, u"放大 1.1×", false}},
-    {{"pixels 1.16 over", 1000, 800, Px(1160, 928), {}, 1.0f, 0}, {1000, 1160, u"放大 1.2×", true}},
-    {{"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, 0}, {5000, 3000, u"有效 500 dpi", false}},
-    {{"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, 0},
+    {{"pixels 1.16 over", 1000, 800, Px(1160, 928), {}, 1.0f, framing::QuarterTurn::None},
+     {1000, 1160, u"放大 1.2×", true}},
+    {{"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, framing::QuarterTurn::None},
+     {5000, 3000, u"有效 500 dpi", false}},
+    {{"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, framing::QuarterTurn::None},
      {3333, 3000, u"有效 333 dpi", false}},
-    {{"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, 0},
+    {{"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, framing::QuarterTurn::None},
      {2857, 3000, u"有效 286 dpi", true}},
-    {{"the same turned", 6000, 4000, k8x10in, 300, 1.75f, 1}, {2857, 3000, u"有效 286 dpi", true}},
-    {{"8 x 10 in, automatic dpi", 6000, 4000, k8x10in, {}, 4.0f, 0},
+    {{"the same turned", 6000, 4000, k8x10in, 300, 1.75f, framing::QuarterTurn::Clockwise},
+     {2857, 3000, u"有效 286 dpi", true}},
+    {{"8 x 10 in, automatic dpi", 6000, 4000, k8x10in, {}, 4.0f, framing::QuarterTurn::None},
      {1250, 1250, u"有效 125 dpi", false}},
     // 4000 / 0.8f is 4999.9999: the frame loses a row, as the export does.
-    {{"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, 0},
+    {{"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, framing::QuarterTurn::None},
      {4999, 3000, u"有效 500 dpi", false}},
-    {{"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, 0}, {4000, 1499, u"有效 800 dpi", false}},
-    {{"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, 0},
+    {{"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, framing::QuarterTurn::None},
+     {4000, 1499, u"有效 800 dpi", false}},
+    {{"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, framing::QuarterTurn::None},
      {4000, 4999, u"有效 800 dpi", true}},
 };
 

@@ -12,6 +12,7 @@
 
 using namespace quorvix;
 using namespace quorvix::workflow;
+using framing::QuarterTurn;
 using imaging::Image;
 using imaging::PixelFormat;
 
@@ -130,21 +131,22 @@ TEST(ExportWorker, IdentityBlendsTheLayer) {
 TEST(ExportWorker, PlacementFollowsTheQuarterTurnTable) {
   const Image source = WaveImage(40, 30);
   struct Case {
-    int rot;
+    QuarterTurn rot;
     QPointF tl, tr, bl;
   } cases[] = {
-      {0, {0, 0}, {40, 0}, {0, 30}},
-      {1, {30, 0}, {30, 40}, {0, 0}},
-      {2, {0, 40}, {0, 0}, {30, 40}},
-      {3, {40, 30}, {0, 30}, {40, 0}},
+      {QuarterTurn::None, {0, 0}, {40, 0}, {0, 30}},
+      {QuarterTurn::Clockwise, {30, 0}, {30, 40}, {0, 0}},
+      {QuarterTurn::CounterClockwise, {0, 40}, {0, 0}, {30, 40}},
+      {QuarterTurn::Half, {40, 30}, {0, 30}, {40, 0}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.rot);
+    SCOPED_TRACE(StoredNumber(c.rot));
     ExportJob job = Job(source, 40, 30);
     job.layout.rot = c.rot;
     const ExportPlacement p = PlaceExport(job);
     EXPECT_TRUE(p.identity); // scale 1: each turn is copied
-    EXPECT_EQ(p.canvasWidth, c.rot == 1 || c.rot == 2 ? 30 : 40);
+    EXPECT_EQ(p.canvasWidth,
+              c.rot == QuarterTurn::Clockwise || c.rot == QuarterTurn::CounterClockwise ? 30 : 40);
     EXPECT_EQ(p.corners[0], c.tl);
     EXPECT_EQ(p.corners[1], c.tr);
     EXPECT_EQ(p.corners[2], c.bl);
@@ -161,7 +163,7 @@ struct Diff {
 
 Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   const Image &src = *job.source;
-  const bool turned = job.layout.rot == 1 || job.layout.rot == 2;
+  const bool turned = job.layout.turned();
   const double wc = turned ? job.outputHeight : job.outputWidth,
                hc = turned ? job.outputWidth : job.outputHeight;
   const int iw = src.width(), ih = src.height();
@@ -171,22 +173,22 @@ Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
   // Corners of the source on the canvas before M, by quarter turn.
   QPointF tl, tr, bl;
   switch (job.layout.rot) {
-  case 1:
+  case QuarterTurn::Clockwise:
     tl = {double(dx + ew), double(dy)};
     tr = {double(dx + ew), double(dy + eh)};
     bl = {double(dx), double(dy)};
     break;
-  case 2:
+  case QuarterTurn::CounterClockwise:
     tl = {double(dx), double(dy + eh)};
     tr = {double(dx), double(dy)};
     bl = {double(dx + ew), double(dy + eh)};
     break;
-  case 3:
+  case QuarterTurn::Half:
     tl = {double(dx + ew), double(dy + eh)};
     tr = {double(dx), double(dy + eh)};
     bl = {double(dx + ew), double(dy)};
     break;
-  default:
+  case QuarterTurn::None:
     tl = {double(dx), double(dy)};
     tr = {double(dx + ew), double(dy)};
     bl = {double(dx), double(dy + eh)};
@@ -239,18 +241,18 @@ Diff CompareWithReference(const ExportJob &job, const Image &canvas) {
 TEST(ExportWorker, TurnedZoomedPannedCanvasMatchesTheTransform) {
   const Image source = WaveImage(200, 150);
   struct Case {
-    int rot;
+    QuarterTurn rot;
     float angle, scale, offsetX, offsetY;
     int w, h;
     int chunkRows;
   } cases[] = {
-      {0, 2.5f, 1.3f, 3.25f, -1.75f, 180, 120, 0},
-      {1, -4.0f, 0.9f, -2.5f, 6.0f, 160, 110, 16}, // drawn in bands: no seams
-      {2, 1.0f, 0.75f, 0.0f, 0.0f, 150, 100, 9},
-      {3, 0.0f, 1.0f, 5.0f, 2.0f, 200, 150, 0},
+      {QuarterTurn::None, 2.5f, 1.3f, 3.25f, -1.75f, 180, 120, 0},
+      {QuarterTurn::Clockwise, -4.0f, 0.9f, -2.5f, 6.0f, 160, 110, 16}, // drawn in bands: no seams
+      {QuarterTurn::CounterClockwise, 1.0f, 0.75f, 0.0f, 0.0f, 150, 100, 9},
+      {QuarterTurn::Half, 0.0f, 1.0f, 5.0f, 2.0f, 200, 150, 0},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.rot);
+    SCOPED_TRACE(StoredNumber(c.rot));
     ExportJob job = Job(source, c.w, c.h);
     job.layout.rot = c.rot;
     job.layout.angle = c.angle;

@@ -177,11 +177,12 @@ TEST_F(HostileFolder, ListedFilesLoadAndExport) {
     const int iw = slot.sourceWidth, ih = slot.sourceHeight;
 
     struct Turn {
-      int rot;
+      framing::QuarterTurn rot;
       float angle;
       QString prefix;
     };
-    for (const Turn &t : {Turn{0, 0.0f, "same-"}, Turn{1, 2.5f, "turned-"}}) {
+    for (const Turn &t : {Turn{framing::QuarterTurn::None, 0.0f, "same-"},
+                          Turn{framing::QuarterTurn::Clockwise, 2.5f, "turned-"}}) {
       ExportJob job;
       job.folder = QFile::decodeName(out.c_str());
       job.fileName = t.prefix + f.name;
@@ -199,8 +200,8 @@ TEST_F(HostileFolder, ListedFilesLoadAndExport) {
       ASSERT_EQ(d.status, imaging::DecodeStatus::Ok);
       EXPECT_FALSE(d.incomplete);
       EXPECT_EQ(d.warnings, 0);
-      EXPECT_EQ(d.image.width(), t.rot == 1 ? ih : iw);
-      EXPECT_EQ(d.image.height(), t.rot == 1 ? iw : ih);
+      EXPECT_EQ(d.image.width(), t.rot == framing::QuarterTurn::Clockwise ? ih : iw);
+      EXPECT_EQ(d.image.height(), t.rot == framing::QuarterTurn::Clockwise ? iw : ih);
       // The written metadata reads back whole, whatever the source carried.
       const imaging::Metadata m = imaging::ReadMetadataFile(job.TargetPath());
       EXPECT_EQ(m.unreadableBlocks(), imaging::kBlockNone);

@@ -14,6 +14,7 @@
 namespace quorvix::workflow {
 namespace {
 
+using framing::QuarterTurn;
 using imaging::Image;
 using testing::kUprightQuadrants;
 using testing::QuadrantMismatch;
@@ -30,7 +31,7 @@ struct Framing {
   Quadrants want; // the canvas's quarters
 };
 
-ExportGeometry Geometry(int rot, float scale) {
+ExportGeometry Geometry(QuarterTurn rot, float scale) {
   ExportGeometry g;
   g.layout.rot = rot;
   g.scale = scale;
@@ -41,11 +42,13 @@ ExportGeometry Geometry(int rot, float scale) {
 
 const Quadrants &U = kUprightQuadrants;
 const Framing kFramings[] = {
-    {"as framed at start", Geometry(0, 1.0f), {kWhite, U[1], U[2], U[3]}},
+    {"as framed at start", Geometry(QuarterTurn::None, 1.0f), {kWhite, U[1], U[2], U[3]}},
     // Turned a quarter clockwise: the upright left column becomes the top row.
-    {"quarter turn, a quarter of the size", Geometry(1, 0.25f), {U[2], kWhite, U[3], U[1]}},
-    {"quarter turn, copied", Geometry(1, 1.0f), {U[2], kWhite, U[3], U[1]}},
-    {"half turn, copied", Geometry(3, 1.0f), {U[3], U[2], U[1], kWhite}},
+    {"quarter turn, a quarter of the size",
+     Geometry(QuarterTurn::Clockwise, 0.25f),
+     {U[2], kWhite, U[3], U[1]}},
+    {"quarter turn, copied", Geometry(QuarterTurn::Clockwise, 1.0f), {U[2], kWhite, U[3], U[1]}},
+    {"half turn, copied", Geometry(QuarterTurn::Half, 1.0f), {U[3], U[2], U[1], kWhite}},
 };
 
 TEST(OrientedFile, EveryValueIsPreviewedAndExportedUpright) {

@@ -20,6 +20,7 @@
 namespace quorvix::workflow {
 namespace {
 
+using framing::QuarterTurn;
 using imaging::Image;
 using imaging::Orientation;
 
@@ -41,13 +42,13 @@ TEST(QuarterTurnExport, IsTheSourceTurnedExactly) {
   imaging::InitializeMetadata();
   testing::TempDir dir;
   struct Turn {
-    int rot;
+    QuarterTurn rot;
     Orientation shown; // how the turned picture shows the source's pixels
   };
-  const Turn turns[] = {{0, Orientation::Normal},
-                        {1, Orientation::Rotate90},
-                        {2, Orientation::Rotate270},
-                        {3, Orientation::Rotate180}};
+  const Turn turns[] = {{QuarterTurn::None, Orientation::Normal},
+                        {QuarterTurn::Clockwise, Orientation::Rotate90},
+                        {QuarterTurn::CounterClockwise, Orientation::Rotate270},
+                        {QuarterTurn::Half, Orientation::Rotate180}};
   for (const QSize size : {QSize(150, 100), QSize(100, 150)}) {
     const std::filesystem::path file =
         dir / (size.width() > size.height() ? "wide.jpg" : "tall.jpg");
@@ -57,7 +58,7 @@ TEST(QuarterTurnExport, IsTheSourceTurnedExactly) {
     const auto source = std::make_shared<const Image>(std::move(decoded.image));
     for (const Turn &t : turns) {
       SCOPED_TRACE(::testing::Message()
-                   << size.width() << "x" << size.height() << " rot " << t.rot);
+                   << size.width() << "x" << size.height() << " rot " << StoredNumber(t.rot));
       // Framed at start under "auto", as Save/Next sees it.
       framing::CropFrame frame;
       frame.layout.rot = t.rot;
@@ -68,7 +69,7 @@ TEST(QuarterTurnExport, IsTheSourceTurnedExactly) {
       ASSERT_EQ(g.status, GeometryStatus::Ok);
       ExportJob job;
       job.folder = QString::fromStdString(dir.path().string());
-      job.fileName = QString("out%1.jpg").arg(t.rot);
+      job.fileName = QString("out%1.jpg").arg(StoredNumber(t.rot));
       job.sourcePath = file;
       job.source = source;
       job.tables = color::IdentityToneTables();
@@ -120,9 +121,9 @@ TEST(QuarterTurnExport, FramedExportKeepsItsGeometry) {
   struct Case {
     float angle, scale, offsetX, offsetY;
   } cases[] = {{3.5f, 1.25f, 2.5f, -1.75f}, {-2.0f, 0.8f, 0.0f, 3.0f}, {1.5f, 0.3f, -1.0f, 0.5f}};
-  for (const int rot : {0, 1, 2, 3}) {
+  for (const QuarterTurn rot : framing::kQuarterTurns) {
     for (const Case &c : cases) {
-      SCOPED_TRACE(::testing::Message() << "rot " << rot << " scale " << c.scale);
+      SCOPED_TRACE(::testing::Message() << "rot " << StoredNumber(rot) << " scale " << c.scale);
       ExportJob job;
       job.source = shared;
       job.tables = color::IdentityToneTables();
@@ -134,7 +135,7 @@ TEST(QuarterTurnExport, FramedExportKeepsItsGeometry) {
       job.outputWidth = 300;
       job.outputHeight = 200;
       const Image canvas = RenderExportPicture(job, {2, 32});
-      const bool sideways = rot == 1 || rot == 2;
+      const bool sideways = job.layout.turned();
       ASSERT_EQ(canvas.width(), sideways ? 200 : 300);
       const double ew = sideways ? kH : kW, eh = sideways ? kW : kH;
       const double dx = int(canvas.width() - ew) / 2, dy = int(canvas.height() - eh) / 2;
@@ -143,11 +144,11 @@ TEST(QuarterTurnExport, FramedExportKeepsItsGeometry) {
       for (const QPointF s : spots) {
         // The spot in the turned picture, then on the canvas.
         QPointF q = s;
-        if (rot == 1)
+        if (rot == QuarterTurn::Clockwise)
           q = {kH - s.y(), s.x()};
-        else if (rot == 2)
+        else if (rot == QuarterTurn::CounterClockwise)
           q = {s.y(), kW - s.x()};
-        else if (rot == 3)
+        else if (rot == QuarterTurn::Half)
           q = {kW - s.x(), kH - s.y()};
         const double px = dx + q.x() - cx, py = dy + q.y() - cy;
         const QPointF want(c.scale * (px * std::cos(th) - py * std::sin(th)) + cx + c.offsetX,

@@ -46,7 +46,8 @@ void IdentityRow(const Image &source, const Image *layer, int dx, int dy, int wi
 
 // The rectangle `from` of the layer turned by the quarter turn `rot` (turned coordinates),
 // blended over `band` at `at`, as far as the layer reaches.
-void BlendTurnedLayer(const Image &layer, int32_t rot, const QRect &from, Image &band, QPoint at) {
+void BlendTurnedLayer(const Image &layer, framing::QuarterTurn rot, const QRect &from, Image &band,
+                      QPoint at) {
   const imaging::Orientation turn = framing::QuarterTurnOrientation(rot);
   const QRect r =
       from & QRect(QPoint(0, 0), imaging::UprightSize(layer.width(), layer.height(), turn));
@@ -128,16 +129,16 @@ ExportPlacement PlaceExport(const ExportJob &job) {
   // The picture's edges on the extent's edges: at scale 1 each pixel centre lands on a pixel
   // centre, so a quarter turn moves pixels without resampling them.
   switch (job.layout.rot) {
-  case 1:
+  case framing::QuarterTurn::Clockwise:
     p.corners = {QPointF(x + ew, y), QPointF(x + ew, y + eh), QPointF(x, y)};
     break;
-  case 2:
+  case framing::QuarterTurn::CounterClockwise:
     p.corners = {QPointF(x, y + eh), QPointF(x, y), QPointF(x + ew, y + eh)};
     break;
-  case 3:
+  case framing::QuarterTurn::Half:
     p.corners = {QPointF(x + ew, y + eh), QPointF(x, y + eh), QPointF(x + ew, y)};
     break;
-  default:
+  case framing::QuarterTurn::None:
     p.corners = {QPointF(x, y), QPointF(x + ew, y), QPointF(x, y + eh)};
     break;
   }
@@ -226,7 +227,8 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.dpiX = rows.dpiY = job_.dpi;
   const color::ToneMap *tones = applyTables ? &tones_ : &color::ToneMap::Identity();
   const int width = p.canvasWidth;
-  if (p.identity && job_.layout.rot == 0 && job_.orientation == imaging::Orientation::Normal) {
+  if (p.identity && job_.layout.rot == framing::QuarterTurn::None &&
+      job_.orientation == imaging::Orientation::Normal) {
     // Straight from the source: no band.
     const Image *source = source_, *layer = layer_;
     const int dx = p.dx, dy = p.dy;
