@@ -28,7 +28,11 @@ workflow::JournalEntry SaveOf(const std::string &name, const fs::path &output) {
   e.output = output.native();
   e.size = {3, 2, 6.0f, 4.0f};
   e.resolution = {2, 300};
-  e.layout = {.rot = 1, .angle = -2.7f, .panX = 0.0123f, .panY = -0.031f, .zoom = 1.17f};
+  e.layout = {.rot = framing::QuarterTurn::Clockwise,
+              .angle = -2.7f,
+              .panX = 0.0123f,
+              .panY = -0.031f,
+              .zoom = 1.17f};
   e.color = {5, -10, 15, 0, -5};
   e.savedAt = 1'700'000'100;
   return e;

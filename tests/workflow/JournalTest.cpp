@@ -33,7 +33,11 @@ JournalEntry Entry(std::string source, std::string output = "/out/x.jpg") {
   e.output = std::move(output);
   e.size = {3, 2, 6.0f, 4.0f};
   e.resolution = {1, 300};
-  e.layout = {.rot = 1, .angle = -2.7f, .panX = 0.1234567f, .panY = -1e-7f, .zoom = 1.3f};
+  e.layout = {.rot = framing::QuarterTurn::Clockwise,
+              .angle = -2.7f,
+              .panX = 0.1234567f,
+              .panY = -1e-7f,
+              .zoom = 1.3f};
   e.color = {5, -10, 50, -50, 0};
   e.savedAt = 1'700'000'100;
   return e;

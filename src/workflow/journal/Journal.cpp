@@ -109,6 +109,15 @@ template <class T> bool ReadNumber(std::string_view text, T &value) {
   return true;
 }
 
+// A quarter turn is written as the number the settings store uses for it.
+bool ReadQuarterTurn(std::string_view text, framing::QuarterTurn &turn) {
+  int32_t number = 0;
+  if (!ReadNumber(text, number))
+    return false;
+  turn = framing::QuarterTurnFromStored(number);
+  return true;
+}
+
 // The fields of a line's body, split at tabs.
 std::vector<std::string_view> SplitFields(std::string_view body) {
   std::vector<std::string_view> fields;
@@ -173,7 +182,7 @@ bool ReadEntry(const std::vector<std::string_view> &f, JournalEntry &e) {
   ok = ReadNumber(f[i++], e.size.entry) && ReadNumber(f[i++], e.size.kind) &&
        ReadNumber(f[i++], e.size.longSide) && ReadNumber(f[i++], e.size.shortSide) &&
        ReadNumber(f[i++], e.resolution.entry) && ReadNumber(f[i++], e.resolution.dpi) &&
-       ReadNumber(f[i++], e.layout.rot) && ReadNumber(f[i++], e.layout.angle) &&
+       ReadQuarterTurn(f[i++], e.layout.rot) && ReadNumber(f[i++], e.layout.angle) &&
        ReadNumber(f[i++], e.layout.panX) && ReadNumber(f[i++], e.layout.panY) &&
        ReadNumber(f[i++], e.layout.zoom) && ReadNumber(f[i++], e.color.brightness) &&
        ReadNumber(f[i++], e.color.contrast) && ReadNumber(f[i++], e.color.red) &&
@@ -223,7 +232,7 @@ std::string EntryLine(std::string_view folderKey, const JournalEntry &e) {
       .Number(e.size.shortSide)
       .Number(e.resolution.entry)
       .Number(e.resolution.dpi)
-      .Number(e.layout.rot)
+      .Number(framing::StoredNumber(e.layout.rot))
       .Number(e.layout.angle)
       .Number(e.layout.panX)
       .Number(e.layout.panY)
