@@ -121,9 +121,10 @@ void BM_OutputFolderWithAFileInTheWay(benchmark::State &state) {
   const QString folder = QFile::decodeName(Blocked().path.c_str());
   for (auto _ : state) {
     const workflow::PrepareResult r = workflow::PrepareOutputFolder("/in", folder);
-    if (r.outcome != workflow::PrepareOutcome::Failed || !r.reason.startsWith("the file "))
+    if (r.outcome != workflow::PrepareOutcome::Failed ||
+        r.failure.kind != workflow::FolderFailure::Kind::FileInTheWay)
       state.SkipWithError("not refused for the file in the way");
-    benchmark::DoNotOptimize(r.reason.size());
+    benchmark::DoNotOptimize(r.failure.path.native().size());
   }
 }
 BENCHMARK(BM_OutputFolderWithAFileInTheWay)->Unit(benchmark::kMillisecond);
@@ -132,7 +133,7 @@ void BM_OutputFolderOfTenMegabytesRefused(benchmark::State &state) {
   const QString folder = "/" + QString(10 << 20, 'a');
   for (auto _ : state) {
     const workflow::PrepareResult r = workflow::PrepareOutputFolder("/in", folder);
-    benchmark::DoNotOptimize(r.reason.size());
+    benchmark::DoNotOptimize(r.failure.error.value());
   }
 }
 BENCHMARK(BM_OutputFolderOfTenMegabytesRefused)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/PreparationDialog.h"
 #include "ui/StripRefinement.h"
+#include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
 #include "workflow/SlotSet.h"
 
@@ -18,8 +19,8 @@ ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *sta
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
       rowChanged_(std::move(rowChanged)), decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
   workflow::SlotStatus slotStatus;
-  slotStatus.loading = [status](const QString &text) {
-    status->setText(text);
+  slotStatus.loading = [status](workflow::SlotDecode what, const QString &fileName) {
+    status->setText(DecodingText(what, fileName));
     status->repaint(); // the decode blocks this thread; show the word first
   };
   slotStatus.loaded = restoreStatus_;

@@ -17,6 +17,7 @@
 #include "ui/PreviewPresenter.h"
 #include "ui/PreviewWidget.h"
 #include "ui/SaveNext.h"
+#include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
 #include "ui/Tooltips.h"
 #include "ui/WindowSettings.h"
@@ -254,7 +255,7 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
   const workflow::FolderEntry entry = workflow::EnterFolder(path);
   if (!entry.entered) {
     setCursor(Qt::ArrowCursor);
-    ShowError(this, FolderEntryFailedMessage(path, entry.reason));
+    ShowError(this, FolderEntryFailedMessage(path, FolderFailureText(entry.error)));
     return;
   }
   lastFolderLocation_ = path;

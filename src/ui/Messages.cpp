@@ -40,6 +40,18 @@ QString UndoExplanation() {
                         "To eliminate anti-red-eye effect use right mouse button.\n");
 }
 
+QString CoincideMessage() {
+  return QStringLiteral("\nInput and output folders may not coincide. Choose another output "
+                        "folder.") +
+         kTail + QStringLiteral("\n\n");
+}
+
+QString OversizeMessage() {
+  return QStringLiteral("\nSize of output image exceeds 20 megapixels. Decrease size and/or "
+                        "resolution.") +
+         kTail + QStringLiteral("\n\n");
+}
+
 QString SavingFailedMessage() {
   return QStringLiteral("\nSaving failed. Follow to output folder and make sure that writing is "
                         "possible.") +

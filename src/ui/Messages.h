@@ -14,6 +14,10 @@ inline const QString kAppName = QStringLiteral("Quorvix");
 QString NoJpegMessage();
 QString DropQuestion(const QString &folderPath);
 QString UndoExplanation();
+// Save/Next refused: the output folder is the input folder; the output would exceed 20
+// megapixels.
+QString CoincideMessage();
+QString OversizeMessage();
 QString SavingFailedMessage();
 // The same, followed by a line naming the file that was not written and why ("img_1.jpg: the
 // disk is full."): by the time the box shows, the window shows another picture.

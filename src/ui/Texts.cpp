@@ -1,6 +1,26 @@
 #include "ui/Texts.h"
 
+#include <QFile>
+
+#include <cerrno>
+
 namespace quorvix::ui {
+
+namespace {
+
+// The system's own words for a code, begun in lower case to follow a colon.
+QString SystemWords(std::error_code ec) {
+  QString text = QString::fromStdString(ec.message());
+  if (!text.isEmpty())
+    text[0] = text[0].toLower();
+  return text;
+}
+
+QString Shown(const std::filesystem::path &path) {
+  return QFile::decodeName(path.c_str());
+}
+
+} // namespace
 
 QString AutoEntryText() {
   return QStringLiteral("自动");
@@ -15,6 +35,92 @@ QStringList PresetListTexts(const QStringList &recordNames) {
 QStringList SizeUnitCaptions() {
   return {QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
           QStringLiteral("cm")};
+}
+
+QString DecodingText(workflow::SlotDecode what, const QString &fileName) {
+  switch (what) {
+  case workflow::SlotDecode::Loading:
+    return QStringLiteral("正装载") + fileName;
+  case workflow::SlotDecode::Staging:
+    return QStringLiteral("暂存") + fileName;
+  }
+  return fileName;
+}
+
+QString SavingText(const QString &fileName) {
+  return QStringLiteral("保存") + fileName;
+}
+
+QString OutputFolderText(const QString &outputFolder) {
+  return QStringLiteral("输出文件夹:  ") + outputFolder;
+}
+
+QString FolderFailureText(std::error_code ec) {
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+    return QStringLiteral("permission denied");
+  if (ec == std::errc::read_only_file_system)
+    return QStringLiteral("the disk is read-only");
+  if (ec == std::errc::no_space_on_device)
+    return QStringLiteral("the disk is full");
+  if (ec == std::errc::no_such_file_or_directory)
+    return QStringLiteral("it does not exist");
+  if (ec == std::errc::not_a_directory)
+    return QStringLiteral("it is not a folder");
+  if (ec == std::errc::file_exists)
+    return QStringLiteral("a file of that name is in the way");
+  if (ec == std::errc::filename_too_long)
+    return QStringLiteral("the name is too long");
+  if (ec == std::errc::too_many_symbolic_link_levels)
+    return QStringLiteral("its links go round in a circle");
+  return SystemWords(ec);
+}
+
+QString OutputFolderFailureText(const workflow::FolderFailure &failure) {
+  using Kind = workflow::FolderFailure::Kind;
+  switch (failure.kind) {
+  case Kind::NotSet:
+    return QStringLiteral("no folder is set");
+  case Kind::MissingAbove:
+    return QStringLiteral("the folder %1 does not exist").arg(Shown(failure.path));
+  case Kind::FileInTheWay:
+    return QStringLiteral("the file %1 is in the way").arg(Shown(failure.path));
+  case Kind::Error:
+    break;
+  }
+  return FolderFailureText(failure.error);
+}
+
+QString ExportFailureText(workflow::ExportStatus status, std::error_code ec) {
+  using workflow::ExportStatus;
+  switch (status) {
+  case ExportStatus::Written:
+    return {};
+  case ExportStatus::NoSource:
+    return QStringLiteral("there is no picture to write");
+  case ExportStatus::SameAsSource:
+    return QStringLiteral("it would replace its own source file");
+  case ExportStatus::RenderFailed:
+    return QStringLiteral("there is not enough memory");
+  case ExportStatus::WriteFailed:
+    break;
+  }
+  if (!ec)
+    return QStringLiteral("the picture could not be encoded");
+  if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT)
+    return QStringLiteral("the disk is full");
+  if (ec == std::errc::read_only_file_system)
+    return QStringLiteral("the disk is read-only");
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
+    return QStringLiteral("permission denied");
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+    return QStringLiteral("the output folder is gone");
+  if (ec == std::errc::file_too_large)
+    return QStringLiteral("the file is larger than the disk takes");
+  return SystemWords(ec);
+}
+
+QString ExportNotStartedText() {
+  return QStringLiteral("the export could not be started");
 }
 
 } // namespace quorvix::ui

@@ -4,8 +4,14 @@
 // function gives one text exactly as shown, so a translation has one place to go. Pure
 // functions; any thread.
 
+#include "workflow/OutputFolder.h"
+#include "workflow/SlotSet.h"
+#include "workflow/export/ExportRun.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <system_error>
 
 namespace quorvix::ui {
 
@@ -15,5 +21,22 @@ QString AutoEntryText();
 QStringList PresetListTexts(const QStringList &recordNames);
 // The preset editor's unit list; the entry index is the size kind.
 QStringList SizeUnitCaptions();
+
+// Status line 2: a file being decoded ("正装载IMG_1.jpg", "暂存IMG_2.jpg"), a file being
+// exported ("保存IMG_1.jpg"), and at rest the output folder.
+QString DecodingText(workflow::SlotDecode what, const QString &fileName);
+QString SavingText(const QString &fileName);
+QString OutputFolderText(const QString &outputFolder);
+
+// Why a folder could not be made or entered, as a short lower-case clause for "...: <reason>."
+// ("permission denied", "the disk is read-only"); the system's own words for codes without
+// ours.
+QString FolderFailureText(std::error_code ec);
+// Why an output folder could not be made: the folder above it that is missing, the file in the
+// way, or FolderFailureText of the error.
+QString OutputFolderFailureText(const workflow::FolderFailure &failure);
+// Why an export wrote nothing, for the line under the failure box's text; and why none began.
+QString ExportFailureText(workflow::ExportStatus status, std::error_code ec);
+QString ExportNotStartedText();
 
 } // namespace quorvix::ui

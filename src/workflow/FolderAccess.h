@@ -1,7 +1,6 @@
 #pragma once
-// Whether a folder can be made the working directory, and why a folder could not be made or
-// entered, in words a message box can show. User-interface thread (EnterFolder changes the
-// process's working directory); FolderFailureReason is pure.
+// Whether a folder can be made the working directory. User-interface thread (EnterFolder
+// changes the process's working directory).
 
 #include <QString>
 
@@ -9,13 +8,9 @@
 
 namespace quorvix::workflow {
 
-// A short lower-case clause for "...: <reason>." ("permission denied", "the disk is
-// read-only"); the system's own wording for codes without one of ours.
-QString FolderFailureReason(std::error_code ec);
-
 struct FolderEntry {
   bool entered = false;
-  QString reason; // when !entered: FolderFailureReason of the failure
+  std::error_code error; // when !entered: why (a file is "not a directory")
 };
 
 // Makes `path` the working directory once it is known to be a folder whose entries can be

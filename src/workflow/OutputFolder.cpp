@@ -1,16 +1,12 @@
 #include "workflow/OutputFolder.h"
 
 #include "settings/FolderNames.h"
-#include "workflow/FolderAccess.h"
 #include "workflow/FolderWalk.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace quorvix::workflow {
-
-const QString kCoincideMessage = QStringLiteral(
-    "\nInput and output folders may not coincide. Choose another output folder.          \n\n");
 
 QString JoinPath(const QString &folder, const QString &name) {
   if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
@@ -25,10 +21,6 @@ QString DeriveOutputFolder(int outRadio, const QString &outRel, const QString &o
   return JoinPath(inLast, outRel);
 }
 
-QString ShowOutputFolderText(const QString &outputFolder) {
-  return QStringLiteral("输出文件夹:  ") + outputFolder;
-}
-
 std::error_code CreateFolders(const std::filesystem::path &folder) {
   return WalkFolders(folder, true, *DiskSteps()).ec;
 }
@@ -37,11 +29,14 @@ PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFo
                                   const MakeFolders &make, FolderSteps *look) {
   if (inLast == outputFolder)
     return {PrepareOutcome::Coincide, {}};
+  using Kind = FolderFailure::Kind;
+  const auto failed = [](Kind kind, std::error_code error, std::filesystem::path path = {}) {
+    return PrepareResult{PrepareOutcome::Failed, {kind, error, std::move(path)}};
+  };
   if (outputFolder.isEmpty())
-    return {PrepareOutcome::Failed, QStringLiteral("no folder is set")};
+    return failed(Kind::NotSet, {});
   if (!settings::FitsPathLimit(outputFolder))
-    return {PrepareOutcome::Failed,
-            FolderFailureReason(std::make_error_code(std::errc::filename_too_long))};
+    return failed(Kind::Error, std::make_error_code(std::errc::filename_too_long));
   const std::filesystem::path path(QFile::encodeName(outputFolder).toStdString());
   const std::error_code ec = make(path);
   if (!ec)
@@ -54,15 +49,12 @@ PrepareResult PrepareOutputFolder(const QString &inLast, const QString &outputFo
   const std::filesystem::path below = path.lexically_relative(walk.missing);
   if (file.empty() && ec == std::errc::no_such_file_or_directory && !walk.missing.empty() &&
       !below.empty() && below != ".")
-    return {PrepareOutcome::Failed, QStringLiteral("the folder %1 does not exist")
-                                        .arg(QFile::decodeName(walk.missing.c_str()))};
+    return failed(Kind::MissingAbove, ec, walk.missing);
   if (file.empty())
-    return {PrepareOutcome::Failed, FolderFailureReason(ec)};
+    return failed(Kind::Error, ec);
   if (file == path)
-    return {PrepareOutcome::Failed,
-            FolderFailureReason(std::make_error_code(std::errc::file_exists))};
-  return {PrepareOutcome::Failed,
-          QStringLiteral("the file %1 is in the way").arg(QFile::decodeName(file.c_str()))};
+    return failed(Kind::Error, std::make_error_code(std::errc::file_exists));
+  return failed(Kind::FileInTheWay, {}, file);
 }
 
 } // namespace quorvix::workflow

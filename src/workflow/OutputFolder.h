@@ -20,24 +20,29 @@ QString JoinPath(const QString &folder, const QString &name);
 QString DeriveOutputFolder(int outRadio, const QString &outRel, const QString &outSpec,
                            const QString &inLast);
 
-// Status line 2 while no image is being loaded.
-QString ShowOutputFolderText(const QString &outputFolder);
-
 enum class PrepareOutcome {
   Ready,    // the folder exists (now)
-  Coincide, // equal to the input folder; the caller shows kCoincideMessage
-  Failed,   // could not be created; the caller shows why
+  Coincide, // equal to the input folder; the caller refuses the export
+  Failed,   // could not be created; the caller tells why (PrepareResult::failure)
+};
+
+// Why an output folder could not be made, in the terms the user can act on.
+struct FolderFailure {
+  enum class Kind {
+    NotSet,       // the folder's name is empty
+    Error,        // `error` tells what the file system refused of the folder itself
+    MissingAbove, // `path` is a folder above it that does not exist, so nothing can be made
+    FileInTheWay, // `path` is a file where a folder above it should be
+  };
+  Kind kind = Kind::Error;
+  std::error_code error;      // Error: its code (file_exists when the folder's name is a file)
+  std::filesystem::path path; // MissingAbove, FileInTheWay: as the file system names it
 };
 
 struct PrepareResult {
   PrepareOutcome outcome = PrepareOutcome::Failed;
-  // When Failed: FolderFailureReason, the file that is in the way, or the missing folder above
-  // it under which nothing could be made.
-  QString reason;
+  FolderFailure failure; // when Failed
 };
-
-// Shown (error icon, OK only) when PrepareOutputFolder returns Coincide.
-extern const QString kCoincideMessage;
 
 // Creates a folder and its missing parents; the error of the creation, none when the folder
 // exists afterwards. The program uses CreateFolders, which walks the path once (WalkFolders);

@@ -40,9 +40,9 @@ std::filesystem::path SlotSet::FileOf(int index) const {
   return ec ? relative : file;
 }
 
-void SlotSet::SendLoading(const QString &word, int index) const {
+void SlotSet::SendLoading(SlotDecode what, int index) const {
   if (status_.loading)
-    status_.loading(word + (fileNameOf_ ? fileNameOf_(index).shown : QString()));
+    status_.loading(what, fileNameOf_ ? fileNameOf_(index).shown : QString());
 }
 
 void SlotSet::SendLoaded() const {
@@ -112,7 +112,7 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
 
   // Not held: decode now. The spare image goes first so that at most three are held.
   Release(spare_);
-  SendLoading(kLoadingWord, i);
+  SendLoading(SlotDecode::Loading, i);
   ImageSlot loaded;
   const bool ok = LoadIntoSlot(loaded, i, FileOf(i), decoder_, screenHeight_);
   SendLoaded();
@@ -171,7 +171,7 @@ void SlotSet::Stage(int next) {
     staged_ = Entry{};
     return;
   }
-  SendLoading(kStagingWord, next);
+  SendLoading(SlotDecode::Staging, next);
 }
 
 bool SlotSet::PollStaging() {

@@ -20,14 +20,17 @@
 
 namespace quorvix::workflow {
 
-inline const QString kLoadingWord = QStringLiteral("正装载");
-inline const QString kStagingWord = QStringLiteral("暂存");
+// Which decode status line 2 tells of.
+enum class SlotDecode {
+  Loading, // the image about to become current, decoded while the user waits
+  Staging, // the next image, decoded ahead
+};
 
-// Status line 2 while a file is decoded: `loading` gets the word and the file name joined
-// ("正装载IMG_1.jpg"); `loaded` means the decode has ended and the line goes back to the
-// output folder (ShowOutputFolderText). Both are called on the user-interface thread.
+// Status line 2 while a file is decoded: `loading` gets which decode and the file name (as the
+// strip shows it); `loaded` means the decode has ended and the line goes back to the output
+// folder. Both are called on the user-interface thread.
 struct SlotStatus {
-  std::function<void(const QString &text)> loading;
+  std::function<void(SlotDecode what, const QString &fileName)> loading;
   std::function<void()> loaded;
 };
 
@@ -103,7 +106,7 @@ private:
   ImageSlot Detach(Entry &entry);
   void ReapAbandoned();
   std::filesystem::path FileOf(int index) const;
-  void SendLoading(const QString &word, int index) const;
+  void SendLoading(SlotDecode what, int index) const;
   void SendLoaded() const;
 
   SlotDecoder &decoder_;

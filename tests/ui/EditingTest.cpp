@@ -567,7 +567,8 @@ TEST_F(Editing, SaveNextRefusesAnOutputFolderThatIsTheInputFolder) {
   BoxAnswerer boxes;
   Key(*dlg, Qt::Key_Return);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], workflow::kCoincideMessage);
+  EXPECT_EQ(boxes.texts[0], "\nInput and output folders may not coincide. Choose another output "
+                            "folder.          \n\n");
   EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
   EXPECT_FALSE(dlg->exportRunning());
   EXPECT_EQ(dlg->currentIndex(), 0);
@@ -613,7 +614,8 @@ TEST_F(Editing, SaveNextSaysWhyTheOutputFolderCannotBeMade) {
     EXPECT_EQ(dlg->currentIndex(), 0) << c.what;
     EXPECT_FALSE(ctl.strip->savedMark(0)) << c.what;
     EXPECT_TRUE(ctl.saveNext->isEnabled()) << c.what;
-    EXPECT_EQ(ctl.status2->text(), workflow::ShowOutputFolderText(dlg->outputFolder())) << c.what;
+    EXPECT_EQ(ctl.status2->text(), QString::fromUtf16(u"输出文件夹:  ") + dlg->outputFolder())
+        << c.what;
     int entries = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
       ++entries;
@@ -642,7 +644,7 @@ TEST_F(Editing, StatusLineSaysWhatIsSavedUntilTheFileIsWritten) {
   gates.OpenAll();
   WaitForExport(*dlg);
   EXPECT_TRUE(std::filesystem::exists(Output(names_[0])));
-  EXPECT_EQ(status->text(), workflow::ShowOutputFolderText(dlg->outputFolder()));
+  EXPECT_EQ(status->text(), QString::fromUtf16(u"输出文件夹:  ") + dlg->outputFolder());
 }
 
 } // namespace

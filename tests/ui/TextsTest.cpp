@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace quorvix::ui {
 namespace {
 
@@ -20,6 +22,74 @@ TEST(Texts, PresetListsAndUnits) {
   EXPECT_EQ(units[settings::kKindPixels], QString::fromUtf16(u"象素"));
   EXPECT_EQ(units[settings::kKindInches], QString::fromUtf16(u"英寸"));
   EXPECT_EQ(units[settings::kKindCentimetres], "cm");
+}
+
+TEST(Texts, StatusLineTwo) {
+  EXPECT_EQ(DecodingText(workflow::SlotDecode::Loading, "img7.jpg"),
+            QString::fromUtf16(u"正装载img7.jpg"));
+  EXPECT_EQ(DecodingText(workflow::SlotDecode::Staging, "img8.jpg"),
+            QString::fromUtf16(u"暂存img8.jpg"));
+  EXPECT_EQ(SavingText("a.jpg"), QString::fromUtf16(u"保存a.jpg"));
+  EXPECT_EQ(OutputFolderText("/p/q"), QString::fromUtf16(u"输出文件夹:  /p/q"));
+}
+
+TEST(Texts, FolderFailures) {
+  struct Case {
+    std::errc code;
+    const char *reason;
+  } cases[] = {
+      {std::errc::permission_denied, "permission denied"},
+      {std::errc::operation_not_permitted, "permission denied"},
+      {std::errc::read_only_file_system, "the disk is read-only"},
+      {std::errc::no_space_on_device, "the disk is full"},
+      {std::errc::no_such_file_or_directory, "it does not exist"},
+      {std::errc::not_a_directory, "it is not a folder"},
+      {std::errc::file_exists, "a file of that name is in the way"},
+      {std::errc::filename_too_long, "the name is too long"},
+      {std::errc::too_many_symbolic_link_levels, "its links go round in a circle"},
+      {std::errc::io_error, "input/output error"}, // the system's words, lower case
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FolderFailureText(std::make_error_code(c.code)), QString(c.reason)) << c.reason;
+
+  // Every kind of output folder failure has its words.
+  using Kind = workflow::FolderFailure::Kind;
+  struct Failure {
+    workflow::FolderFailure failure;
+    const char *reason;
+  } failures[] = {
+      {{Kind::NotSet, {}, {}}, "no folder is set"},
+      {{Kind::Error, std::make_error_code(std::errc::read_only_file_system), {}},
+       "the disk is read-only"},
+      {{Kind::MissingAbove, {}, "/media/card"}, "the folder /media/card does not exist"},
+      {{Kind::FileInTheWay, {}, "/photos/file"}, "the file /photos/file is in the way"},
+  };
+  for (const Failure &f : failures)
+    EXPECT_EQ(OutputFolderFailureText(f.failure), QString(f.reason)) << f.reason;
+}
+
+TEST(Texts, ExportFailures) {
+  using workflow::ExportStatus;
+  const std::error_code none;
+  struct Case {
+    ExportStatus status;
+    std::error_code ec;
+    const char *reason;
+  } cases[] = {
+      {ExportStatus::Written, none, ""},
+      {ExportStatus::NoSource, none, "there is no picture to write"},
+      {ExportStatus::SameAsSource, none, "it would replace its own source file"},
+      {ExportStatus::RenderFailed, none, "there is not enough memory"},
+      {ExportStatus::WriteFailed, none, "the picture could not be encoded"},
+      {ExportStatus::WriteFailed, std::error_code(EDQUOT, std::generic_category()),
+       "the disk is full"},
+      {ExportStatus::WriteFailed, std::make_error_code(std::errc::not_a_directory),
+       "the output folder is gone"},
+      {ExportStatus::WriteFailed, std::make_error_code(std::errc::file_too_large),
+       "the file is larger than the disk takes"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ExportFailureText(c.status, c.ec), QString(c.reason)) << c.reason;
 }
 
 } // namespace

@@ -31,9 +31,6 @@ TEST(OutputFolder, Derivation) {
   for (const Case &c : cases)
     EXPECT_EQ(DeriveOutputFolder(c.outRadio, c.outRel, c.outSpec, c.inLast), c.expected)
         << c.outRadio << " " << c.inLast.toStdString();
-  EXPECT_EQ(ShowOutputFolderText("/p/q"), QStringLiteral("输出文件夹:  /p/q"));
-  EXPECT_EQ(ShowOutputFolderText(DeriveOutputFolder(0, "quorvix", "", kSep)),
-            QStringLiteral("输出文件夹:  ") + kSep + "quorvix");
 
   // The export's target is joined the same way: a root output folder gives one separator.
   ExportJob job;
@@ -55,7 +52,6 @@ TEST(OutputFolder, CoincidenceIsExactStringEquality) {
   // Differences the string test lets through on purpose; both folders exist, so Ready.
   EXPECT_EQ(PrepareOutputFolder(in, in + kSep).outcome, PrepareOutcome::Ready);
   EXPECT_EQ(PrepareOutputFolder(in + kSep, in).outcome, PrepareOutcome::Ready);
-  EXPECT_TRUE(kCoincideMessage.startsWith("\nInput and output folders may not coincide."));
 }
 
 TEST(OutputFolder, CreatesMissingFoldersParentsIncluded) {
@@ -78,28 +74,46 @@ TEST(OutputFolder, AFailureNamesItsReason) {
   const auto failing = [](std::errc e) {
     return [e](const std::filesystem::path &) { return std::make_error_code(e); };
   };
+  using Kind = FolderFailure::Kind;
+  const auto code = [](std::errc e) { return std::make_error_code(e); };
   struct Case {
     const char *what;
     QString folder;
     MakeFolders make;
-    QString reason;
+    Kind kind;
+    std::error_code error = {};      // Error
+    std::filesystem::path path = {}; // MissingAbove, FileInTheWay
   } cases[] = {
-      {"a file holds the name", Q(dir / "file"), CreateFolders,
-       "a file of that name is in the way"},
-      {"a file holds a parent's name", Q(dir / "file" / "sub"), CreateFolders,
-       "the file " + Q(dir / "file") + " is in the way"},
-      {"no permission", Q(dir / "new"), failing(std::errc::permission_denied), "permission denied"},
-      {"a read-only disk", Q(dir / "new"), failing(std::errc::read_only_file_system),
-       "the disk is read-only"},
-      {"no folder named", "", CreateFolders, "no folder is set"},
-      {"a parent that is not there", Q(dir / "card" / "out" / "2026"), CreateFolders,
-       "the folder " + Q(dir / "card") + " does not exist"},
-      {"the folder itself is not there", Q(dir / "card") + "/", CreateFolders, "it does not exist"},
+      {"a file holds the name", Q(dir / "file"), CreateFolders, Kind::Error,
+       code(std::errc::file_exists)},
+      {"a file holds a parent's name",
+       Q(dir / "file" / "sub"),
+       CreateFolders,
+       Kind::FileInTheWay,
+       {},
+       dir / "file"},
+      {"no permission", Q(dir / "new"), failing(std::errc::permission_denied), Kind::Error,
+       code(std::errc::permission_denied)},
+      {"a read-only disk", Q(dir / "new"), failing(std::errc::read_only_file_system), Kind::Error,
+       code(std::errc::read_only_file_system)},
+      {"no folder named", "", CreateFolders, Kind::NotSet},
+      {"a parent that is not there",
+       Q(dir / "card" / "out" / "2026"),
+       CreateFolders,
+       Kind::MissingAbove,
+       {},
+       dir / "card"},
+      {"the folder itself is not there", Q(dir / "card") + "/", CreateFolders, Kind::Error,
+       code(std::errc::no_such_file_or_directory)},
   };
   for (const Case &c : cases) {
     const PrepareResult r = PrepareOutputFolder(in, c.folder, c.make);
     EXPECT_EQ(r.outcome, PrepareOutcome::Failed) << c.what;
-    EXPECT_EQ(r.reason, c.reason) << c.what;
+    EXPECT_EQ(r.failure.kind, c.kind) << c.what;
+    if (c.kind == Kind::Error) {
+      EXPECT_EQ(r.failure.error, c.error) << c.what;
+    }
+    EXPECT_EQ(r.failure.path, c.path) << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new"));
   EXPECT_FALSE(std::filesystem::exists(dir / "media"));
@@ -159,7 +173,8 @@ TEST(OutputFolder, EachNameOfAPathIsLookedAtOnce) {
   CountingSteps looked;
   const PrepareResult r = PrepareOutputFolder(Q(dir.path()), Q(blocked), CreateFolders, &looked);
   EXPECT_EQ(r.outcome, PrepareOutcome::Failed);
-  EXPECT_EQ(r.reason, "the file " + Q(dir / "file") + " is in the way");
+  EXPECT_EQ(r.failure.kind, FolderFailure::Kind::FileInTheWay);
+  EXPECT_EQ(r.failure.path, dir / "file");
   EXPECT_EQ(looked.looks, base + 1); // down to the file, and no further
   EXPECT_EQ(looked.makes, 0);
   EXPECT_TRUE(looked.singleNames);
@@ -189,18 +204,19 @@ TEST(OutputFolder, APathLongerThanThePlatformTakesIsRefusedUntouched) {
   struct Case {
     const char *what;
     QString folder;
-    QString reason;
+    std::errc error;
     int makes;
   } cases[] = {
-      {"at the limit: asked", padded(settings::kMaxPathBytes), "permission denied", 1},
-      {"one byte over", padded(settings::kMaxPathBytes + 1), "the name is too long", 0},
-      {"ten megabytes", padded(10 << 20), "the name is too long", 0},
+      {"at the limit: asked", padded(settings::kMaxPathBytes), std::errc::permission_denied, 1},
+      {"one byte over", padded(settings::kMaxPathBytes + 1), std::errc::filename_too_long, 0},
+      {"ten megabytes", padded(10 << 20), std::errc::filename_too_long, 0},
   };
   for (const Case &c : cases) {
     made = 0;
     const PrepareResult r = PrepareOutputFolder(in, c.folder, counting);
     EXPECT_EQ(r.outcome, PrepareOutcome::Failed) << c.what;
-    EXPECT_EQ(r.reason, c.reason) << c.what;
+    EXPECT_EQ(r.failure.kind, FolderFailure::Kind::Error) << c.what;
+    EXPECT_EQ(r.failure.error, std::make_error_code(c.error)) << c.what;
     EXPECT_EQ(made, c.makes) << c.what;
   }
 }

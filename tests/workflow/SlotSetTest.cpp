@@ -77,7 +77,10 @@ struct Fixture {
   FakeDecoder decoder;
   std::vector<QString> status;
   SlotSet set{decoder, 1024, NameOf,
-              SlotStatus{[this](const QString &t) { status.push_back(t); },
+              SlotStatus{[this](SlotDecode what, const QString &name) {
+                           status.push_back(
+                               (what == SlotDecode::Loading ? "loading " : "staging ") + name);
+                         },
                          [this] { status.push_back("done"); }}};
 
   // What the window does on a selection: MakeCurrent, then StageNext; returns MakeCurrent's ok.
@@ -128,7 +131,7 @@ TEST(SlotSet, JumpDecodesAtOnceKeepsTheImageLeftAndStagesTheNext) {
   EXPECT_EQ(f.decoder.Count(7), 1);
   EXPECT_EQ(f.set.currentIndex(), 7);
   EXPECT_EQ(f.set.spareIndex(), 2);
-  EXPECT_EQ(f.status, (std::vector<QString>{QStringLiteral("正装载img7.jpg"), "done"}));
+  EXPECT_EQ(f.status, (std::vector<QString>{QStringLiteral("loading img7.jpg"), "done"}));
 
   f.set.StageNext(10);
   EXPECT_EQ(f.set.stagedIndex(), 8);
@@ -136,7 +139,7 @@ TEST(SlotSet, JumpDecodesAtOnceKeepsTheImageLeftAndStagesTheNext) {
   EXPECT_EQ(f.decoder.Count(8), 1);
   EXPECT_EQ(f.set.spareIndex(), 2); // still there for a step back
   EXPECT_EQ(f.status.back(), "done");
-  EXPECT_EQ(f.status[2], QStringLiteral("暂存img8.jpg"));
+  EXPECT_EQ(f.status[2], QStringLiteral("staging img8.jpg"));
 
   const int before = f.decoder.Total();
   EXPECT_TRUE(f.set.MakeCurrent(2).ok);

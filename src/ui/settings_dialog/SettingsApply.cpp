@@ -1,5 +1,6 @@
 #include "ui/settings_dialog/SettingsApply.h"
 
+#include "ui/Texts.h"
 #include "workflow/OutputFolder.h"
 
 namespace quorvix::ui {
@@ -48,7 +49,7 @@ SettingsApplyPlan PlanSettingsApply(const SettingsResult &result, int sizeSelect
   plan.remakeSpecificStart = v.inputFolderChoice == 1;
   plan.outputFolder = workflow::DeriveOutputFolder(v.outputFolderChoice, v.outputSubfolder,
                                                    v.chosenOutputFolder, lastInputFolder);
-  plan.statusLine2 = workflow::ShowOutputFolderText(plan.outputFolder);
+  plan.statusLine2 = OutputFolderText(plan.outputFolder);
   plan.tipsOn = v.showTooltips != 0;
   return plan;
 }

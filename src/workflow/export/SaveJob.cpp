@@ -4,11 +4,6 @@
 
 namespace quorvix::workflow {
 
-QString OversizeMessage() {
-  return QStringLiteral("\nSize of output image exceeds 20 megapixels. Decrease size and/or "
-                        "resolution.          \n\n");
-}
-
 SaveJob MakeSaveJob(const SaveJobRequest &r) {
   const ImageSlot &slot = *r.slot;
   const std::optional<framing::SizePresetValue> size = r.presets->EffectiveSize(r.sizeEntry);

@@ -15,9 +15,6 @@
 
 namespace quorvix::workflow {
 
-// Refusal of an output of more than 20 megapixels (error icon, OK only).
-QString OversizeMessage();
-
 struct SaveJobRequest {
   const framing::CropFrame *frame = nullptr;
   const ImageSlot *slot = nullptr;
