@@ -11,12 +11,10 @@ namespace quorvix::ui {
 
 namespace {
 
-constexpr int Key(framing::FrameKey k) {
-  return static_cast<int>(k);
-}
-
 using A = Action;
+using CC = color::ColorControl;
 using FK = framing::FrameKey;
+using QT = framing::QuarterTurn;
 
 const Command kCommands[] = {
     {cmd::kChooseFolder, A::ChooseFolder},
@@ -33,38 +31,38 @@ const Command kCommands[] = {
     {cmd::kNextImage, A::NextImage},
     {cmd::kSaveNext, A::SaveNext},
     {cmd::kToggleCorrection, A::ToggleCorrection},
-    {cmd::kBrightnessDown, A::ColorStep, 0, -1},
-    {cmd::kBrightnessUp, A::ColorStep, 0, +1},
-    {cmd::kContrastDown, A::ColorStep, 1, -1},
-    {cmd::kContrastUp, A::ColorStep, 1, +1},
-    {cmd::kRedDown, A::ColorStep, 2, -1},
-    {cmd::kRedUp, A::ColorStep, 2, +1},
-    {cmd::kGreenDown, A::ColorStep, 3, -1},
-    {cmd::kGreenUp, A::ColorStep, 3, +1},
-    {cmd::kBlueDown, A::ColorStep, 4, -1},
-    {cmd::kBlueUp, A::ColorStep, 4, +1},
-    {cmd::kRotateSource, A::QuarterTurn, 0},
-    {cmd::kRotateCw, A::QuarterTurn, 1},
-    {cmd::kRotateCcw, A::QuarterTurn, 2},
-    {cmd::kRotate180, A::QuarterTurn, 3},
-    {cmd::kFineTurnCcw, A::FrameKey, Key(FK::TurnLeft)},
-    {cmd::kFineTurnCw, A::FrameKey, Key(FK::TurnRight)},
-    {cmd::kZoomOut, A::FrameKey, Key(FK::ZoomOut)},
-    {cmd::kZoomIn, A::FrameKey, Key(FK::ZoomIn)},
-    {cmd::kMoveLeft, A::FrameKey, Key(FK::Left)},
-    {cmd::kMoveRight, A::FrameKey, Key(FK::Right)},
-    {cmd::kMoveDown, A::FrameKey, Key(FK::Down)},
-    {cmd::kMoveUp, A::FrameKey, Key(FK::Up)},
-    {cmd::kPreset0, A::SizePreset, 0},
-    {cmd::kPreset1, A::SizePreset, 1},
-    {cmd::kPreset2, A::SizePreset, 2},
-    {cmd::kPreset3, A::SizePreset, 3},
-    {cmd::kPreset4, A::SizePreset, 4},
-    {cmd::kPreset5, A::SizePreset, 5},
-    {cmd::kPreset6, A::SizePreset, 6},
-    {cmd::kPreset7, A::SizePreset, 7},
-    {cmd::kPreset8, A::SizePreset, 8},
-    {cmd::kPreset9, A::SizePreset, 9},
+    {cmd::kBrightnessDown, A::ColorStep, ColorStep{CC::Brightness, -1}},
+    {cmd::kBrightnessUp, A::ColorStep, ColorStep{CC::Brightness, +1}},
+    {cmd::kContrastDown, A::ColorStep, ColorStep{CC::Contrast, -1}},
+    {cmd::kContrastUp, A::ColorStep, ColorStep{CC::Contrast, +1}},
+    {cmd::kRedDown, A::ColorStep, ColorStep{CC::Red, -1}},
+    {cmd::kRedUp, A::ColorStep, ColorStep{CC::Red, +1}},
+    {cmd::kGreenDown, A::ColorStep, ColorStep{CC::Green, -1}},
+    {cmd::kGreenUp, A::ColorStep, ColorStep{CC::Green, +1}},
+    {cmd::kBlueDown, A::ColorStep, ColorStep{CC::Blue, -1}},
+    {cmd::kBlueUp, A::ColorStep, ColorStep{CC::Blue, +1}},
+    {cmd::kRotateSource, A::QuarterTurn, QT::None},
+    {cmd::kRotateCw, A::QuarterTurn, QT::Clockwise},
+    {cmd::kRotateCcw, A::QuarterTurn, QT::CounterClockwise},
+    {cmd::kRotate180, A::QuarterTurn, QT::Half},
+    {cmd::kFineTurnCcw, A::FrameKey, FK::TurnLeft},
+    {cmd::kFineTurnCw, A::FrameKey, FK::TurnRight},
+    {cmd::kZoomOut, A::FrameKey, FK::ZoomOut},
+    {cmd::kZoomIn, A::FrameKey, FK::ZoomIn},
+    {cmd::kMoveLeft, A::FrameKey, FK::Left},
+    {cmd::kMoveRight, A::FrameKey, FK::Right},
+    {cmd::kMoveDown, A::FrameKey, FK::Down},
+    {cmd::kMoveUp, A::FrameKey, FK::Up},
+    {cmd::kPreset0, A::SizePreset, SizeListEntry{0}},
+    {cmd::kPreset1, A::SizePreset, SizeListEntry{1}},
+    {cmd::kPreset2, A::SizePreset, SizeListEntry{2}},
+    {cmd::kPreset3, A::SizePreset, SizeListEntry{3}},
+    {cmd::kPreset4, A::SizePreset, SizeListEntry{4}},
+    {cmd::kPreset5, A::SizePreset, SizeListEntry{5}},
+    {cmd::kPreset6, A::SizePreset, SizeListEntry{6}},
+    {cmd::kPreset7, A::SizePreset, SizeListEntry{7}},
+    {cmd::kPreset8, A::SizePreset, SizeListEntry{8}},
+    {cmd::kPreset9, A::SizePreset, SizeListEntry{9}},
 };
 
 // The text after the tab shows as the key.

@@ -3,8 +3,13 @@
 // menu bar and the buttons all lead into. The window runs a row's action. The tables are pure;
 // the menu bar and the buttons' connections are made on the user-interface thread.
 
+#include "color/ColorPolicy.h"
+#include "framing/CropLayout.h"
+#include "framing/PointerDrag.h"
+
 #include <functional>
 #include <span>
+#include <variant>
 
 class QMenuBar;
 class QWidget;
@@ -22,17 +27,35 @@ enum class Action {
   NextImage,        // only while its button is enabled
   SaveNext,         // likewise
   ToggleCorrection, // likewise
-  ColorStep,        // arg: the color control (0 brightness ... 4 blue), step: -1 or +1
-  QuarterTurn,      // arg: 0 source, 1 clockwise, 2 counter-clockwise, 3 half
-  FrameKey,         // arg: the framing::FrameKey
-  SizePreset,       // arg: the size list's entry
+  ColorStep,        // arg: ColorStep
+  QuarterTurn,      // arg: framing::QuarterTurn, the turn to show (not a turn by it)
+  FrameKey,         // arg: framing::FrameKey
+  SizePreset,       // arg: SizeListEntry
 };
+
+// One step of a color control up (+1) or down (-1).
+struct ColorStep {
+  color::ColorControl control;
+  int direction;
+
+  friend bool operator==(const ColorStep &, const ColorStep &) = default;
+};
+
+// An entry of the size list by position: 0 is "自动", n the n-th preset.
+struct SizeListEntry {
+  int position;
+
+  friend bool operator==(const SizeListEntry &, const SizeListEntry &) = default;
+};
+
+// What a command's action acts on; the action names the one alternative its rows hold.
+using CommandArg =
+    std::variant<std::monostate, ColorStep, framing::QuarterTurn, framing::FrameKey, SizeListEntry>;
 
 struct Command {
   int id; // cmd::...
   Action action;
-  int arg = 0;
-  int step = 0;
+  CommandArg arg = {};
 };
 
 std::span<const Command> CommandTable();

@@ -44,22 +44,24 @@ void EditControls::SetEnabled(bool editing) {
 
 bool EditControls::Run(const Command &command) {
   switch (command.action) {
-  case Action::ColorStep:
-    StepColor(static_cast<color::ColorControl>(command.arg), command.step);
+  case Action::ColorStep: {
+    const ColorStep step = std::get<ColorStep>(command.arg);
+    StepColor(step.control, step.direction);
     return true;
+  }
   case Action::ToggleCorrection:
     if (c_.toggleCorrection->isEnabled())
       ToggleCorrection();
     return true;
   case Action::QuarterTurn:
-    SetQuarterTurn(framing::QuarterTurnFromStored(command.arg));
+    SetQuarterTurn(std::get<framing::QuarterTurn>(command.arg));
     return true;
   case Action::FrameKey:
-    if (session_.ApplyFrameKey(static_cast<framing::FrameKey>(command.arg)))
+    if (session_.ApplyFrameKey(std::get<framing::FrameKey>(command.arg)))
       presenter_.Redraw();
     return true;
   case Action::SizePreset:
-    SelectSizePreset(command.arg);
+    SelectSizePreset(std::get<SizeListEntry>(command.arg).position);
     return true;
   default:
     return false;

@@ -35,30 +35,61 @@ TEST(Commands, EveryKeyMenuItemAndButtonLeadsToOneRow) {
   EXPECT_EQ(FindCommand(32849), nullptr);
 }
 
+// A row whose argument is not the kind its action takes would throw when it runs.
+TEST(Commands, EveryRowCarriesTheArgumentItsActionTakes) {
+  for (const Command &c : CommandTable()) {
+    bool fits = false;
+    switch (c.action) {
+    case Action::ColorStep:
+      fits =
+          std::holds_alternative<ColorStep>(c.arg) &&
+          (std::get<ColorStep>(c.arg).direction == 1 || std::get<ColorStep>(c.arg).direction == -1);
+      break;
+    case Action::QuarterTurn:
+      fits = std::holds_alternative<framing::QuarterTurn>(c.arg);
+      break;
+    case Action::FrameKey:
+      fits = std::holds_alternative<framing::FrameKey>(c.arg);
+      break;
+    case Action::SizePreset:
+      fits = std::holds_alternative<SizeListEntry>(c.arg);
+      break;
+    default:
+      fits = std::holds_alternative<std::monostate>(c.arg);
+      break;
+    }
+    EXPECT_TRUE(fits) << "command " << c.id;
+  }
+}
+
 TEST(Commands, KeyAndButtonOfAControlShareTheirAction) {
   struct Case {
     int command;
     Action action;
-    int arg;
+    CommandArg arg;
   };
+  using CC = color::ColorControl;
   const Case cases[] = {
-      {cmd::kRotateCcw, Action::QuarterTurn, 2},
-      {cmd::kContrastDown, Action::ColorStep, 1}, // contrast
-      {cmd::kBlueUp, Action::ColorStep, 4},       // blue
-      {cmd::kPreset7, Action::SizePreset, 7},
-      {cmd::kPreset0, Action::SizePreset, 0},
-      {cmd::kChooseFolderKey, Action::ChooseFolder, 0},
+      {cmd::kRotateCcw, Action::QuarterTurn, framing::QuarterTurn::CounterClockwise},
+      {cmd::kContrastDown, Action::ColorStep, ColorStep{CC::Contrast, -1}},   // Numpad 0
+      {cmd::kBrightnessUp, Action::ColorStep, ColorStep{CC::Brightness, +1}}, // Numpad 3
+      {cmd::kBlueUp, Action::ColorStep, ColorStep{CC::Blue, +1}},             // Numpad 9
+      {cmd::kFineTurnCcw, Action::FrameKey, framing::FrameKey::TurnLeft},
+      {cmd::kPreset7, Action::SizePreset, SizeListEntry{7}},
+      {cmd::kPreset0, Action::SizePreset, SizeListEntry{0}},
+      {cmd::kChooseFolderKey, Action::ChooseFolder, std::monostate{}},
   };
   for (const Case &c : cases) {
     const Command *row = FindCommand(c.command);
     ASSERT_NE(row, nullptr) << c.command;
     EXPECT_EQ(row->action, c.action) << c.command;
-    EXPECT_EQ(row->arg, c.arg) << c.command;
+    EXPECT_TRUE(row->arg == c.arg) << c.command;
   }
   for (const ButtonCommand &b : ButtonTable()) {
     if (b.control != ctl::kRotate180)
       continue;
-    EXPECT_EQ(FindCommand(b.command)->arg, 3);
+    EXPECT_EQ(std::get<framing::QuarterTurn>(FindCommand(b.command)->arg),
+              framing::QuarterTurn::Half);
   }
 }
 
