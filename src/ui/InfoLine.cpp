@@ -1,6 +1,7 @@
 #include "ui/InfoLine.h"
 
 #include "settings/PresetTables.h"
+#include "ui/Texts.h"
 #include "workflow/ImageSlot.h"
 
 #include <QFontMetrics>
@@ -101,8 +102,8 @@ QString RefusalCaption(const workflow::ExportResolution &resolution) {
 void ShowInfoLine(QLabel *line, const QString &fileFields,
                   const workflow::ExportResolution &resolution, const QString &fileName) {
   std::vector<Caption> captions;
-  if (!resolution.label.isEmpty())
-    captions.push_back({resolution.label, resolution.warning});
+  if (const QString caption = ResolutionCaptionText(resolution); !caption.isEmpty())
+    captions.push_back({caption, resolution.warning});
   if (const QString refusal = RefusalCaption(resolution); !refusal.isEmpty())
     captions.push_back({refusal, true});
   const bool rich =

@@ -2,6 +2,7 @@
 
 #include "ui/CommandIds.h"
 #include "ui/DialogFont.h"
+#include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
@@ -59,7 +60,7 @@ int PreparationDialog::Run() {
     return ctl::kPreparationComplete;
   progress_->setRange(0, static_cast<int>(total_));
   progress_->setValue(0);
-  counter_->setText(QStringLiteral("0/%1").arg(total_));
+  counter_->setText(CounterText(0, total_));
   background_ = palette().color(QPalette::Button).rgb() | 0xFF000000u;
   const workflow::PrepareOptions quick{background_, true};
   if (!prepare_) {
@@ -101,7 +102,7 @@ void PreparationDialog::Tick() {
     if (file.listed) {
       if (file.fromEmbedded)
         embedded_.push_back({strip_->count(), {file.entry, file.name}});
-      infoLines_->append(file.infoLine);
+      infoLines_->append(InfoLineText(file));
       strip_->AppendItem(file.name, file.tile.view(), !file.fromEmbedded, file.entry);
       lastTile = &file.tile;
       ++done_;
@@ -113,7 +114,7 @@ void PreparationDialog::Tick() {
   if (lastTile)
     tile_->setPixmap(QPixmap::fromImage(lastTile->view().copy())); // the tile dies with the batch
   if (!batch.empty()) {
-    counter_->setText(QString::asprintf("%u/%u", done_, total_));
+    counter_->setText(CounterText(done_, total_));
     progress_->setValue(static_cast<int>(done_));
   }
   if (pipeline_->allTaken()) {

@@ -1,5 +1,6 @@
 #include "ui/StripRefinement.h"
 
+#include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
 
 #include <QAbstractItemModel>
@@ -61,7 +62,7 @@ void StripRefinement::Apply(workflow::PreparedFile &file) {
   strip_->SetTile(item.row, file.tile.view());
   strip_->MarkPictureDecoded(item.row);
   if (file.incomplete && item.row < infoLines_->size()) {
-    (*infoLines_)[item.row] = file.infoLine;
+    (*infoLines_)[item.row] = InfoLineText(file);
     emit rowChanged(item.row);
   }
 }

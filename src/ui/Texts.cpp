@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace quorvix::ui {
 
@@ -35,6 +37,54 @@ QStringList PresetListTexts(const QStringList &recordNames) {
 QStringList SizeUnitCaptions() {
   return {QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
           QStringLiteral("cm")};
+}
+
+QString FormatFileTime(std::time_t time) {
+  std::tm local{};
+  if (localtime_r(&time, &local) == nullptr)
+    return {};
+  char text[128];
+  const std::size_t n = std::strftime(text, sizeof text, "%c", &local);
+  if (n == 0)
+    return {};
+  return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
+}
+
+QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
+                       const QString &dateText) {
+  // The name and date stay QStrings; only the numbers go through the C library, so %g keeps
+  // its C meaning (six significant digits, the locale's decimal point).
+  char middle[96];
+  const int n = std::snprintf(middle, sizeof middle, ";  %ux%u pix;  %g KB;  ", width, height,
+                              static_cast<double>(sizeKb));
+  if (n < 0)
+    return {};
+  return fileName + QString::fromLocal8Bit(middle, std::min<int>(n, sizeof middle - 1)) + dateText;
+}
+
+QString InfoLineText(const workflow::PreparedFile &file) {
+  const workflow::FileFacts &f = file.facts;
+  QString line = FormatInfoLine(file.name, f.width, f.height, f.sizeKb, FormatFileTime(f.modified));
+  if (file.incomplete)
+    line += QStringLiteral(";  incomplete");
+  return line;
+}
+
+QString CounterText(unsigned done, unsigned total) {
+  return QString::asprintf("%u/%u", done, total);
+}
+
+QString ResolutionCaptionText(const workflow::ExportResolution &resolution) {
+  const long figure = resolution.captionFigure;
+  switch (resolution.caption) {
+  case workflow::ResolutionCaption::None:
+    break;
+  case workflow::ResolutionCaption::EffectiveDpi:
+    return QStringLiteral(u"有效 %1 dpi").arg(figure);
+  case workflow::ResolutionCaption::Enlargement:
+    return QStringLiteral(u"放大 %1.%2×").arg(figure / 10).arg(figure % 10);
+  }
+  return {};
 }
 
 QString DecodingText(workflow::SlotDecode what, const QString &fileName) {

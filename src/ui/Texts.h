@@ -4,13 +4,16 @@
 // function gives one text exactly as shown, so a translation has one place to go. Pure
 // functions; any thread.
 
+#include "workflow/FilePreparation.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
+#include "workflow/export/ExportResolution.h"
 #include "workflow/export/ExportRun.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
 #include <system_error>
 
 namespace quorvix::ui {
@@ -21,6 +24,21 @@ QString AutoEntryText();
 QStringList PresetListTexts(const QStringList &recordNames);
 // The preset editor's unit list; the entry index is the size kind.
 QStringList SizeUnitCaptions();
+
+// A listed file's information line: FormatInfoLine of its name and facts, with the date in
+// FormatFileTime, and ";  incomplete" after it when its data ends before the last row.
+QString InfoLineText(const workflow::PreparedFile &file);
+// "%s;  %ux%u pix;  %g KB;  %s" with C's %g (six significant digits, the locale's point).
+QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
+                       const QString &dateText);
+// "%c" of the time in local time, in the locale selected at start; empty on failure.
+QString FormatFileTime(std::time_t time);
+// The preparation dialog's counter: "done/total".
+QString CounterText(unsigned done, unsigned total);
+
+// The information line's resolution caption: "有效 182 dpi" for a print size, "放大 1.6×" for a
+// file enlarged over its source pixels; empty when there is none.
+QString ResolutionCaptionText(const workflow::ExportResolution &resolution);
 
 // Status line 2: a file being decoded ("正装载IMG_1.jpg", "暂存IMG_2.jpg"), a file being
 // exported ("保存IMG_1.jpg"), and at rest the output folder.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace quorvix::workflow {
@@ -107,29 +106,6 @@ float SizeInKb(std::uintmax_t bytes) {
   return static_cast<float>(std::ceil(static_cast<double>(bytes) / 1024.0));
 }
 
-QString FormatFileTime(std::time_t time) {
-  std::tm local{};
-  if (localtime_r(&time, &local) == nullptr)
-    return {};
-  char text[128];
-  const std::size_t n = std::strftime(text, sizeof text, "%c", &local);
-  if (n == 0)
-    return {};
-  return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
-}
-
-QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
-                       const QString &dateText) {
-  // The name and date stay QStrings; only the numbers go through the C library, so %g keeps
-  // its C meaning (six significant digits, the locale's decimal point).
-  char middle[96];
-  const int n = std::snprintf(middle, sizeof middle, ";  %ux%u pix;  %g KB;  ", width, height,
-                              static_cast<double>(sizeKb));
-  if (n < 0)
-    return {};
-  return fileName + QString::fromLocal8Bit(middle, std::min<int>(n, sizeof middle - 1)) + dateText;
-}
-
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
                          const std::atomic<bool> &cancel, const PrepareOptions &options) {
   PreparedFile out;
@@ -192,11 +168,8 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   if (out.tile.isNull())
     return out;
 
-  out.infoLine = FormatInfoLine(
-      name, static_cast<unsigned>(upright.width()), static_cast<unsigned>(upright.height()),
-      SizeInKb(static_cast<std::uintmax_t>(st.st_size)), FormatFileTime(st.st_mtime));
-  if (out.incomplete)
-    out.infoLine += kIncompleteMark;
+  out.facts = {static_cast<unsigned>(upright.width()), static_cast<unsigned>(upright.height()),
+               SizeInKb(static_cast<std::uintmax_t>(st.st_size)), st.st_mtime};
   out.listed = true;
   return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One file of a folder being opened: its information line and its 100 x 100 strip tile
+// One file of a folder being opened: what its information line tells and its 100 x 100 strip tile
 // (the picture centred, grey bars beside it, a light edge top-left and a dark one
 // bottom-right). PrepareFile is safe to call from several threads at once for different
 // files; the rest is pure.
@@ -21,10 +21,6 @@ constexpr uint32_t kTileDark = 0xFF404040;
 constexpr uint32_t kTileGrey = 0xFF808080;
 // The dialog's button face on the usual desktop theme; shows beside pictures smaller than 98.
 constexpr uint32_t kDefaultTileBackground = 0xFFF0F0F0;
-
-// Appended to the information line of a file whose data ends before its last row (a copy cut
-// short): it is listed, the decoder fills the rest with grey, but the user should know.
-inline const QString kIncompleteMark = QStringLiteral(";  incomplete");
 
 struct ThumbnailSize {
   int width = 0;
@@ -67,22 +63,25 @@ imaging::Image UnreadableTile();
 // ceil(bytes / 1024) in floating point, kept as single precision (printed with "%g").
 float SizeInKb(std::uintmax_t bytes);
 
-// "%c" of the time in local time, in the locale selected at start; empty on failure.
-QString FormatFileTime(std::time_t time);
-
-// "%s;  %ux%u pix;  %g KB;  %s" with C's %g.
-QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
-                       const QString &dateText);
+// What a file's information line tells besides its name.
+struct FileFacts {
+  unsigned width = 0, height = 0; // of the upright picture
+  float sizeKb = 0.0f;            // SizeInKb of the file's length
+  std::time_t modified = 0;
+  bool operator==(const FileFacts &) const = default;
+};
 
 struct PreparedFile {
   QString name;                // as the listing shows it (ListedName::shown)
   std::filesystem::path entry; // as the folder holds it (ListedName::entry)
   bool listed = false;         // false: not 24-bit RGB, does not decode, a folder, or cancelled
-  bool incomplete = false;     // data ended before the last row; listed, marked in infoLine
+  // The data ended before the last row (a copy cut short): listed, the decoder fills the rest
+  // with grey, and the information line says so.
+  bool incomplete = false;
   // The tile was made from the embedded thumbnail; the picture itself was not decoded (so
   // neither `incomplete` nor a decode failure is known yet).
   bool fromEmbedded = false;
-  QString infoLine;
+  FileFacts facts;     // when listed
   imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
 };
 
@@ -96,7 +95,7 @@ struct PrepareOptions {
 // Everything one file of a folder needs: header probe (size, color class, orientation),
 // DCT-scaled decode with the color profile applied (or the embedded thumbnail, see
 // PrepareOptions), high-quality reduction to the tile picture turned upright by the EXIF
-// Orientation, tile and information line (with the upright size). A folder, a file
+// Orientation, tile and the information line's facts (with the upright size). A folder, a file
 // that is not 24-bit RGB or whose data does not decode at all gives listed == false. Any
 // thread; returns promptly once `cancel` is raised.
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,

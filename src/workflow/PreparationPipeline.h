@@ -95,7 +95,7 @@ private:
 };
 
 // The dialog's counter: done files listed, total still expected; a skipped file lowers the
-// total. text() is "done/total".
+// total.
 struct PreparationCounter {
   unsigned done = 0;
   unsigned total = 0;
@@ -105,7 +105,6 @@ struct PreparationCounter {
     else if (total > 0)
       --total;
   }
-  QString text() const { return QString::asprintf("%u/%u", done, total); }
 };
 
 } // namespace quorvix::workflow

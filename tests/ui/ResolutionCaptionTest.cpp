@@ -8,6 +8,7 @@
 #include "ui/CommandIds.h"
 #include "ui/InfoLine.h"
 #include "ui/PreviewWidget.h"
+#include "ui/Texts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ protected:
   // The dpi the caption shows, or -1 when it shows none.
   static int ShownDpi(const MainWindow &dlg) {
     static const QRegularExpression re(QStringLiteral(u"^有效 (\\d+) dpi$"));
-    const QRegularExpressionMatch m = re.match(dlg.resolution().label);
+    const QRegularExpressionMatch m = re.match(ResolutionCaptionText(dlg.resolution()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
   }
   // Pixels of the rendered line in the warning color (anti-aliased glyph pixels included).
@@ -67,7 +68,7 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   // "自动" is written at the frame's own pixels: nothing to add, however far zoomed in.
   for (int i = 0; i < 10; ++i)
     dlg->OnCommand(cmd::kZoomIn);
-  EXPECT_EQ(dlg->resolution().label, QString());
+  EXPECT_EQ(ResolutionCaptionText(dlg->resolution()), QString());
   EXPECT_FALSE(dlg->resolution().warning);
   EXPECT_EQ(c.status1->text(), fields);
 
@@ -77,7 +78,8 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_EQ(ShownDpi(*dlg), 113);
   EXPECT_FALSE(dlg->resolution().warning);
   EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
-  EXPECT_EQ(c.status1->text(), fields + QStringLiteral(";  ") + dlg->resolution().label);
+  EXPECT_EQ(c.status1->text(),
+            fields + QStringLiteral(";  ") + ResolutionCaptionText(dlg->resolution()));
   EXPECT_EQ(WarningPixels(c.status1), 0);
 
   // Zooming in covers fewer source pixels per inch until the print falls below 100 dpi.
@@ -93,7 +95,8 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_EQ(steps, 5); // 113 / 1.03^4 still shows 100
   EXPECT_LT(last, 100);
   EXPECT_EQ(c.status1->textFormat(), Qt::RichText);
-  EXPECT_EQ(Plain(c.status1), fields + QStringLiteral(";  ") + dlg->resolution().label);
+  EXPECT_EQ(Plain(c.status1),
+            fields + QStringLiteral(";  ") + ResolutionCaptionText(dlg->resolution()));
   EXPECT_GT(WarningPixels(c.status1), 0);
 
   // A lower resolution takes the warning away; the frame, and so the figure, stay.
@@ -115,7 +118,7 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
 
   // Back to "自动": the file's own fields alone, in the line's own color.
   c.sizeList->setCurrentIndex(0);
-  EXPECT_EQ(dlg->resolution().label, QString());
+  EXPECT_EQ(ResolutionCaptionText(dlg->resolution()), QString());
   EXPECT_FALSE(dlg->resolution().warning);
   EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
   EXPECT_EQ(c.status1->text(), fields);
@@ -147,7 +150,7 @@ TEST_F(ResolutionCaption, ALongNameGivesWayToTheCaption) {
     Select(c.resolutionList, QString::fromUtf8(k.dpi));
     ASSERT_EQ(dlg->resolution().warning, k.warns);
     const QString plain = Plain(line);
-    EXPECT_TRUE(plain.endsWith(QStringLiteral(";  ") + dlg->resolution().label))
+    EXPECT_TRUE(plain.endsWith(QStringLiteral(";  ") + ResolutionCaptionText(dlg->resolution())))
         << plain.toStdString();
     EXPECT_TRUE(plain.startsWith(name.left(8))) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QChar(0x2026))) << plain.toStdString();
@@ -169,7 +172,7 @@ TEST_F(ResolutionCaption, ALongNameGivesWayToTheCaption) {
   testing::SettleLayout(*dlg);
   ASSERT_GT(dlg->clientArea()->width(), 1000);
   EXPECT_TRUE(Plain(line).startsWith(name + ";  1200x900 pix;  ")) << Plain(line).toStdString();
-  EXPECT_TRUE(Plain(line).endsWith(dlg->resolution().label));
+  EXPECT_TRUE(Plain(line).endsWith(ResolutionCaptionText(dlg->resolution())));
 }
 
 // A size and resolution that Save/Next would refuse are said on the line, in the warning

@@ -187,10 +187,10 @@ TEST_F(StripWindow, TheIncompleteMarkReachesTheCurrentImagesLine) {
   dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   ASSERT_EQ(dlg->currentIndex(), 0);
   const QLabel *line = dlg->controls().status1;
-  ASSERT_FALSE(line->text().contains(workflow::kIncompleteMark)); // not known from the header
+  ASSERT_FALSE(line->text().contains(QStringLiteral(";  incomplete"))); // not known from the header
   ASSERT_NE(Refinement(*dlg), nullptr);
   Refinement(*dlg)->FinishNow();
-  ASSERT_TRUE(dlg->infoLines()[0].endsWith(workflow::kIncompleteMark));
+  ASSERT_TRUE(dlg->infoLines()[0].endsWith(QStringLiteral(";  incomplete")));
   EXPECT_TRUE(line->text().startsWith(dlg->infoLines()[0])) << line->text().toStdString();
   EXPECT_EQ(dlg->currentIndex(), 0);
 }

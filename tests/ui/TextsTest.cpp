@@ -24,6 +24,58 @@ TEST(Texts, PresetListsAndUnits) {
   EXPECT_EQ(units[settings::kKindCentimetres], "cm");
 }
 
+TEST(Texts, InfoLine) {
+  struct Case {
+    std::uintmax_t bytes;
+    const char *size;
+  } cases[] = {{0, "0"},
+               {1, "1"},
+               {1024, "1"},
+               {1025, "2"},
+               {5 * 1024 * 1024, "5120"},
+               {1023999999, "1e+06"},
+               {2147483648ull, "2.09715e+06"}};
+  for (const Case &c : cases) {
+    const QString line =
+        FormatInfoLine("IMG_0001.JPG", 4000, 3000, workflow::SizeInKb(c.bytes), "date");
+    EXPECT_EQ(line, QString("IMG_0001.JPG;  4000x3000 pix;  %1 KB;  date").arg(c.size)) << c.bytes;
+  }
+  EXPECT_EQ(FormatInfoLine("名字.jpg", 1, 2, 3.0f, ""),
+            QStringLiteral("名字.jpg;  1x2 pix;  3 KB;  "));
+  EXPECT_FALSE(FormatFileTime(std::time_t(1700000000)).isEmpty());
+
+  // A file found cut short says so at the end of its line.
+  workflow::PreparedFile f;
+  f.name = "cut.jpg";
+  f.facts = {320, 240, 3.0f, 1700000000};
+  const QString whole = "cut.jpg;  320x240 pix;  3 KB;  " + FormatFileTime(1700000000);
+  EXPECT_EQ(InfoLineText(f), whole);
+  f.incomplete = true;
+  EXPECT_EQ(InfoLineText(f), whole + ";  incomplete");
+  EXPECT_EQ(CounterText(3, 8), "3/8");
+}
+
+TEST(Texts, ResolutionCaptions) {
+  using workflow::ResolutionCaption;
+  struct Case {
+    ResolutionCaption caption;
+    long figure;
+    const char16_t *text;
+  } cases[] = {
+      {ResolutionCaption::None, 0, u""},
+      {ResolutionCaption::EffectiveDpi, 182, u"有效 182 dpi"},
+      {ResolutionCaption::Enlargement, 11, u"放大 1.1×"},
+      {ResolutionCaption::Enlargement, 20, u"放大 2.0×"},
+      {ResolutionCaption::Enlargement, 123, u"放大 12.3×"},
+  };
+  for (const Case &c : cases) {
+    workflow::ExportResolution r;
+    r.caption = c.caption;
+    r.captionFigure = c.figure;
+    EXPECT_EQ(ResolutionCaptionText(r), QString::fromUtf16(c.text)) << c.figure;
+  }
+}
+
 TEST(Texts, StatusLineTwo) {
   EXPECT_EQ(DecodingText(workflow::SlotDecode::Loading, "img7.jpg"),
             QString::fromUtf16(u"正装载img7.jpg"));

@@ -120,7 +120,7 @@ TEST(EmbeddedTile, PreparationTakesAThumbnailThatFitsAndDecodesTheRest) {
     ASSERT_TRUE(quick.listed);
     EXPECT_FALSE(decoded.fromEmbedded);
     EXPECT_EQ(quick.fromEmbedded, c.fromEmbedded);
-    EXPECT_EQ(quick.infoLine, decoded.infoLine); // from the header, either way
+    EXPECT_EQ(quick.facts, decoded.facts); // from the header, either way
     // The same picture from a smaller source. A band line left in the picture differs by
     // about 50; the picture's edge lines, blurred into the band by the thumbnail's own
     // compression, by up to about 20.
@@ -172,10 +172,9 @@ TEST(EmbeddedTile, TilesAreUprightFromEitherSource) {
     ASSERT_TRUE(quick.fromEmbedded);
     EXPECT_EQ(LineDifference(decoded.tile, expected), 0);
     EXPECT_LE(LineDifference(quick.tile, expected), 32);
-    EXPECT_TRUE(
-        decoded.infoLine.startsWith(swaps ? "f.jpg;  640x960 pix;  " : "f.jpg;  960x640 pix;  "))
-        << decoded.infoLine.toStdString();
-    EXPECT_EQ(quick.infoLine, decoded.infoLine);
+    EXPECT_EQ(decoded.facts.width, swaps ? 640u : 960u);
+    EXPECT_EQ(decoded.facts.height, swaps ? 960u : 640u);
+    EXPECT_EQ(quick.facts, decoded.facts);
   }
 }
 

@@ -26,7 +26,8 @@ struct ResolutionIn {
 
 struct ResolutionOut {
   int sourceLong, outputLong;
-  const char16_t *label;
+  ResolutionCaption caption;
+  long figure; // of the caption: whole dpi, or tenths of the enlargement
   bool warning;
   GeometryStatus status = GeometryStatus::Ok; // Save/Next refuses anything else
 };
@@ -35,6 +36,10 @@ struct ResolutionCase {
   ResolutionIn in;
   ResolutionOut out;
 };
+
+constexpr ResolutionCaption None = ResolutionCaption::None;
+constexpr ResolutionCaption Dpi = ResolutionCaption::EffectiveDpi;
+constexpr ResolutionCaption Enlarged = ResolutionCaption::Enlargement;
 
 constexpr Preset Px(float longSide, float shortSide) {
   return {SizeUnit::Pixels, longSide, shortSide};
@@ -46,13 +51,13 @@ constexpr Preset k9x13cm{SizeUnit::Centimetres, 12.7f, 8.9f};
 const ResolutionCase kCases[] = {
     // 24 MP under "自动" is over the pixel limit: the guard still reports, Save/Next refuses.
     {{"auto", 6000, 4000, {}, {}, 1.0f, framing::QuarterTurn::None},
-     {6000, 6000, u"", false, GeometryStatus::TooLarge}},
+     {6000, 6000, None, 0, false, GeometryStatus::TooLarge}},
     {{"auto zoomed in is never enlarged", 6000, 4000, {}, {}, 4.0f, framing::QuarterTurn::None},
-     {1500, 1500, u"", false}},
+     {1500, 1500, None, 0, false}},
     {{"auto size at 300 dpi", 6000, 4000, {}, 300, 2.0f, framing::QuarterTurn::None},
-     {3000, 3000, u"", false}},
+     {3000, 3000, None, 0, false}},
     {{"pixels below the frame", 6000, 4000, Px(1600, 1200), {}, 1.0f, framing::QuarterTurn::None},
-     {5333, 1600, u"", false}},
+     {5333, 1600, None, 0, false}},
     {{"pixels twice the zoomed frame",
       6000,
       4000,
@@ -60,36 +65,36 @@ const ResolutionCase kCases[] = {
       {},
       2.0f,
       framing::QuarterTurn::None},
-     {2500, 5000, u"放大 2.0×", true}},
+     {2500, 5000, Enlarged, 20, true}},
     {{"pixels 1.04 over", 1000, 800, Px(1040, 832), {}, 1.0f, framing::QuarterTurn::None},
-     {1000, 1040, u"", false}},
+     {1000, 1040, None, 0, false}},
     {{"pixels 1.08 over", 1000, 800, Px(1080, 864), {}, 1.0f, framing::QuarterTurn::None},
-     {1000, 1080, u"放大 1.1×", false}},
+     {1000, 1080, Enlarged, 11, false}},
     // Judged as shown: 1.12 shows as 1.1, as 1.08 does, and is not red either.
     {{"pixels 1.12 over", 1000, 800, Px(1120, 896), {}, 1.0f, framing::QuarterTurn::None},
-     {1000, 1120, u"放大 1.1×", false}},
+     {1000, 1120, Enlarged, 11, false}},
     {{"pixels 1.16 over", 1000, 800, Px(1160, 928), {}, 1.0f, framing::QuarterTurn::None},
-     {1000, 1160, u"放大 1.2×", true}},
+     {1000, 1160, Enlarged, 12, true}},
     {{"8 x 10 in at 300", 6000, 4000, k8x10in, 300, 1.0f, framing::QuarterTurn::None},
-     {5000, 3000, u"有效 500 dpi", false}},
+     {5000, 3000, Dpi, 500, false}},
     {{"8 x 10 in zoomed 1.5", 6000, 4000, k8x10in, 300, 1.5f, framing::QuarterTurn::None},
-     {3333, 3000, u"有效 333 dpi", false}},
+     {3333, 3000, Dpi, 333, false}},
     {{"8 x 10 in zoomed 1.75 warns", 6000, 4000, k8x10in, 300, 1.75f, framing::QuarterTurn::None},
-     {2857, 3000, u"有效 286 dpi", true}},
+     {2857, 3000, Dpi, 286, true}},
     {{"the same turned", 6000, 4000, k8x10in, 300, 1.75f, framing::QuarterTurn::Clockwise},
-     {2857, 3000, u"有效 286 dpi", true}},
+     {2857, 3000, Dpi, 286, true}},
     {{"8 x 10 in, automatic dpi", 6000, 4000, k8x10in, {}, 4.0f, framing::QuarterTurn::None},
-     {1250, 1250, u"有效 125 dpi", false}},
+     {1250, 1250, Dpi, 125, false}},
     // 4000 / 0.8f is 4999.9999: the frame loses a row, as the export does.
     {{"portrait 8 x 10 in", 4000, 6000, k8x10in, 300, 1.0f, framing::QuarterTurn::None},
-     {4999, 3000, u"有效 500 dpi", false}},
+     {4999, 3000, Dpi, 500, false}},
     {{"9 x 13 cm at 300", 4000, 3000, k9x13cm, 300, 1.0f, framing::QuarterTurn::None},
-     {4000, 1499, u"有效 800 dpi", false}},
+     {4000, 1499, Dpi, 800, false}},
     {{"9 x 13 cm at 1000 warns", 4000, 3000, k9x13cm, 1000, 1.0f, framing::QuarterTurn::None},
-     {4000, 4999, u"有效 800 dpi", true}},
+     {4000, 4999, Dpi, 800, true}},
 };
 
-TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
+TEST(ExportResolution, CaptionAndWarningFollowTheFrame) {
   for (const auto &[c, out] : kCases) {
     SCOPED_TRACE(c.name);
     std::optional<framing::SizePresetValue> size;
@@ -113,7 +118,8 @@ TEST(ExportResolution, LabelAndWarningFollowTheFrame) {
     EXPECT_EQ(r.sourceLongSide, out.sourceLong);
     EXPECT_EQ(r.outputLongSide, out.outputLong);
     EXPECT_DOUBLE_EQ(r.enlargement, double(out.outputLong) / out.sourceLong);
-    EXPECT_EQ(r.label.toStdU16String(), std::u16string(out.label));
+    EXPECT_EQ(r.caption, out.caption);
+    EXPECT_EQ(r.captionFigure, out.figure);
     EXPECT_EQ(r.warning, out.warning);
     EXPECT_EQ(r.effectiveDpi.has_value(), c.size && c.size->unit >= SizeUnit::Inches);
   }
@@ -139,7 +145,7 @@ TEST(ExportResolution, AgreesWithTheExportGeometry) {
 TEST(ExportResolution, NoSourceSaysNothing) {
   const ExportResolution r = ComputeExportResolution(ExportRequest{});
   EXPECT_EQ(r.status, GeometryStatus::Empty);
-  EXPECT_TRUE(r.label.isEmpty());
+  EXPECT_EQ(r.caption, ResolutionCaption::None);
   EXPECT_FALSE(r.warning);
   EXPECT_FALSE(r.effectiveDpi);
 }

@@ -69,25 +69,5 @@ TEST(FilePreparation, TilePixels) {
   }
 }
 
-TEST(FilePreparation, InfoLine) {
-  struct Case {
-    std::uintmax_t bytes;
-    const char *size;
-  } cases[] = {{0, "0"},
-               {1, "1"},
-               {1024, "1"},
-               {1025, "2"},
-               {5 * 1024 * 1024, "5120"},
-               {1023999999, "1e+06"},
-               {2147483648ull, "2.09715e+06"}};
-  for (const Case &c : cases) {
-    const QString line = FormatInfoLine("IMG_0001.JPG", 4000, 3000, SizeInKb(c.bytes), "date");
-    EXPECT_EQ(line, QString("IMG_0001.JPG;  4000x3000 pix;  %1 KB;  date").arg(c.size)) << c.bytes;
-  }
-  EXPECT_EQ(FormatInfoLine("名字.jpg", 1, 2, 3.0f, ""),
-            QStringLiteral("名字.jpg;  1x2 pix;  3 KB;  "));
-  EXPECT_FALSE(FormatFileTime(std::time_t(1700000000)).isEmpty());
-}
-
 } // namespace
 } // namespace quorvix::workflow

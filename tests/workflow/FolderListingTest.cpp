@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 namespace quorvix::workflow {
@@ -69,7 +70,9 @@ TEST(FolderListing, NamesThatAreNotUtf8AreListedByTheirBytes) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_TRUE(files[i].listed) << files[i].name.toStdString();
     EXPECT_EQ(files[i].entry, names[i].entry);
-    EXPECT_TRUE(files[i].infoLine.startsWith(names[i].shown + ";  40x30 pix;  "));
+    EXPECT_EQ(files[i].name, names[i].shown);
+    EXPECT_EQ(files[i].facts.width, 40u);
+    EXPECT_EQ(files[i].facts.height, 30u);
   }
 }
 
@@ -109,7 +112,8 @@ TEST(FolderListing, PatternIgnoresCaseAndOnlyRgbFilesAreListed) {
       continue;
     EXPECT_EQ(f.tile.width(), kTileSize);
     EXPECT_EQ(f.tile.height(), kTileSize);
-    EXPECT_TRUE(f.infoLine.startsWith(f.name + ";  40x30 pix;  "));
+    EXPECT_EQ(f.facts.width, 40u);
+    EXPECT_EQ(f.facts.height, 30u);
   }
 }
 
@@ -136,7 +140,8 @@ TEST(FolderListing, TenFilesTwoGrayscaleShrinkTheTotalAsTheyAreMet) {
     EXPECT_EQ(files[k].listed, !grayNames.count(files[k].name)) << files[k].name.toStdString();
     EXPECT_EQ(totals[k], expectedTotal) << k;
   }
-  EXPECT_EQ(counter.text(), "8/8");
+  EXPECT_EQ(counter.done, 8u);
+  EXPECT_EQ(counter.total, 8u);
 }
 
 TEST(FilePreparation, RealFileInfoLineAndTile) {
@@ -149,11 +154,12 @@ TEST(FilePreparation, RealFileInfoLineAndTile) {
   const PreparedFile f = PrepareFile(dir / "red.jpg", "red.jpg", cancel, 0xFF000000);
   ASSERT_TRUE(f.listed);
   EXPECT_FALSE(f.incomplete);
-  const QString size = QString::number(static_cast<int>((bytes.size() + 1023) / 1024));
-  EXPECT_TRUE(QRegularExpression("^red\\.jpg;  400x300 pix;  " + size + " KB;  .+$")
-                  .match(f.infoLine)
-                  .hasMatch())
-      << f.infoLine.toStdString();
+  EXPECT_EQ(f.name, "red.jpg");
+  EXPECT_EQ(f.facts.width, 400u);
+  EXPECT_EQ(f.facts.height, 300u);
+  EXPECT_EQ(f.facts.sizeKb, static_cast<float>((bytes.size() + 1023) / 1024));
+  EXPECT_EQ(f.facts.modified, std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(
+                                  std::filesystem::last_write_time(dir / "red.jpg"))));
   // 400 x 300 -> 98 x 73 at (1, 13)
   const uint32_t mid = f.tile.pixel(50, 50);
   EXPECT_NEAR(int((mid >> 16) & 0xFF), 0xE0, 6);
@@ -173,7 +179,6 @@ TEST(FilePreparation, TruncatedFileIsListedAndMarked) {
   const PreparedFile f = PrepareFile(dir / "cut.jpg", "cut.jpg", cancel);
   ASSERT_TRUE(f.listed);
   EXPECT_TRUE(f.incomplete);
-  EXPECT_TRUE(f.infoLine.endsWith(kIncompleteMark)) << f.infoLine.toStdString();
 }
 
 TEST(FilePreparation, RaisedCancelListsNothing) {

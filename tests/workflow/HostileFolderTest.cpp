@@ -120,8 +120,8 @@ TEST_F(HostileFolder, EveryFileGetsItsVerdict) {
       continue;
     EXPECT_EQ(f.tile.width(), kTileSize);
     EXPECT_EQ(f.tile.height(), kTileSize);
-    EXPECT_TRUE(f.infoLine.startsWith(f.name + ";  ")) << f.infoLine.toStdString();
-    EXPECT_EQ(f.infoLine.endsWith(kIncompleteMark), f.incomplete) << f.infoLine.toStdString();
+    EXPECT_GT(f.facts.width, 0u);
+    EXPECT_GT(f.facts.height, 0u);
   }
 }
 

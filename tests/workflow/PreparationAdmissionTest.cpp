@@ -58,7 +58,7 @@ TEST(PreparationAdmission, DecodesWaitForTheirMemoryInTurn) {
         }
         PreparedFile f;
         f.listed = true;
-        f.infoLine = name;
+        f.name = name;
         return f;
       },
       options);

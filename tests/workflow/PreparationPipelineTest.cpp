@@ -25,7 +25,7 @@ PrepareFn Held(Gates &gates) {
     gates.Pass(name.mid(1, name.indexOf('.') - 1).toInt());
     PreparedFile f;
     f.listed = !(name.endsWith("3.jpg") || name.endsWith("7.jpg"));
-    f.infoLine = name;
+    f.name = name;
     return f;
   };
 }
@@ -66,7 +66,8 @@ TEST(PreparationPipeline, HandsFilesOutInListingOrderAndCountsLikeTheDialog) {
     take(*f);
   EXPECT_TRUE(pipeline.allTaken());
   EXPECT_EQ(order, Names(20));
-  EXPECT_EQ(counter.text(), "16/16");
+  EXPECT_EQ(counter.done, 16u);
+  EXPECT_EQ(counter.total, 16u);
   // The total shrinks exactly when a skipped file is met: at f3, f7, f13, f17.
   ASSERT_EQ(totals.size(), 20u);
   EXPECT_EQ(totals[2], 20u);

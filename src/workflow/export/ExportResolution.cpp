@@ -25,14 +25,17 @@ ExportResolution ComputeExportResolution(const ExportRequest &request) {
   if (written.printLongSideInches > 0.0) {
     r.effectiveDpi = r.sourceLongSide / written.printLongSideInches;
     const long shown = std::lround(*r.effectiveDpi);
-    r.label = QStringLiteral(u"有效 %1 dpi").arg(shown);
+    r.caption = ResolutionCaption::EffectiveDpi;
+    r.captionFigure = shown;
     // Under "自动" the file takes the frame's own pixels: it is never below itself.
     r.warning = request.dpi && *request.dpi >= 1.0f && shown < *request.dpi;
   } else {
     // The caption and its warning both come from the figure shown, in tenths.
     const long shown = std::lround(r.enlargement * 10.0);
-    if (shown >= 11)
-      r.label = QStringLiteral(u"放大 %1.%2×").arg(shown / 10).arg(shown % 10);
+    if (shown >= 11) {
+      r.caption = ResolutionCaption::Enlargement;
+      r.captionFigure = shown;
+    }
     r.warning = shown > std::lround(kEnlargementWarning * 10.0);
   }
   return r;

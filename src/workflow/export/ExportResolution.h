@@ -7,8 +7,6 @@
 #include "framing/PresetValues.h"
 #include "workflow/export/ExportGeometry.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +14,12 @@ namespace quorvix::workflow {
 
 // Above this enlargement the written file is soft enough to warn about.
 inline constexpr double kEnlargementWarning = 1.1;
+
+enum class ResolutionCaption {
+  None,
+  EffectiveDpi, // of a print size
+  Enlargement,  // of the written file over the source pixels it covers
+};
 
 struct ExportResolution {
   GeometryStatus status = GeometryStatus::Empty; // of the export Save/Next would start
@@ -25,10 +29,11 @@ struct ExportResolution {
   double enlargement = 1.0;   // outputLongSide / sourceLongSide
   // Print sizes (inches, cm): sourceLongSide per inch of the print's long side.
   std::optional<double> effectiveDpi;
-  // The caption for the information line: "有效 182 dpi" for print sizes; "放大 1.6×" for
-  // other sizes whose file is enlarged by what shows, to a tenth, as 1.1 or more; empty
-  // otherwise, so an image written at or below its own pixels adds nothing to the line.
-  QString label;
+  // What the information line adds: the effective resolution of a print size, rounded to
+  // whole dpi; for other sizes the enlargement in tenths (16 for 1.6) when it shows as 1.1 or
+  // more; nothing otherwise, so an image written at or below its own pixels adds nothing.
+  ResolutionCaption caption = ResolutionCaption::None;
+  long captionFigure = 0; // whole dpi, or tenths of the enlargement
   // Drawn in the warning color: a print size whose effective resolution, as shown, is below
   // the chosen resolution; any other size whose enlargement, as shown (to a tenth), is above
   // kEnlargementWarning. Judged on the shown figure, so one figure always looks the same.
@@ -36,7 +41,7 @@ struct ExportResolution {
 };
 
 // From the framing values, the source size and dpi and the selected presets (as in an
-// ExportRequest). A request without a source gives the default: no label, no warning.
+// ExportRequest). A request without a source gives the default: no caption, no warning.
 ExportResolution ComputeExportResolution(const ExportRequest &request);
 
 // The same from the window's values: the current frame, the upright source's size and the
