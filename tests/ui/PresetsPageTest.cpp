@@ -3,6 +3,7 @@
 #include "ui/settings_dialog/PresetsPage.h"
 #include "settings/PresetRecords.h"
 #include "ui/UiTestSupport.h"
+#include "ui/settings_dialog/SettingsControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 
 namespace quorvix::ui {
 namespace {
+
+using namespace settings_controls;
 
 // The process's one QApplication, shared with the window tests.
 void EnsureApp() {
@@ -44,29 +47,32 @@ protected:
   }
   QLineEdit *Edit(const char *id) { return Get<QLineEdit>(id); }
   QPushButton *Button(const char *id) { return Get<QPushButton>(id); }
-  QListWidget *SizeList() { return Get<QListWidget>("1025"); }
-  QListWidget *ResList() { return Get<QListWidget>("1016"); }
+  QListWidget *SizeList() { return Get<QListWidget>(presets::kSizeList); }
+  QListWidget *ResList() { return Get<QListWidget>(presets::kResolutionList); }
   int Selected(QListWidget *list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? -1 : list->row(items.front());
   }
   // Typing order: unit first, then width, height and name, each a text change.
   void Enter(int unit, const QString &w, const QString &h, const QString &name) {
-    Get<QComboBox>("1024")->setCurrentIndex(unit);
-    Edit("1028")->setText(w);
-    Edit("1029")->setText(h);
-    Edit("1027")->setText(name);
+    Get<QComboBox>(presets::kSizeUnit)->setCurrentIndex(unit);
+    Edit(presets::kSizeWidth)->setText(w);
+    Edit(presets::kSizeHeight)->setText(h);
+    Edit(presets::kSizeName)->setText(name);
   }
   // Size buttons: add, modify, delete, up, down.
   std::string SizeButtons() {
     std::string s;
-    for (const char *id : {"1006", "1020", "1021", "1014", "1022"})
+    for (const char *id : {presets::kSizeAdd, presets::kSizeModify, presets::kSizeDelete,
+                           presets::kSizeUp, presets::kSizeDown})
       s += Button(id)->isEnabled() ? '1' : '0';
     return s;
   }
   std::string ResButtons() {
     std::string s;
-    for (const char *id : {"1005", "1017", "1018", "1013", "1019"})
+    for (const char *id :
+         {presets::kResolutionAdd, presets::kResolutionModify, presets::kResolutionDelete,
+          presets::kResolutionUp, presets::kResolutionDown})
       s += Button(id)->isEnabled() ? '1' : '0';
     return s;
   }
@@ -79,11 +85,11 @@ protected:
 };
 
 TEST_F(PresetsPageTest, OpensWithZeroFieldsUnitAndEveryButtonDisabled) {
-  EXPECT_EQ(Edit("1015")->text(), "0");
-  EXPECT_EQ(Edit("1028")->text(), "0");
-  EXPECT_EQ(Edit("1029")->text(), "0");
-  EXPECT_EQ(Edit("1027")->text(), "");
-  EXPECT_EQ(Get<QComboBox>("1024")->currentText(), "asp.ratio");
+  EXPECT_EQ(Edit(presets::kResolutionValue)->text(), "0");
+  EXPECT_EQ(Edit(presets::kSizeWidth)->text(), "0");
+  EXPECT_EQ(Edit(presets::kSizeHeight)->text(), "0");
+  EXPECT_EQ(Edit(presets::kSizeName)->text(), "");
+  EXPECT_EQ(Get<QComboBox>(presets::kSizeUnit)->currentText(), "asp.ratio");
   EXPECT_EQ(SizeList()->count(), 23);
   EXPECT_EQ(ResList()->count(), 8);
   EXPECT_EQ(SizeButtons(), "00000");
@@ -125,17 +131,17 @@ TEST_F(PresetsPageTest, AddIsEnabledExactlyForValidNewEntries) {
   };
   for (const EntryCase &c : cases) {
     Enter(c.unit, c.width, c.height, c.name);
-    EXPECT_EQ(Button("1006")->isEnabled(), c.valid)
+    EXPECT_EQ(Button(presets::kSizeAdd)->isEnabled(), c.valid)
         << c.unit << " " << c.width << " x " << c.height << " '" << c.name << "'";
-    EXPECT_FALSE(Button("1020")->isEnabled()); // nothing selected
+    EXPECT_FALSE(Button(presets::kSizeModify)->isEnabled()); // nothing selected
   }
   EXPECT_TRUE(prompts.empty());
 }
 
 TEST_F(PresetsPageTest, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
   Enter(2, "4", "6", "Lab 4x6 ");
-  ASSERT_TRUE(Button("1006")->isEnabled());
-  Button("1006")->click();
+  ASSERT_TRUE(Button(presets::kSizeAdd)->isEnabled());
+  Button(presets::kSizeAdd)->click();
   ASSERT_EQ(SizeList()->count(), 24);
   const settings::SizePreset &p = page->sizeRecords().back();
   EXPECT_EQ(p.Name(), "Lab 4x6");
@@ -143,34 +149,34 @@ TEST_F(PresetsPageTest, AddedPresetIsOrderedTrimmedAndShowsBackLongSideFirst) {
   EXPECT_EQ(p.longSide, 6.0f);
   EXPECT_EQ(p.shortSide, 4.0f);
   EXPECT_EQ(SizeList()->item(23)->text(), "Lab 4x6");
-  EXPECT_EQ(Edit("1027")->text(), "Lab 4x6"); // the field shows the trimmed name
+  EXPECT_EQ(Edit(presets::kSizeName)->text(), "Lab 4x6"); // the field shows the trimmed name
   EXPECT_EQ(Selected(SizeList()), -1);
   EXPECT_EQ(SizeButtons(), "00000"); // now listed, and nothing selected
 
   SizeList()->setCurrentRow(23);
-  EXPECT_EQ(Edit("1028")->text(), "6");
-  EXPECT_EQ(Edit("1029")->text(), "4");
-  EXPECT_EQ(Get<QComboBox>("1024")->currentIndex(), 2);
+  EXPECT_EQ(Edit(presets::kSizeWidth)->text(), "6");
+  EXPECT_EQ(Edit(presets::kSizeHeight)->text(), "4");
+  EXPECT_EQ(Get<QComboBox>(presets::kSizeUnit)->currentIndex(), 2);
 }
 
 TEST_F(PresetsPageTest, SelectingShowsSixSignificantDigitsAndDisablesAddAndModify) {
   SizeList()->setCurrentRow(2); // ISO 216
-  EXPECT_EQ(Edit("1028")->text(), "1.41421");
-  EXPECT_EQ(Edit("1029")->text(), "1");
-  EXPECT_EQ(Edit("1027")->text(), "ISO 216");
+  EXPECT_EQ(Edit(presets::kSizeWidth)->text(), "1.41421");
+  EXPECT_EQ(Edit(presets::kSizeHeight)->text(), "1");
+  EXPECT_EQ(Edit(presets::kSizeName)->text(), "ISO 216");
   EXPECT_EQ(SizeButtons(), "00111");
   SizeList()->setCurrentRow(16); // 9 x 13cm
-  EXPECT_EQ(Edit("1028")->text(), "12.7");
-  EXPECT_EQ(Edit("1029")->text(), "8.9");
-  EXPECT_EQ(Get<QComboBox>("1024")->currentIndex(), 3);
-  Edit("1029")->setText("9");
+  EXPECT_EQ(Edit(presets::kSizeWidth)->text(), "12.7");
+  EXPECT_EQ(Edit(presets::kSizeHeight)->text(), "8.9");
+  EXPECT_EQ(Get<QComboBox>(presets::kSizeUnit)->currentIndex(), 3);
+  Edit(presets::kSizeHeight)->setText("9");
   EXPECT_EQ(SizeButtons(), "01111"); // changed values: modify, but the name is listed
 }
 
 TEST_F(PresetsPageTest, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
   SizeList()->setCurrentRow(2);
   Enter(0, "7", "5", "7 : 5");
-  Button("1006")->click();
+  Button(presets::kSizeAdd)->click();
   EXPECT_EQ(SizeList()->item(2)->text(), "7 : 5");
   EXPECT_EQ(SizeList()->item(3)->text(), "ISO 216");
   EXPECT_EQ(Selected(SizeList()), 3);
@@ -180,10 +186,10 @@ TEST_F(PresetsPageTest, AddInsertsBeforeTheSelectedEntryWhichStaysSelected) {
 
 TEST_F(PresetsPageTest, ModifyReplacesInPlaceAndKeepsTheSelection) {
   SizeList()->setCurrentRow(1); // 4 : 3
-  Edit("1027")->setText("4:3 wide");
-  Edit("1028")->setText("4.5");
-  ASSERT_TRUE(Button("1020")->isEnabled());
-  Button("1020")->click();
+  Edit(presets::kSizeName)->setText("4:3 wide");
+  Edit(presets::kSizeWidth)->setText("4.5");
+  ASSERT_TRUE(Button(presets::kSizeModify)->isEnabled());
+  Button(presets::kSizeModify)->click();
   ASSERT_EQ(SizeList()->count(), 23);
   EXPECT_EQ(SizeList()->item(1)->text(), "4:3 wide");
   EXPECT_EQ(SizeList()->item(2)->text(), "ISO 216");
@@ -194,7 +200,7 @@ TEST_F(PresetsPageTest, ModifyReplacesInPlaceAndKeepsTheSelection) {
 
 TEST_F(PresetsPageTest, DeleteLeavesNothingSelected) {
   SizeList()->setCurrentRow(5);
-  Button("1021")->click();
+  Button(presets::kSizeDelete)->click();
   EXPECT_EQ(SizeList()->count(), 22);
   EXPECT_EQ(page->sizeRecords().size(), 22u);
   EXPECT_EQ(Selected(SizeList()), -1);
@@ -204,10 +210,10 @@ TEST_F(PresetsPageTest, DeleteLeavesNothingSelected) {
 TEST_F(PresetsPageTest, MovesStopAtTheEnds) {
   SizeList()->setCurrentRow(0);
   EXPECT_EQ(SizeButtons().substr(3), "01"); // up disabled on the first
-  Button("1022")->click();
+  Button(presets::kSizeDown)->click();
   EXPECT_EQ(SizeList()->item(1)->text(), "5 : 4");
   EXPECT_EQ(Selected(SizeList()), 1);
-  Button("1014")->click();
+  Button(presets::kSizeUp)->click();
   EXPECT_EQ(SizeList()->item(0)->text(), "5 : 4");
   EXPECT_EQ(Selected(SizeList()), 0);
   SizeList()->setCurrentRow(22);
@@ -218,7 +224,7 @@ TEST_F(PresetsPageTest, MovesStopAtTheEnds) {
   // One entry left: neither move.
   for (int i = 0; i < 7; ++i) {
     ResList()->setCurrentRow(0);
-    Button("1018")->click();
+    Button(presets::kResolutionDelete)->click();
   }
   ASSERT_EQ(ResList()->count(), 1);
   ResList()->setCurrentRow(0);
@@ -229,26 +235,26 @@ TEST_F(PresetsPageTest, ResolutionBounds) {
   const std::pair<const char *, bool> cases[] = {{"71", false},   {"72", false},  {"1200", true},
                                                  {"1201", false}, {"300", false}, {"250", true}};
   for (const auto &[text, add] : cases) {
-    Edit("1015")->setText(text);
-    EXPECT_EQ(Button("1005")->isEnabled(), add) << text;
+    Edit(presets::kResolutionValue)->setText(text);
+    EXPECT_EQ(Button(presets::kResolutionAdd)->isEnabled(), add) << text;
   }
   ResList()->setCurrentRow(0); // "72" is listed: 72 only fails as a duplicate
-  EXPECT_EQ(Edit("1015")->text(), "72");
+  EXPECT_EQ(Edit(presets::kResolutionValue)->text(), "72");
   EXPECT_EQ(ResButtons(), "00101");
-  Button("1018")->click();
-  Edit("1015")->setText("72");
+  Button(presets::kResolutionDelete)->click();
+  Edit(presets::kResolutionValue)->setText("72");
   EXPECT_EQ(ResButtons(), "10000");
 }
 
 TEST_F(PresetsPageTest, ResolutionModifyAndAddLandAtTheSelection) {
   ResList()->setCurrentRow(5); // "300"
-  Edit("1015")->setText("360");
-  Button("1017")->click();
+  Edit(presets::kResolutionValue)->setText("360");
+  Button(presets::kResolutionModify)->click();
   EXPECT_EQ(ResList()->item(5)->text(), "360");
   EXPECT_EQ(page->resolutionRecords()[5].dpi, 360);
   EXPECT_EQ(Selected(ResList()), 5);
-  Edit("1015")->setText("1200");
-  Button("1005")->click();
+  Edit(presets::kResolutionValue)->setText("1200");
+  Button(presets::kResolutionAdd)->click();
   EXPECT_EQ(ResList()->item(5)->text(), "1200");
   EXPECT_EQ(Selected(ResList()), 6);
   EXPECT_EQ(ResList()->count(), 9);
@@ -256,26 +262,26 @@ TEST_F(PresetsPageTest, ResolutionModifyAndAddLandAtTheSelection) {
 
 TEST_F(PresetsPageTest, UnreadableFieldPromptsFocusesAndStopsTheReading) {
   Enter(0, "4", "3", "new");
-  ASSERT_TRUE(Button("1006")->isEnabled());
+  ASSERT_TRUE(Button(presets::kSizeAdd)->isEnabled());
   prompts.clear();
-  Edit("1028")->setText("4x");
+  Edit(presets::kSizeWidth)->setText("4x");
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "请键入数字。");
-  EXPECT_EQ(page->focusWidget(), Edit("1028"));
-  EXPECT_EQ(Edit("1028")->selectedText(), "4x");
-  EXPECT_TRUE(Button("1006")->isEnabled()); // judged on the last readable values
+  EXPECT_EQ(page->focusWidget(), Edit(presets::kSizeWidth));
+  EXPECT_EQ(Edit(presets::kSizeWidth)->selectedText(), "4x");
+  EXPECT_TRUE(Button(presets::kSizeAdd)->isEnabled()); // judged on the last readable values
 
   // The resolution is read first: while it does not read, the size fields are not read.
   prompts.clear();
-  Edit("1015")->setText("");
+  Edit(presets::kResolutionValue)->setText("");
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "请键入一个整数。");
-  EXPECT_EQ(Edit("1015")->selectedText(), "");
+  EXPECT_EQ(Edit(presets::kResolutionValue)->selectedText(), "");
   prompts.clear();
-  Edit("1029")->setText("300"); // an invalid ratio, but it is not read
+  Edit(presets::kSizeHeight)->setText("300"); // an invalid ratio, but it is not read
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "请键入一个整数。");
-  EXPECT_TRUE(Button("1006")->isEnabled());
+  EXPECT_TRUE(Button(presets::kSizeAdd)->isEnabled());
 }
 
 // A button that its own action disables must not hand the focus on to the next control (the
@@ -292,30 +298,34 @@ TEST_F(PresetsPageTest, TypingOnAfterAButtonStaysInItsGroup) {
     const char *typed;
   };
   const auto newRatio = [&] {
-    Get<QComboBox>("1024")->setCurrentIndex(0);
-    typeInto(Edit("1028"), "7");
-    typeInto(Edit("1029"), "5");
-    typeInto(Edit("1027"), "wide");
+    Get<QComboBox>(presets::kSizeUnit)->setCurrentIndex(0);
+    typeInto(Edit(presets::kSizeWidth), "7");
+    typeInto(Edit(presets::kSizeHeight), "5");
+    typeInto(Edit(presets::kSizeName), "wide");
   };
   const auto renameSize = [&] {
     SizeList()->setCurrentRow(1);
-    typeInto(Edit("1027"), "4:3 wide");
+    typeInto(Edit(presets::kSizeName), "4:3 wide");
   };
   const auto retypeResolution = [&] {
     ResList()->setCurrentRow(5);
-    typeInto(Edit("1015"), "360");
+    typeInto(Edit(presets::kResolutionValue), "360");
   };
   const Case cases[] = {
-      {"1006", newRatio, "1027", "next"},
-      {"1020", renameSize, "1027", "next"},
-      {"1021", [this] { SizeList()->setCurrentRow(5); }, "1027", "next"},
-      {"1014", [this] { SizeList()->setCurrentRow(1); }, "1027", "next"},
-      {"1022", [this] { SizeList()->setCurrentRow(21); }, "1027", "next"},
-      {"1005", [&] { typeInto(Edit("1015"), "360"); }, "1015", "240"},
-      {"1017", retypeResolution, "1015", "240"},
-      {"1018", [this] { ResList()->setCurrentRow(5); }, "1015", "240"},
-      {"1013", [this] { ResList()->setCurrentRow(1); }, "1015", "240"},
-      {"1019", [this] { ResList()->setCurrentRow(6); }, "1015", "240"},
+      {presets::kSizeAdd, newRatio, presets::kSizeName, "next"},
+      {presets::kSizeModify, renameSize, presets::kSizeName, "next"},
+      {presets::kSizeDelete, [this] { SizeList()->setCurrentRow(5); }, presets::kSizeName, "next"},
+      {presets::kSizeUp, [this] { SizeList()->setCurrentRow(1); }, presets::kSizeName, "next"},
+      {presets::kSizeDown, [this] { SizeList()->setCurrentRow(21); }, presets::kSizeName, "next"},
+      {presets::kResolutionAdd, [&] { typeInto(Edit(presets::kResolutionValue), "360"); },
+       presets::kResolutionValue, "240"},
+      {presets::kResolutionModify, retypeResolution, presets::kResolutionValue, "240"},
+      {presets::kResolutionDelete, [this] { ResList()->setCurrentRow(5); },
+       presets::kResolutionValue, "240"},
+      {presets::kResolutionUp, [this] { ResList()->setCurrentRow(1); }, presets::kResolutionValue,
+       "240"},
+      {presets::kResolutionDown, [this] { ResList()->setCurrentRow(6); }, presets::kResolutionValue,
+       "240"},
   };
   for (const Case &c : cases) {
     for (const bool byMouse : {false, true}) {
@@ -346,17 +356,17 @@ TEST_F(PresetsPageTest, APromptDuringAButtonKeepsTheFocusOnTheFieldItNames) {
   page->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
   SizeList()->setCurrentRow(5);
-  Edit("1015")->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(Edit("1015"), "x");
-  QTest::mouseClick(Button("1021"), Qt::LeftButton);
+  Edit(presets::kResolutionValue)->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(Edit(presets::kResolutionValue), "x");
+  QTest::mouseClick(Button(presets::kSizeDelete), Qt::LeftButton);
   EXPECT_EQ(prompts, std::vector<QString>(2, QStringLiteral("请键入一个整数。")));
-  EXPECT_EQ(QApplication::focusWidget(), Edit("1015"));
+  EXPECT_EQ(QApplication::focusWidget(), Edit(presets::kResolutionValue));
 }
 
 TEST_F(PresetsPageTest, WriteBackOnlyWithTheApplyFlag) {
   SizeList()->setCurrentRow(0);
-  Button("1021")->click();
-  Get<QComboBox>("1024")->setCurrentIndex(3);
+  Button(presets::kSizeDelete)->click();
+  Get<QComboBox>(presets::kSizeUnit)->setCurrentIndex(3);
   page->WriteBack();
   EXPECT_TRUE(outSizes.empty());
   EXPECT_EQ(outUnit, -7);

@@ -9,6 +9,7 @@
 #include "ui/settings_dialog/OptionsPage.h"
 #include "ui/settings_dialog/PresetsPage.h"
 #include "ui/settings_dialog/SettingsApply.h"
+#include "ui/settings_dialog/SettingsControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +23,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace quorvix::ui {
 namespace {
+
+using namespace settings_controls;
 
 // The process's one QApplication, shared with the window tests.
 void EnsureApp() {
@@ -62,21 +67,21 @@ protected:
     dlg->optionsPage()->SetWarn(record);
     dlg->show();
   }
-  QPushButton *Ok() { return Find<QPushButton>(dlg.get(), "1"); }
-  QPushButton *Cancel() { return Find<QPushButton>(dlg.get(), "2"); }
+  QPushButton *Ok() { return Find<QPushButton>(dlg.get(), kOk); }
+  QPushButton *Cancel() { return Find<QPushButton>(dlg.get(), kCancel); }
   // Edits something on every page.
   void EditEverything() {
     FoldersPage *f = dlg->foldersPage();
-    Find<QRadioButton>(f, "1009")->click();
-    Find<QLineEdit>(f, "1002")->setText(QStringLiteral("elsewhere"));
+    Find<QRadioButton>(f, folders::kInputSpecific)->click();
+    Find<QLineEdit>(f, folders::kOutputSubfolder)->setText(QStringLiteral("elsewhere"));
     PresetsPage *p = dlg->presetsPage();
-    auto *sizes = Find<QListWidget>(p, "1025");
+    auto *sizes = Find<QListWidget>(p, presets::kSizeList);
     sizes->setCurrentRow(0);
-    Find<QPushButton>(p, "1021")->click();
-    auto *res = Find<QListWidget>(p, "1016");
+    Find<QPushButton>(p, presets::kSizeDelete)->click();
+    auto *res = Find<QListWidget>(p, presets::kResolutionList);
     res->setCurrentRow(0);
-    Find<QPushButton>(p, "1018")->click();
-    Find<QCheckBox>(dlg->optionsPage(), "1012")->setChecked(false);
+    Find<QPushButton>(p, presets::kResolutionDelete)->click();
+    Find<QCheckBox>(dlg->optionsPage(), options::kShowTooltips)->setChecked(false);
   }
 
   SettingsInput in = SampleInput();
@@ -102,24 +107,40 @@ TEST_F(SettingsDialogTest, OpensOnTheFirstOfThreeTabsWithItsCaptions) {
   EXPECT_EQ(Cancel()->text(), "取消 ");
 }
 
+// The pages reuse numbers; a control's name still leads to that control alone.
+TEST_F(SettingsDialogTest, EveryControlNameIsUniqueInTheDialog) {
+  std::map<QString, int> seen;
+  for (const QWidget *w : dlg->findChildren<QWidget *>())
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+      ++seen[w->objectName()];
+  for (const auto &[name, count] : seen)
+    EXPECT_EQ(count, 1) << name.toStdString();
+  // The numbers two pages share.
+  for (const char *name :
+       {folders::kOutputFolder, presets::kResolutionAdd, folders::kInputBrowse, presets::kSizeAdd,
+        folders::kOutputBrowse, options::kShowHistogram, kTabs, presets::kSizeUp})
+    EXPECT_EQ(seen[QLatin1String(name)], 1) << name;
+}
+
 TEST_F(SettingsDialogTest, SwitchingTabsHidesPagesAndKeepsTheirEdits) {
   FoldersPage *folders = dlg->foldersPage();
-  Find<QLineEdit>(folders, "1002")->setText(QStringLiteral("out2"));
+  Find<QLineEdit>(folders, folders::kOutputSubfolder)->setText(QStringLiteral("out2"));
   dlg->tabs()->setCurrentIndex(1);
   EXPECT_TRUE(folders->isHidden());
   EXPECT_TRUE(dlg->presetsPage()->isVisible());
   dlg->tabs()->setCurrentIndex(0);
   EXPECT_EQ(dlg->foldersPage(), folders);
-  EXPECT_EQ(Find<QLineEdit>(folders, "1002")->text(), "out2");
+  EXPECT_EQ(Find<QLineEdit>(folders, folders::kOutputSubfolder)->text(), "out2");
   Ok()->click();
   EXPECT_EQ(dlg->settingsResult().values.outputSubfolder, "out2");
 }
 
 TEST_F(SettingsDialogTest, EnterAndEscInsideAPageCloseNothing) {
-  QWidget *targets[] = {
-      Find<QLineEdit>(dlg->foldersPage(), "1002"), Find<QLineEdit>(dlg->presetsPage(), "1028"),
-      Find<QListWidget>(dlg->presetsPage(), "1025"), Find<QPushButton>(dlg->presetsPage(), "1006"),
-      Find<QCheckBox>(dlg->optionsPage(), "1012")};
+  QWidget *targets[] = {Find<QLineEdit>(dlg->foldersPage(), folders::kOutputSubfolder),
+                        Find<QLineEdit>(dlg->presetsPage(), presets::kSizeWidth),
+                        Find<QListWidget>(dlg->presetsPage(), presets::kSizeList),
+                        Find<QPushButton>(dlg->presetsPage(), presets::kSizeAdd),
+                        Find<QCheckBox>(dlg->optionsPage(), options::kShowTooltips)};
   for (QWidget *w : targets)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
       QTest::keyClick(w, key);
@@ -128,12 +149,12 @@ TEST_F(SettingsDialogTest, EnterAndEscInsideAPageCloseNothing) {
   // Enter on a focused page button presses that button only.
   dlg->tabs()->setCurrentIndex(1);
   PresetsPage *p = dlg->presetsPage();
-  Find<QLineEdit>(p, "1015")->setText(QStringLiteral("360"));
-  auto *add = Find<QPushButton>(p, "1005");
+  Find<QLineEdit>(p, presets::kResolutionValue)->setText(QStringLiteral("360"));
+  auto *add = Find<QPushButton>(p, presets::kResolutionAdd);
   ASSERT_TRUE(add->isEnabled());
   add->setFocus();
   QTest::keyClick(add, Qt::Key_Return);
-  EXPECT_EQ(Find<QListWidget>(p, "1016")->count(), 9);
+  EXPECT_EQ(Find<QListWidget>(p, presets::kResolutionList)->count(), 9);
   EXPECT_TRUE(dlg->isVisible());
   // The dialog's own keys still work outside the pages.
   Cancel()->setFocus();
@@ -171,7 +192,7 @@ TEST_F(SettingsDialogTest, CancelAfterEditingEveryPageChangesNothing) {
 
 TEST_F(SettingsDialogTest, OkWritesEveryPageBack) {
   EditEverything();
-  Find<QCheckBox>(dlg->optionsPage(), "1007")->setChecked(false);
+  Find<QCheckBox>(dlg->optionsPage(), options::kShowHistogram)->setChecked(false);
   Ok()->click();
   const SettingsResult &r = dlg->settingsResult();
   ASSERT_TRUE(r.accepted);
@@ -189,7 +210,7 @@ TEST_F(SettingsDialogTest, OkWritesEveryPageBack) {
 // OK rebuilds both lists on "自动"; the frame is refitted only when that changed the size
 // selection, and the output folder is derived from the new values.
 TEST_F(SettingsDialogTest, ApplyPlanAfterOkAndCancel) {
-  Find<QLineEdit>(dlg->foldersPage(), "1002")->setText(QStringLiteral("out2"));
+  Find<QLineEdit>(dlg->foldersPage(), folders::kOutputSubfolder)->setText(QStringLiteral("out2"));
   Ok()->click();
   const SettingsResult &ok = dlg->settingsResult();
   const QString photos = QDir::toNativeSeparators(QStringLiteral("/photos"));
@@ -231,7 +252,7 @@ TEST_F(SettingsDialogTest, ApplyPlanAfterOkAndCancel) {
 }
 
 TEST_F(SettingsDialogTest, EmptyRelativeNameIsAcceptedAndStoredEmpty) {
-  Find<QLineEdit>(dlg->foldersPage(), "1002")->clear();
+  Find<QLineEdit>(dlg->foldersPage(), folders::kOutputSubfolder)->clear();
   Ok()->click();
   EXPECT_TRUE(dlg->settingsResult().accepted);
   EXPECT_EQ(dlg->settingsResult().values.outputSubfolder, "");
@@ -241,14 +262,14 @@ TEST_F(SettingsDialogTest, EmptyRelativeNameIsAcceptedAndStoredEmpty) {
 TEST(SettingsDialogRun, RunsModallyAndReturnsTheResult) {
   EnsureApp();
   const SettingsInput in = SampleInput();
-  for (const char *button : {"1", "2"}) {
+  for (const char *button : {kOk, kCancel}) {
     QTimer::singleShot(0, [button] {
       QWidget *modal = QApplication::activeModalWidget();
       ASSERT_NE(modal, nullptr);
-      auto *tabs = modal->findChild<QTabWidget *>(QStringLiteral("1014"));
+      auto *tabs = modal->findChild<QTabWidget *>(QLatin1String(kTabs));
       EXPECT_EQ(tabs->currentIndex(), 0);
       tabs->setCurrentIndex(2);
-      modal->findChild<QCheckBox *>(QStringLiteral("1007"))->setChecked(false);
+      modal->findChild<QCheckBox *>(QLatin1String(options::kShowHistogram))->setChecked(false);
       modal->findChild<QPushButton *>(QString::fromLatin1(button))->click();
     });
     SettingsResult r;
@@ -273,7 +294,8 @@ protected:
   // Enabled state of 1001 1006 1002 1005 1007.
   static std::string Enabled(QWidget *p) {
     std::string s;
-    for (const char *id : {"1001", "1006", "1002", "1005", "1007"})
+    for (const char *id : {folders::kInputFolder, folders::kInputBrowse, folders::kOutputSubfolder,
+                           folders::kOutputFolder, folders::kOutputBrowse})
       s += Find<QWidget>(p, id)->isEnabled() ? '1' : '0';
     return s;
   }
@@ -283,36 +305,36 @@ protected:
 
 TEST_F(FoldersPageTest, RadioButtonsEnableTheirFieldsAndKeepTexts) {
   auto page = Make(0, 0);
-  EXPECT_TRUE(Find<QRadioButton>(page.get(), "1008")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(page.get(), "1010")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(page.get(), folders::kInputLast)->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(page.get(), folders::kOutputRelative)->isChecked());
   EXPECT_EQ(Enabled(page.get()), "00100");
-  EXPECT_TRUE(Find<QLineEdit>(page.get(), "1001")->isReadOnly());
-  EXPECT_TRUE(Find<QLineEdit>(page.get(), "1005")->isReadOnly());
-  EXPECT_FALSE(Find<QLineEdit>(page.get(), "1002")->isReadOnly());
-  Find<QRadioButton>(page.get(), "1009")->click();
+  EXPECT_TRUE(Find<QLineEdit>(page.get(), folders::kInputFolder)->isReadOnly());
+  EXPECT_TRUE(Find<QLineEdit>(page.get(), folders::kOutputFolder)->isReadOnly());
+  EXPECT_FALSE(Find<QLineEdit>(page.get(), folders::kOutputSubfolder)->isReadOnly());
+  Find<QRadioButton>(page.get(), folders::kInputSpecific)->click();
   EXPECT_EQ(Enabled(page.get()), "11100");
-  Find<QRadioButton>(page.get(), "1011")->click();
+  Find<QRadioButton>(page.get(), folders::kOutputSpecific)->click();
   EXPECT_EQ(Enabled(page.get()), "11011");
-  Find<QRadioButton>(page.get(), "1008")->click();
-  Find<QRadioButton>(page.get(), "1010")->click();
+  Find<QRadioButton>(page.get(), folders::kInputLast)->click();
+  Find<QRadioButton>(page.get(), folders::kOutputRelative)->click();
   EXPECT_EQ(Enabled(page.get()), "00100");
-  EXPECT_EQ(Find<QLineEdit>(page.get(), "1001")->text(), "/pictures");
-  EXPECT_EQ(Find<QLineEdit>(page.get(), "1005")->text(), "/exports");
+  EXPECT_EQ(Find<QLineEdit>(page.get(), folders::kInputFolder)->text(), "/pictures");
+  EXPECT_EQ(Find<QLineEdit>(page.get(), folders::kOutputFolder)->text(), "/exports");
 
   auto specific = Make(1, 1);
-  EXPECT_TRUE(Find<QRadioButton>(specific.get(), "1009")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(specific.get(), "1011")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(specific.get(), folders::kInputSpecific)->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(specific.get(), folders::kOutputSpecific)->isChecked());
   EXPECT_EQ(Enabled(specific.get()), "11011");
   specific->SetApply(true);
   specific->WriteBack();
   EXPECT_EQ(out.inputFolderChoice, 1);
   EXPECT_EQ(out.outputFolderChoice, 1);
-  EXPECT_FALSE(Find<QPushButton>(specific.get(), "1006")->icon().isNull());
+  EXPECT_FALSE(Find<QPushButton>(specific.get(), folders::kInputBrowse)->icon().isNull());
 }
 
 TEST_F(FoldersPageTest, ForbiddenCharactersWarnOnEachChangeAndAreStrippedOnWriteBack) {
   auto page = Make(0, 0);
-  auto *rel = Find<QLineEdit>(page.get(), "1002");
+  auto *rel = Find<QLineEdit>(page.get(), folders::kOutputSubfolder);
   rel->setText(QStringLiteral("a"));
   EXPECT_TRUE(messages.empty());
   rel->setText(QStringLiteral("a:b"));
@@ -334,18 +356,18 @@ TEST_F(FoldersPageTest, BrowseUsesItsTitleAndStartAndFillsTheField) {
     calls.emplace_back(title, start);
     return answer;
   });
-  Find<QPushButton>(page.get(), "1006")->click();
-  Find<QPushButton>(page.get(), "1006")->click();
+  Find<QPushButton>(page.get(), folders::kInputBrowse)->click();
+  Find<QPushButton>(page.get(), folders::kInputBrowse)->click();
   answer = QString(); // cancelled
-  Find<QPushButton>(page.get(), "1007")->click();
+  Find<QPushButton>(page.get(), folders::kOutputBrowse)->click();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("Choose specific input folder"),
                                      QStringLiteral("/pictures")));
   EXPECT_EQ(calls[1].second, "/chosen/in"); // the choice is the next start
   EXPECT_EQ(calls[2],
             std::make_pair(QStringLiteral("选择具体输出文件夹"), QStringLiteral("/exports")));
-  EXPECT_EQ(Find<QLineEdit>(page.get(), "1001")->text(), "/chosen/in");
-  EXPECT_EQ(Find<QLineEdit>(page.get(), "1005")->text(), "/exports");
+  EXPECT_EQ(Find<QLineEdit>(page.get(), folders::kInputFolder)->text(), "/chosen/in");
+  EXPECT_EQ(Find<QLineEdit>(page.get(), folders::kOutputFolder)->text(), "/exports");
   page->SetApply(true);
   page->WriteBack();
   EXPECT_EQ(out.chosenInputFolder, "/chosen/in");
@@ -360,8 +382,8 @@ TEST(OptionsPage, ShowsAndWritesBothOptions) {
   SettingsValues out;
   out.showTooltips = out.showHistogram = 5;
   OptionsPage page(in, &out);
-  auto *histo = Find<QCheckBox>(&page, "1007");
-  auto *tips = Find<QCheckBox>(&page, "1012");
+  auto *histo = Find<QCheckBox>(&page, options::kShowHistogram);
+  auto *tips = Find<QCheckBox>(&page, options::kShowTooltips);
   EXPECT_EQ(histo->text(), "启用条形图和曲线 (减少刷新率)");
   EXPECT_EQ(tips->text(), "启用工具提示");
   EXPECT_TRUE(histo->isChecked());

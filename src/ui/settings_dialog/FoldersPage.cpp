@@ -2,6 +2,7 @@
 
 #include "settings/FolderNames.h"
 #include "ui/Messages.h"
+#include "ui/settings_dialog/SettingsControls.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -55,9 +56,9 @@ QString DefaultBrowse(QWidget *parent, const QString &title, const QString &star
   return chosen.isEmpty() ? chosen : QDir::toNativeSeparators(chosen);
 }
 
-QPushButton *MakeBrowseButton(QWidget *parent, const QString &id) {
+QPushButton *MakeBrowseButton(QWidget *parent, const char *id) {
   auto *b = new QPushButton(parent);
-  b->setObjectName(id);
+  b->setObjectName(QLatin1String(id));
   b->setIcon(BrowseIcon());
   b->setIconSize(QSize(16, 16));
   b->setAutoDefault(true); // Enter on a focused button presses it, as Space does
@@ -65,9 +66,9 @@ QPushButton *MakeBrowseButton(QWidget *parent, const QString &id) {
   return b;
 }
 
-QLineEdit *MakeEdit(QWidget *parent, const QString &id, bool readOnly) {
+QLineEdit *MakeEdit(QWidget *parent, const char *id, bool readOnly) {
   auto *e = new QLineEdit(parent);
-  e->setObjectName(id);
+  e->setObjectName(QLatin1String(id));
   e->setReadOnly(readOnly);
   e->setEnabled(false);
   return e;
@@ -75,15 +76,17 @@ QLineEdit *MakeEdit(QWidget *parent, const QString &id, bool readOnly) {
 
 } // namespace
 
+namespace names = settings_controls::folders;
+
 FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
     : SettingsPage(parent), out_(out), browse_(DefaultBrowse) {
   auto *inGroup = new QGroupBox(QStringLiteral("默认输入文件夹"), this);
   inLast_ = new QRadioButton(QStringLiteral("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
-  inLast_->setObjectName(QStringLiteral("1008"));
+  inLast_->setObjectName(QLatin1String(names::kInputLast));
   inSpec_ = new QRadioButton(QStringLiteral("具体文件夹:"), inGroup);
-  inSpec_->setObjectName(QStringLiteral("1009"));
-  inSpecEdit_ = MakeEdit(inGroup, QStringLiteral("1001"), true);
-  inBrowse_ = MakeBrowseButton(inGroup, QStringLiteral("1006"));
+  inSpec_->setObjectName(QLatin1String(names::kInputSpecific));
+  inSpecEdit_ = MakeEdit(inGroup, names::kInputFolder, true);
+  inBrowse_ = MakeBrowseButton(inGroup, names::kInputBrowse);
   auto *inButtons = new QButtonGroup(this);
   inButtons->addButton(inLast_);
   inButtons->addButton(inSpec_);
@@ -97,12 +100,12 @@ FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget 
 
   auto *outGroup = new QGroupBox(QStringLiteral("输出文件夹"), this);
   outRel_ = new QRadioButton(QStringLiteral("相关 (创建在输入文件夹):"), outGroup);
-  outRel_->setObjectName(QStringLiteral("1010"));
-  outRelEdit_ = MakeEdit(outGroup, QStringLiteral("1002"), false);
+  outRel_->setObjectName(QLatin1String(names::kOutputRelative));
+  outRelEdit_ = MakeEdit(outGroup, names::kOutputSubfolder, false);
   outSpec_ = new QRadioButton(QStringLiteral("具体文件夹:"), outGroup);
-  outSpec_->setObjectName(QStringLiteral("1011"));
-  outSpecEdit_ = MakeEdit(outGroup, QStringLiteral("1005"), true);
-  outBrowse_ = MakeBrowseButton(outGroup, QStringLiteral("1007"));
+  outSpec_->setObjectName(QLatin1String(names::kOutputSpecific));
+  outSpecEdit_ = MakeEdit(outGroup, names::kOutputFolder, true);
+  outBrowse_ = MakeBrowseButton(outGroup, names::kOutputBrowse);
   auto *outButtons = new QButtonGroup(this);
   outButtons->addButton(outRel_);
   outButtons->addButton(outSpec_);

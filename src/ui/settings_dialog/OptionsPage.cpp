@@ -1,5 +1,7 @@
 #include "ui/settings_dialog/OptionsPage.h"
 
+#include "ui/settings_dialog/SettingsControls.h"
+
 #include <QCheckBox>
 #include <QVBoxLayout>
 
@@ -8,9 +10,9 @@ namespace quorvix::ui {
 OptionsPage::OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
     : SettingsPage(parent), out_(out) {
   histo_ = new QCheckBox(QStringLiteral("启用条形图和曲线 (减少刷新率)"), this);
-  histo_->setObjectName(QStringLiteral("1007"));
+  histo_->setObjectName(QLatin1String(settings_controls::options::kShowHistogram));
   tips_ = new QCheckBox(QStringLiteral("启用工具提示"), this);
-  tips_->setObjectName(QStringLiteral("1012"));
+  tips_->setObjectName(QLatin1String(settings_controls::options::kShowTooltips));
   histo_->setChecked(in.showHistogram != 0);
   tips_->setChecked(in.showTooltips != 0);
 

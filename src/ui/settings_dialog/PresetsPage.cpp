@@ -3,6 +3,7 @@
 #include "settings/PresetNumbers.h"
 #include "settings/PresetValidation.h"
 #include "ui/Texts.h"
+#include "ui/settings_dialog/SettingsControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,9 +25,9 @@ using settings::SizePreset;
 const QString kWholeNumberPrompt = QStringLiteral("请键入一个整数。");
 const QString kNumberPrompt = QStringLiteral("请键入数字。");
 
-QPushButton *MakeButton(const QString &caption, const QString &id, QWidget *parent) {
+QPushButton *MakeButton(const QString &caption, const char *id, QWidget *parent) {
   auto *b = new QPushButton(caption, parent);
-  b->setObjectName(id);
+  b->setObjectName(QLatin1String(id));
   b->setAutoDefault(true); // Enter on a focused button presses it, as Space does
   b->setEnabled(false);
   return b;
@@ -35,32 +36,35 @@ QPushButton *MakeButton(const QString &caption, const QString &id, QWidget *pare
 // The five buttons beside a list (add, modify, delete, up, down) in `column`; the two lists'
 // captions differ only for up.
 std::array<QPushButton *, 5> MakeListButtons(QWidget *parent, QVBoxLayout *column,
-                                             const char16_t *up, const std::array<int, 5> &ids) {
+                                             const char16_t *up,
+                                             const std::array<const char *, 5> &ids) {
   const char16_t *captions[5] = {u"添加", u"修改", u"删除", up, u"向下"};
   std::array<QPushButton *, 5> buttons{};
   for (int i = 0; i < 5; ++i) {
-    buttons[i] = MakeButton(QString::fromUtf16(captions[i]), QString::number(ids[i]), parent);
+    buttons[i] = MakeButton(QString::fromUtf16(captions[i]), ids[i], parent);
     column->addWidget(buttons[i]);
   }
   column->addStretch(1);
   return buttons;
 }
 
-QLineEdit *MakeEdit(const QString &id, QWidget *parent) {
+QLineEdit *MakeEdit(const char *id, QWidget *parent) {
   auto *e = new QLineEdit(parent);
-  e->setObjectName(id);
+  e->setObjectName(QLatin1String(id));
   return e;
 }
 
-QListWidget *MakeList(const QString &id, QWidget *parent) {
+QListWidget *MakeList(const char *id, QWidget *parent) {
   auto *l = new QListWidget(parent);
-  l->setObjectName(id);
+  l->setObjectName(QLatin1String(id));
   l->setSelectionMode(QAbstractItemView::SingleSelection);
   l->setSortingEnabled(false);
   return l;
 }
 
 } // namespace
+
+namespace names = settings_controls::presets;
 
 PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
                          const std::vector<ResolutionPreset> &resolutions, int presetUnit,
@@ -69,15 +73,16 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
                          QWidget *parent)
     : SettingsPage(parent), outSizes_(outSizes), outRes_(outResolutions), outUnitsel_(outUnitsel) {
   auto *sizeGroup = new QGroupBox(QStringLiteral("大小 / 高度比"), this);
-  widthEdit_ = MakeEdit(QStringLiteral("1028"), sizeGroup);
-  heightEdit_ = MakeEdit(QStringLiteral("1029"), sizeGroup);
-  nameEdit_ = MakeEdit(QStringLiteral("1027"), sizeGroup);
+  widthEdit_ = MakeEdit(names::kSizeWidth, sizeGroup);
+  heightEdit_ = MakeEdit(names::kSizeHeight, sizeGroup);
+  nameEdit_ = MakeEdit(names::kSizeName, sizeGroup);
   unit_ = new QComboBox(sizeGroup);
-  unit_->setObjectName(QStringLiteral("1024"));
-  sizeList_ = MakeList(QStringLiteral("1025"), sizeGroup);
+  unit_->setObjectName(QLatin1String(names::kSizeUnit));
+  sizeList_ = MakeList(names::kSizeList, sizeGroup);
   auto *sizeButtons = new QVBoxLayout;
-  const auto sizeButtonList =
-      MakeListButtons(sizeGroup, sizeButtons, u"向上", {1006, 1020, 1021, 1014, 1022});
+  const auto sizeButtonList = MakeListButtons(
+      sizeGroup, sizeButtons, u"向上",
+      {names::kSizeAdd, names::kSizeModify, names::kSizeDelete, names::kSizeUp, names::kSizeDown});
 
   auto *sizeFields = new QGridLayout;
   const auto addField = [&](int row, const QString &label, QWidget *field) {
@@ -95,11 +100,13 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
   sizeRow->addLayout(sizeButtons);
 
   auto *resGroup = new QGroupBox(QStringLiteral("分辨率"), this);
-  resEdit_ = MakeEdit(QStringLiteral("1015"), resGroup);
-  resList_ = MakeList(QStringLiteral("1016"), resGroup);
+  resEdit_ = MakeEdit(names::kResolutionValue, resGroup);
+  resList_ = MakeList(names::kResolutionList, resGroup);
   auto *resButtons = new QVBoxLayout;
   const auto resButtonList =
-      MakeListButtons(resGroup, resButtons, u"上", {1005, 1017, 1018, 1013, 1019});
+      MakeListButtons(resGroup, resButtons, u"上",
+                      {names::kResolutionAdd, names::kResolutionModify, names::kResolutionDelete,
+                       names::kResolutionUp, names::kResolutionDown});
   auto *resField = new QHBoxLayout;
   resField->addWidget(new QLabel(QStringLiteral("名称"), resGroup));
   resField->addWidget(resEdit_);

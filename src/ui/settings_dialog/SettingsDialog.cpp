@@ -3,6 +3,7 @@
 #include "ui/settings_dialog/FoldersPage.h"
 #include "ui/settings_dialog/OptionsPage.h"
 #include "ui/settings_dialog/PresetsPage.h"
+#include "ui/settings_dialog/SettingsControls.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -30,7 +31,7 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   result_.resolutionPresets = in.resolutionPresets;
 
   tabs_ = new QTabWidget(this);
-  tabs_->setObjectName(QStringLiteral("1014"));
+  tabs_->setObjectName(QLatin1String(settings_controls::kTabs));
   // Created in this order; the dialog destroys them, and so writes them back, in this order.
   folders_ = new FoldersPage(in.values, &result_.values);
   presets_ =
@@ -47,10 +48,10 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   tabs_->setCurrentIndex(0);
 
   auto *ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(QLatin1String(settings_controls::kOk));
   ok->setDefault(true);
   auto *cancel = new QPushButton(QStringLiteral("取消 "), this);
-  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setObjectName(QLatin1String(settings_controls::kCancel));
   cancel->setAutoDefault(true); // Enter on a focused Cancel cancels
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
