@@ -81,41 +81,42 @@ namespace names = settings_controls::folders;
 FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
     : SettingsPage(parent), out_(out), browse_(DefaultBrowse) {
   auto *inGroup = new QGroupBox(QStringLiteral("默认输入文件夹"), this);
-  inLast_ = new QRadioButton(QStringLiteral("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
-  inLast_->setObjectName(QLatin1String(names::kInputLast));
-  inSpec_ = new QRadioButton(QStringLiteral("具体文件夹:"), inGroup);
-  inSpec_->setObjectName(QLatin1String(names::kInputSpecific));
-  inSpecEdit_ = MakeEdit(inGroup, names::kInputFolder, true);
-  inBrowse_ = MakeBrowseButton(inGroup, names::kInputBrowse);
+  inputLastRadio_ =
+      new QRadioButton(QStringLiteral("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
+  inputLastRadio_->setObjectName(QLatin1String(names::kInputLast));
+  inputSpecificRadio_ = new QRadioButton(QStringLiteral("具体文件夹:"), inGroup);
+  inputSpecificRadio_->setObjectName(QLatin1String(names::kInputSpecific));
+  inputFolderEdit_ = MakeEdit(inGroup, names::kInputFolder, true);
+  inputBrowse_ = MakeBrowseButton(inGroup, names::kInputBrowse);
   auto *inButtons = new QButtonGroup(this);
-  inButtons->addButton(inLast_);
-  inButtons->addButton(inSpec_);
+  inButtons->addButton(inputLastRadio_);
+  inButtons->addButton(inputSpecificRadio_);
 
   auto *inGrid = new QGridLayout(inGroup);
-  inGrid->addWidget(inLast_, 0, 0, 1, 3);
-  inGrid->addWidget(inSpec_, 1, 0);
-  inGrid->addWidget(inSpecEdit_, 1, 1);
-  inGrid->addWidget(inBrowse_, 1, 2);
+  inGrid->addWidget(inputLastRadio_, 0, 0, 1, 3);
+  inGrid->addWidget(inputSpecificRadio_, 1, 0);
+  inGrid->addWidget(inputFolderEdit_, 1, 1);
+  inGrid->addWidget(inputBrowse_, 1, 2);
   inGrid->setColumnStretch(1, 1);
 
   auto *outGroup = new QGroupBox(QStringLiteral("输出文件夹"), this);
-  outRel_ = new QRadioButton(QStringLiteral("相关 (创建在输入文件夹):"), outGroup);
-  outRel_->setObjectName(QLatin1String(names::kOutputRelative));
-  outRelEdit_ = MakeEdit(outGroup, names::kOutputSubfolder, false);
-  outSpec_ = new QRadioButton(QStringLiteral("具体文件夹:"), outGroup);
-  outSpec_->setObjectName(QLatin1String(names::kOutputSpecific));
-  outSpecEdit_ = MakeEdit(outGroup, names::kOutputFolder, true);
-  outBrowse_ = MakeBrowseButton(outGroup, names::kOutputBrowse);
+  outputRelativeRadio_ = new QRadioButton(QStringLiteral("相关 (创建在输入文件夹):"), outGroup);
+  outputRelativeRadio_->setObjectName(QLatin1String(names::kOutputRelative));
+  outputSubfolderEdit_ = MakeEdit(outGroup, names::kOutputSubfolder, false);
+  outputSpecificRadio_ = new QRadioButton(QStringLiteral("具体文件夹:"), outGroup);
+  outputSpecificRadio_->setObjectName(QLatin1String(names::kOutputSpecific));
+  outputFolderEdit_ = MakeEdit(outGroup, names::kOutputFolder, true);
+  outputBrowse_ = MakeBrowseButton(outGroup, names::kOutputBrowse);
   auto *outButtons = new QButtonGroup(this);
-  outButtons->addButton(outRel_);
-  outButtons->addButton(outSpec_);
+  outButtons->addButton(outputRelativeRadio_);
+  outButtons->addButton(outputSpecificRadio_);
 
   auto *outGrid = new QGridLayout(outGroup);
-  outGrid->addWidget(outRel_, 0, 0, 1, 3);
-  outGrid->addWidget(outRelEdit_, 1, 1);
-  outGrid->addWidget(outSpec_, 2, 0);
-  outGrid->addWidget(outSpecEdit_, 2, 1);
-  outGrid->addWidget(outBrowse_, 2, 2);
+  outGrid->addWidget(outputRelativeRadio_, 0, 0, 1, 3);
+  outGrid->addWidget(outputSubfolderEdit_, 1, 1);
+  outGrid->addWidget(outputSpecificRadio_, 2, 0);
+  outGrid->addWidget(outputFolderEdit_, 2, 1);
+  outGrid->addWidget(outputBrowse_, 2, 2);
   outGrid->setColumnStretch(1, 1);
 
   auto *page = new QVBoxLayout(this);
@@ -124,58 +125,58 @@ FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget 
   page->addStretch(1);
 
   if (in.inputFolderChoice != 0) {
-    inSpec_->setChecked(true);
-    inSpecEdit_->setEnabled(true);
-    inBrowse_->setEnabled(true);
+    inputSpecificRadio_->setChecked(true);
+    inputFolderEdit_->setEnabled(true);
+    inputBrowse_->setEnabled(true);
   } else {
-    inLast_->setChecked(true);
+    inputLastRadio_->setChecked(true);
   }
   if (in.outputFolderChoice != 0) {
-    outSpec_->setChecked(true);
-    outSpecEdit_->setEnabled(true);
-    outBrowse_->setEnabled(true);
+    outputSpecificRadio_->setChecked(true);
+    outputFolderEdit_->setEnabled(true);
+    outputBrowse_->setEnabled(true);
   } else {
-    outRel_->setChecked(true);
-    outRelEdit_->setEnabled(true);
+    outputRelativeRadio_->setChecked(true);
+    outputSubfolderEdit_->setEnabled(true);
   }
-  inStart_ = in.chosenInputFolder;
-  outStart_ = in.chosenOutputFolder;
-  inSpecEdit_->setText(in.chosenInputFolder);
-  outRelEdit_->setText(in.outputSubfolder);
-  outSpecEdit_->setText(in.chosenOutputFolder);
+  inputBrowseStart_ = in.chosenInputFolder;
+  outputBrowseStart_ = in.chosenOutputFolder;
+  inputFolderEdit_->setText(in.chosenInputFolder);
+  outputSubfolderEdit_->setText(in.outputSubfolder);
+  outputFolderEdit_->setText(in.chosenOutputFolder);
 
-  connect(inLast_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
-  connect(inSpec_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
-  connect(outRel_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
-  connect(outSpec_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
-  connect(inBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(true); });
-  connect(outBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(false); });
+  connect(inputLastRadio_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
+  connect(inputSpecificRadio_, &QRadioButton::clicked, this, &FoldersPage::OnInputRadio);
+  connect(outputRelativeRadio_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
+  connect(outputSpecificRadio_, &QRadioButton::clicked, this, &FoldersPage::OnOutputRadio);
+  connect(inputBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(true); });
+  connect(outputBrowse_, &QPushButton::clicked, this, [this] { OnBrowse(false); });
   // Connected after the initial fill: only the user's changes are checked.
-  connect(outRelEdit_, &QLineEdit::textChanged, this, &FoldersPage::OnRelativeChanged);
+  connect(outputSubfolderEdit_, &QLineEdit::textChanged, this, &FoldersPage::OnRelativeChanged);
 }
 
 void FoldersPage::OnInputRadio() {
-  const bool specific = inSpec_->isChecked();
-  inSpecEdit_->setEnabled(specific);
-  inBrowse_->setEnabled(specific);
+  const bool specific = inputSpecificRadio_->isChecked();
+  inputFolderEdit_->setEnabled(specific);
+  inputBrowse_->setEnabled(specific);
 }
 
 void FoldersPage::OnOutputRadio() {
-  const bool specific = outSpec_->isChecked();
-  outRelEdit_->setEnabled(!specific);
-  outSpecEdit_->setEnabled(specific);
-  outBrowse_->setEnabled(specific);
+  const bool specific = outputSpecificRadio_->isChecked();
+  outputSubfolderEdit_->setEnabled(!specific);
+  outputFolderEdit_->setEnabled(specific);
+  outputBrowse_->setEnabled(specific);
 }
 
 void FoldersPage::OnBrowse(bool input) {
   const QString title =
       input ? QStringLiteral("Choose specific input folder") : QStringLiteral("选择具体输出文件夹");
-  QString &start = input ? inStart_ : outStart_;
+  QString &start = input ? inputBrowseStart_ : outputBrowseStart_;
   const QString chosen = browse_(this, title, start);
   if (chosen.isEmpty())
     return;
   start = chosen;
-  (input ? inSpecEdit_ : outSpecEdit_)->setText(chosen);
+  (input ? inputFolderEdit_ : outputFolderEdit_)->setText(chosen);
 }
 
 void FoldersPage::OnRelativeChanged(const QString &text) {
@@ -186,11 +187,11 @@ void FoldersPage::OnRelativeChanged(const QString &text) {
 void FoldersPage::WriteBack() {
   if (!applies())
     return;
-  out_->inputFolderChoice = inLast_->isChecked() ? 0 : 1;
-  out_->outputFolderChoice = outRel_->isChecked() ? 0 : 1;
-  out_->chosenInputFolder = inSpecEdit_->text().left(settings::kMaxFolderText);
-  out_->outputSubfolder = settings::CleanRelativeFolderName(outRelEdit_->text());
-  out_->chosenOutputFolder = outSpecEdit_->text().left(settings::kMaxFolderText);
+  out_->inputFolderChoice = inputLastRadio_->isChecked() ? 0 : 1;
+  out_->outputFolderChoice = outputRelativeRadio_->isChecked() ? 0 : 1;
+  out_->chosenInputFolder = inputFolderEdit_->text().left(settings::kMaxFolderText);
+  out_->outputSubfolder = settings::CleanRelativeFolderName(outputSubfolderEdit_->text());
+  out_->chosenOutputFolder = outputFolderEdit_->text().left(settings::kMaxFolderText);
 }
 
 } // namespace quorvix::ui

@@ -26,8 +26,8 @@ public:
   void WriteBack() override;
 
   // The browse buttons' starting folders, as the next browse will preselect them.
-  const QString &inputBrowseStart() const { return inStart_; }
-  const QString &outputBrowseStart() const { return outStart_; }
+  const QString &inputBrowseStart() const { return inputBrowseStart_; }
+  const QString &outputBrowseStart() const { return outputBrowseStart_; }
 
 private:
   void OnInputRadio();
@@ -37,17 +37,20 @@ private:
 
   SettingsValues *out_;
   BrowseFn browse_;
-  QString inStart_;
-  QString outStart_;
-  QRadioButton *inLast_;
-  QRadioButton *inSpec_;
-  QLineEdit *inSpecEdit_;
-  QPushButton *inBrowse_;
-  QRadioButton *outRel_;
-  QLineEdit *outRelEdit_;
-  QRadioButton *outSpec_;
-  QLineEdit *outSpecEdit_;
-  QPushButton *outBrowse_;
+  QString inputBrowseStart_;
+  QString outputBrowseStart_;
+  // Where the folder chooser starts: the folder chosen last, or a specific one (its path and
+  // browse button).
+  QRadioButton *inputLastRadio_;
+  QRadioButton *inputSpecificRadio_;
+  QLineEdit *inputFolderEdit_;
+  QPushButton *inputBrowse_;
+  // Where exports go: a folder of this name inside the input folder, or a specific one.
+  QRadioButton *outputRelativeRadio_;
+  QLineEdit *outputSubfolderEdit_;
+  QRadioButton *outputSpecificRadio_;
+  QLineEdit *outputFolderEdit_;
+  QPushButton *outputBrowse_;
 };
 
 } // namespace quorvix::ui
