@@ -327,7 +327,7 @@ MainControls CreateMainControls(QWidget *client) {
       auto *label = new QLabel(client);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      (status++ == 0 ? c.status1 : c.status2) = label;
+      (status++ == 0 ? c.infoLine : c.activityLine) = label;
       w = label;
       break;
     }

@@ -105,8 +105,10 @@ struct MainControls {
   QPushButton *next = nullptr;
   QPushButton *saveNext = nullptr;
   ThumbnailStrip *strip = nullptr;
-  QLabel *status1 = nullptr;
-  QLabel *status2 = nullptr;
+  // Status line 1: the current image's information line.
+  QLabel *infoLine = nullptr;
+  // Status line 2: the file being decoded or saved, otherwise the output folder.
+  QLabel *activityLine = nullptr;
   QSizeGrip *sizeGrip = nullptr;
 
   QWidget *byId(int id) const;

@@ -71,7 +71,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   preview_ = new PreviewWidget(client_);
   c_ = CreateMainControls(client_);
   images_ = std::make_unique<ImageSequence>(
-      this, c_.strip, c_.status2, ScreenDeviceRows(), [this] { RestoreStatusLine(); },
+      this, c_.strip, c_.activityLine, ScreenDeviceRows(), [this] { RestoreStatusLine(); },
       [this](int row) {
         if (row == currentIndex())
           ShowInfoLine(); // the mark the background pass found
@@ -201,7 +201,7 @@ void MainWindow::OnExit() {
   if (exportRunning())
     return;
   ReleaseFolderImages();
-  c_.status1->clear();
+  c_.infoLine->clear();
   UpdateActions();
   repaint();
   ReadBackSettings(settings_, c_, session_);
@@ -265,8 +265,8 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
       workflow::DeriveOutputFolder(settings_.outputFolderChoice, settings_.outputSubfolder,
                                    settings_.chosenOutputFolder, settings_.lastInputFolder);
   ReleaseFolderImages();
-  c_.status1->clear();
-  c_.status2->clear();
+  c_.infoLine->clear();
+  c_.activityLine->clear();
   UpdateActions();
   if (!images_->Prepare())
     return;
@@ -306,7 +306,7 @@ void MainWindow::SelectImage(int i) {
     if (shown != i)
       strip->scrollToItem(strip->item(shown));
     // the caption follows the frame
-    ui::ShowInfoLine(c_.status1, images_->infoLine(shown), {}, c_.strip->itemName(shown));
+    ui::ShowInfoLine(c_.infoLine, images_->infoLine(shown), {}, c_.strip->itemName(shown));
     editControls_->NewImage(images_->slotSet().current());
     images_->StageNext();
   }
@@ -378,11 +378,11 @@ void MainWindow::ShowInfoLine() {
   }
   resolution_ = FrameResolution(session_.frame(), images_->slotSet().current(), settings_.presets,
                                 c_.sizeList->currentIndex(), c_.resolutionList->currentIndex());
-  ui::ShowInfoLine(c_.status1, images_->infoLine(i), resolution_, c_.strip->itemName(i));
+  ui::ShowInfoLine(c_.infoLine, images_->infoLine(i), resolution_, c_.strip->itemName(i));
 }
 
 void MainWindow::RestoreStatusLine() {
-  c_.status2->setText(saveNext_->StatusLine(outputFolder_));
+  c_.activityLine->setText(saveNext_->StatusLine(outputFolder_));
 }
 
 // ---- dialogs -------------------------------------------------------------------------------

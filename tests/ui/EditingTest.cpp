@@ -415,7 +415,7 @@ TEST_F(Editing, NamesThatAreNotUtf8AreEditedAndSavedUnderTheirBytes) {
     EXPECT_EQ(shown.contains(QChar::ReplacementCharacter), shown != "plain.jpg");
     EXPECT_TRUE(dlg->infoLines()[i].startsWith(shown + ";  320x240 pix;  "));
     Key(*dlg, Qt::Key_Return);
-    EXPECT_EQ(c.status2->text(), QString::fromUtf16(u"保存") + shown);
+    EXPECT_EQ(c.activityLine->text(), QString::fromUtf16(u"保存") + shown);
     WaitForExport(*dlg);
   }
   std::set<std::string> written;
@@ -445,14 +445,14 @@ TEST_F(Editing, SaveNextWritesWhatTheFrameShowsAndMovesOn) {
   EXPECT_TRUE(dlg->exportRunning());
   EXPECT_TRUE(c.strip->savedMark(first));
   EXPECT_EQ(dlg->currentIndex(), first + 1); // the next image at once
-  EXPECT_EQ(c.status2->text(), QString::fromUtf16(u"保存") + name);
+  EXPECT_EQ(c.activityLine->text(), QString::fromUtf16(u"保存") + name);
   EXPECT_FALSE(c.saveNext->isEnabled());
   Key(*dlg, Qt::Key_Return); // while it runs: nothing
   EXPECT_EQ(dlg->currentIndex(), first + 1);
   EXPECT_FALSE(c.strip->savedMark(first + 1));
   WaitForExport(*dlg);
   EXPECT_TRUE(c.saveNext->isEnabled());
-  EXPECT_TRUE(c.status2->text().startsWith(QString::fromUtf16(u"输出文件夹:  ")));
+  EXPECT_TRUE(c.activityLine->text().startsWith(QString::fromUtf16(u"输出文件夹:  ")));
 
   int files = 0;
   for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(Output("")))
@@ -614,7 +614,7 @@ TEST_F(Editing, SaveNextSaysWhyTheOutputFolderCannotBeMade) {
     EXPECT_EQ(dlg->currentIndex(), 0) << c.what;
     EXPECT_FALSE(ctl.strip->savedMark(0)) << c.what;
     EXPECT_TRUE(ctl.saveNext->isEnabled()) << c.what;
-    EXPECT_EQ(ctl.status2->text(), QString::fromUtf16(u"输出文件夹:  ") + dlg->outputFolder())
+    EXPECT_EQ(ctl.activityLine->text(), QString::fromUtf16(u"输出文件夹:  ") + dlg->outputFolder())
         << c.what;
     int entries = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
@@ -630,7 +630,7 @@ TEST_F(Editing, StatusLineSaysWhatIsSavedUntilTheFileIsWritten) {
   auto dlg = OpenWithPhotos(3);
   dlg->saveNext().SetStepHookForTesting([&gates](workflow::ExportStep s) { gates.Pass(s); });
   const auto openAtExit = gates.OpenAllOnExit();
-  const QLabel *status = dlg->controls().status2;
+  const QLabel *status = dlg->controls().activityLine;
 
   Key(*dlg, Qt::Key_Return);
   gates.WaitForArrival(workflow::ExportStep::Started);

@@ -110,7 +110,7 @@ TEST(MainLayout, CreatedInTableOrderWithCaptionsAndStates) {
   for (int i = 0; i < kControlCount; ++i)
     EXPECT_EQ(c.all[i]->isEnabled(), !ControlTable()[i].createdDisabled) << i;
   EXPECT_TRUE(c.strip->isEnabled());
-  EXPECT_TRUE(c.status1->isEnabled());
+  EXPECT_TRUE(c.infoLine->isEnabled());
   EXPECT_TRUE(c.sizeGrip->isEnabled());
 
   for (QSlider *bar : c.colorBars) {

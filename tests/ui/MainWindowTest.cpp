@@ -99,10 +99,10 @@ TEST_F(MainWindowTest, OpeningAFolderFillsTheStripInListingOrder) {
 
   EXPECT_EQ(dlg->windowTitle(), "photos - Quorvix");
   EXPECT_EQ(dlg->currentIndex(), 0);
-  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[0]);
+  EXPECT_EQ(dlg->controls().infoLine->text(), dlg->infoLines()[0]);
   const QString outputLine = QString::fromUtf16(u"输出文件夹:  ") +
                              testing::NativePath(photos_.path()) + QDir::separator() + "quorvix";
-  QTRY_COMPARE_WITH_TIMEOUT(dlg->controls().status2->text(), outputLine, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(dlg->controls().activityLine->text(), outputLine, 5000);
   EXPECT_EQ(QDir::toNativeSeparators(QDir::currentPath()), testing::NativePath(photos_.path()));
 }
 
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, TheFirstImageIsTakenOnceThePreparationHasEnded) {
   ASSERT_TRUE(enteredWhilePreparing);
   EXPECT_EQ(dlg->currentIndex(), 0);
   EXPECT_EQ(strip->currentRow(), 0);
-  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[0]);
+  EXPECT_EQ(dlg->controls().infoLine->text(), dlg->infoLines()[0]);
   EXPECT_TRUE(dlg->controls().saveNext->isEnabled());
   // The preview shows the photo inside the frame, not an empty buffer.
   const imaging::Image *shown = dlg->preview()->image();
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, EnabledStatesAndSpaceAlongTheStrip) {
     EXPECT_TRUE(c.colorBars[4]->isEnabled());
     EXPECT_TRUE(c.policyStore->isEnabled());
     EXPECT_FALSE(c.monochrome->isEnabled());
-    EXPECT_EQ(c.status1->text(), dlg->infoLines()[s.current]);
+    EXPECT_EQ(c.infoLine->text(), dlg->infoLines()[s.current]);
     Key(*dlg, Qt::Key_Space);
   }
   EXPECT_EQ(c.strip->currentRow(), 2);
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, SettingsDialogOkPutsBothListsBackOnAuto) {
   EXPECT_EQ(sizes->count(), 24);
   EXPECT_NE(dlg->cropFrame().aspect, aspectBefore); // refitted to the photo's own proportions
   EXPECT_FLOAT_EQ(dlg->cropFrame().aspect, 320.0f / 240.0f);
-  EXPECT_TRUE(dlg->controls().status2->text().endsWith("quorvix"));
+  EXPECT_TRUE(dlg->controls().activityLine->text().endsWith("quorvix"));
 }
 
 TEST_F(MainWindowTest, TooltipsFollowTheOption) {
@@ -486,7 +486,7 @@ TEST_F(MainWindowTest, AFileSpoiledAfterListingIsReportedOnceAndPassedOver) {
   Key(*dlg, Qt::Key_Space); // 2 was decoded ahead from the spoiled file
   EXPECT_EQ(dlg->currentIndex(), 3);
   EXPECT_EQ(strip->currentRow(), 3);
-  EXPECT_EQ(dlg->controls().status1->text(), dlg->infoLines()[3]);
+  EXPECT_EQ(dlg->controls().infoLine->text(), dlg->infoLines()[3]);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "\nCannot read img_2.jpg any more; it is skipped.          \n\n");
   strip->Enter(1); // and back: the step forward from 1 passes over 2
@@ -624,7 +624,7 @@ TEST_F(MainWindowTest, AFolderThatCannotBeEnteredChangesNothing) {
     EXPECT_EQ(dlg->settings().lastInputFolder, lastInput) << k.what;
     EXPECT_EQ(c.strip->count(), 2) << k.what;
     EXPECT_EQ(dlg->currentIndex(), 0) << k.what;
-    EXPECT_EQ(c.status1->text(), dlg->infoLines().value(0)) << k.what;
+    EXPECT_EQ(c.infoLine->text(), dlg->infoLines().value(0)) << k.what;
     EXPECT_TRUE(c.saveNext->isEnabled()) << k.what;
   }
   Key(*dlg, Qt::Key_Return);
@@ -649,7 +649,7 @@ TEST_F(MainWindowTest, TheOutputFolderOfTheRootHasOneSeparator) {
   });
   closer.start();
   Key(*dlg, Qt::Key_T, Qt::ControlModifier);
-  EXPECT_EQ(dlg->controls().status2->text(),
+  EXPECT_EQ(dlg->controls().activityLine->text(),
             QString::fromUtf16(u"输出文件夹:  ") + QDir::toNativeSeparators("/quorvix"));
 }
 

@@ -70,17 +70,17 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
     dlg->OnCommand(cmd::kZoomIn);
   EXPECT_EQ(ResolutionCaptionText(dlg->resolution()), QString());
   EXPECT_FALSE(dlg->resolution().warning);
-  EXPECT_EQ(c.status1->text(), fields);
+  EXPECT_EQ(c.infoLine->text(), fields);
 
   // 8 x 10" at 100 dpi: the 5 : 4 frame refits over 1125 of the 1200 columns.
   Select(c.resolutionList, QStringLiteral("100"));
   Select(c.sizeList, QStringLiteral("8 x 10\""));
   EXPECT_EQ(ShownDpi(*dlg), 113);
   EXPECT_FALSE(dlg->resolution().warning);
-  EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
-  EXPECT_EQ(c.status1->text(),
+  EXPECT_EQ(c.infoLine->textFormat(), Qt::PlainText);
+  EXPECT_EQ(c.infoLine->text(),
             fields + QStringLiteral(";  ") + ResolutionCaptionText(dlg->resolution()));
-  EXPECT_EQ(WarningPixels(c.status1), 0);
+  EXPECT_EQ(WarningPixels(c.infoLine), 0);
 
   // Zooming in covers fewer source pixels per inch until the print falls below 100 dpi.
   int last = ShownDpi(*dlg);
@@ -94,16 +94,16 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   ASSERT_TRUE(dlg->resolution().warning);
   EXPECT_EQ(steps, 5); // 113 / 1.03^4 still shows 100
   EXPECT_LT(last, 100);
-  EXPECT_EQ(c.status1->textFormat(), Qt::RichText);
-  EXPECT_EQ(Plain(c.status1),
+  EXPECT_EQ(c.infoLine->textFormat(), Qt::RichText);
+  EXPECT_EQ(Plain(c.infoLine),
             fields + QStringLiteral(";  ") + ResolutionCaptionText(dlg->resolution()));
-  EXPECT_GT(WarningPixels(c.status1), 0);
+  EXPECT_GT(WarningPixels(c.infoLine), 0);
 
   // A lower resolution takes the warning away; the frame, and so the figure, stay.
   Select(c.resolutionList, QStringLiteral("72"));
   EXPECT_EQ(ShownDpi(*dlg), last);
   EXPECT_FALSE(dlg->resolution().warning);
-  EXPECT_EQ(WarningPixels(c.status1), 0);
+  EXPECT_EQ(WarningPixels(c.infoLine), 0);
 
   // A quarter turn starts the framing over: the turned frame covers 1125 rows again.
   dlg->OnCommand(cmd::kRotateCw);
@@ -114,14 +114,14 @@ TEST_F(ResolutionCaption, FollowsFramePresetsAndTurnAndWarnsWhenThePrintIsEnlarg
   EXPECT_EQ(ShownDpi(*dlg), 200);
   Select(c.resolutionList, QStringLiteral("300"));
   EXPECT_TRUE(dlg->resolution().warning);
-  EXPECT_GT(WarningPixels(c.status1), 0);
+  EXPECT_GT(WarningPixels(c.infoLine), 0);
 
   // Back to "自动": the file's own fields alone, in the line's own color.
   c.sizeList->setCurrentIndex(0);
   EXPECT_EQ(ResolutionCaptionText(dlg->resolution()), QString());
   EXPECT_FALSE(dlg->resolution().warning);
-  EXPECT_EQ(c.status1->textFormat(), Qt::PlainText);
-  EXPECT_EQ(c.status1->text(), fields);
+  EXPECT_EQ(c.infoLine->textFormat(), Qt::PlainText);
+  EXPECT_EQ(c.infoLine->text(), fields);
 }
 
 // At the window's smallest width a long file name gives way to the captions: its middle is
@@ -135,7 +135,7 @@ TEST_F(ResolutionCaption, ALongNameGivesWayToTheCaption) {
   dlg->OpenFolder(testing::NativePath(photos_.path()), QStringLiteral("photos"));
   const MainControls &c = dlg->controls();
   ASSERT_EQ(dlg->frameGeometry().width(), 720);
-  QLabel *line = c.status1;
+  QLabel *line = c.infoLine;
 
   struct Case {
     const char *size, *dpi;
@@ -184,15 +184,15 @@ TEST_F(ResolutionCaption, SaysWhenSaveWouldRefuseTheSize) {
   Select(c.resolutionList, QStringLiteral("72")); // 864 x 576
   EXPECT_EQ(dlg->resolution().status, workflow::GeometryStatus::Ok);
   EXPECT_TRUE(RefusalCaption(dlg->resolution()).isEmpty());
-  EXPECT_FALSE(Plain(c.status1).contains(QStringLiteral(u"不能保存")));
-  EXPECT_EQ(WarningPixels(c.status1), 0);
+  EXPECT_FALSE(Plain(c.infoLine).contains(QStringLiteral(u"不能保存")));
+  EXPECT_EQ(WarningPixels(c.infoLine), 0);
 
   Select(c.resolutionList, QStringLiteral("600")); // 7200 x 4800: 34.56 MP
   ASSERT_EQ(dlg->resolution().status, workflow::GeometryStatus::TooLarge);
   EXPECT_EQ(RefusalCaption(dlg->resolution()), QStringLiteral(u"34.6 MP > 20 MP，不能保存"));
-  EXPECT_TRUE(Plain(c.status1).endsWith(QStringLiteral(u";  34.6 MP > 20 MP，不能保存")))
-      << Plain(c.status1).toStdString();
-  EXPECT_GT(WarningPixels(c.status1), 0);
+  EXPECT_TRUE(Plain(c.infoLine).endsWith(QStringLiteral(u";  34.6 MP > 20 MP，不能保存")))
+      << Plain(c.infoLine).toStdString();
+  EXPECT_GT(WarningPixels(c.infoLine), 0);
 
   // Just over the limit reads as over it, never as the limit itself.
   workflow::ExportResolution over;
@@ -229,7 +229,7 @@ TEST_F(ResolutionCaption, AChangeRepaintsTheLineAlone) {
     }
   } counter;
   counter.preview = dlg->preview();
-  counter.line = c.status1;
+  counter.line = c.infoLine;
   counter.previewPaints = &preview;
   counter.linePaints = &line;
   qApp->installEventFilter(&counter);

@@ -186,7 +186,7 @@ TEST_F(StripWindow, TheIncompleteMarkReachesTheCurrentImagesLine) {
   auto dlg = Open();
   dlg->OpenFolder(testing::NativePath(photos_.path()), "photos");
   ASSERT_EQ(dlg->currentIndex(), 0);
-  const QLabel *line = dlg->controls().status1;
+  const QLabel *line = dlg->controls().infoLine;
   ASSERT_FALSE(line->text().contains(QStringLiteral(";  incomplete"))); // not known from the header
   ASSERT_NE(Refinement(*dlg), nullptr);
   Refinement(*dlg)->FinishNow();
