@@ -78,33 +78,12 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            size ? &*size : nullptr, res ? &*res : nullptr);
 }
 
-QString RefusalCaption(const workflow::ExportResolution &resolution) {
-  if (resolution.sourceLongSide < 1) // no frame measured
-    return {};
-  switch (resolution.status) {
-  case workflow::GeometryStatus::Ok:
-    return {};
-  case workflow::GeometryStatus::TooLarge: {
-    // Rounded up to a tenth, so a file just over the limit never reads as the limit itself.
-    constexpr int64_t kTenth = 100'000;
-    const int64_t tenths = (resolution.outputPixels + kTenth - 1) / kTenth;
-    return QStringLiteral(u"%1.%2 MP > %3 MP，不能保存")
-        .arg(tenths / 10)
-        .arg(tenths % 10)
-        .arg(workflow::kMaxExportPixels / 1'000'000);
-  }
-  case workflow::GeometryStatus::Empty:
-    break;
-  }
-  return QStringLiteral(u"不到一个像素，不能保存");
-}
-
 void ShowInfoLine(QLabel *line, const QString &fileFields,
                   const workflow::ExportResolution &resolution, const QString &fileName) {
   std::vector<Caption> captions;
   if (const QString caption = ResolutionCaptionText(resolution); !caption.isEmpty())
     captions.push_back({caption, resolution.warning});
-  if (const QString refusal = RefusalCaption(resolution); !refusal.isEmpty())
+  if (const QString refusal = RefusalCaptionText(resolution); !refusal.isEmpty())
     captions.push_back({refusal, true});
   const bool rich =
       std::any_of(captions.begin(), captions.end(), [](const Caption &c) { return c.warning; });

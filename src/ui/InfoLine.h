@@ -31,14 +31,10 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const settings::PresetTables &presets, int sizeEntry,
                                            int resolutionEntry);
 
-// What the line says when Save/Next would refuse this frame ("34.6 MP > 20 MP，不能保存"),
-// empty when it would write it.
-QString RefusalCaption(const workflow::ExportResolution &resolution);
-
 // Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one and
-// its refusal caption when it has one. When the line is narrower than all of it, `fileName`
-// (with which `fileFields` begins) is shortened in the middle, or without a name the fields
-// are, so the captions stay whole. The line is set only when its text changes.
+// its refusal caption (RefusalCaptionText) when it has one. When the line is narrower than all of
+// it, `fileName` (with which `fileFields` begins) is shortened in the middle, or without a name the
+// fields are, so the captions stay whole. The line is set only when its text changes.
 void ShowInfoLine(QLabel *line, const QString &fileFields,
                   const workflow::ExportResolution &resolution, const QString &fileName = {});
 

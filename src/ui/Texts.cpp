@@ -87,6 +87,27 @@ QString ResolutionCaptionText(const workflow::ExportResolution &resolution) {
   return {};
 }
 
+QString RefusalCaptionText(const workflow::ExportResolution &resolution) {
+  if (resolution.sourceLongSide < 1) // no frame measured
+    return {};
+  switch (resolution.status) {
+  case workflow::GeometryStatus::Ok:
+    return {};
+  case workflow::GeometryStatus::TooLarge: {
+    // Rounded up to a tenth, so a file just over the limit never reads as the limit itself.
+    constexpr int64_t kTenth = 100'000;
+    const int64_t tenths = (resolution.outputPixels + kTenth - 1) / kTenth;
+    return QStringLiteral(u"%1.%2 MP > %3 MP，不能保存")
+        .arg(tenths / 10)
+        .arg(tenths % 10)
+        .arg(workflow::kMaxExportPixels / 1'000'000);
+  }
+  case workflow::GeometryStatus::Empty:
+    break;
+  }
+  return QStringLiteral(u"不到一个像素，不能保存");
+}
+
 QString DecodingText(workflow::SlotDecode what, const QString &fileName) {
   switch (what) {
   case workflow::SlotDecode::Loading:

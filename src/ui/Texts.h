@@ -39,6 +39,9 @@ QString CounterText(unsigned done, unsigned total);
 // The information line's resolution caption: "有效 182 dpi" for a print size, "放大 1.6×" for a
 // file enlarged over its source pixels; empty when there is none.
 QString ResolutionCaptionText(const workflow::ExportResolution &resolution);
+// What the line says when Save/Next would refuse this frame ("34.6 MP > 20 MP，不能保存"),
+// empty when it would write it.
+QString RefusalCaptionText(const workflow::ExportResolution &resolution);
 
 // Status line 2: a file being decoded ("正装载IMG_1.jpg", "暂存IMG_2.jpg"), a file being
 // exported ("保存IMG_1.jpg"), and at rest the output folder.

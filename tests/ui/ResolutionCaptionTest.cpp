@@ -183,13 +183,13 @@ TEST_F(ResolutionCaption, SaysWhenSaveWouldRefuseTheSize) {
   Select(c.sizeList, QStringLiteral("8 x 12\""));
   Select(c.resolutionList, QStringLiteral("72")); // 864 x 576
   EXPECT_EQ(dlg->resolution().status, workflow::GeometryStatus::Ok);
-  EXPECT_TRUE(RefusalCaption(dlg->resolution()).isEmpty());
+  EXPECT_TRUE(RefusalCaptionText(dlg->resolution()).isEmpty());
   EXPECT_FALSE(Plain(c.infoLine).contains(QStringLiteral(u"不能保存")));
   EXPECT_EQ(WarningPixels(c.infoLine), 0);
 
   Select(c.resolutionList, QStringLiteral("600")); // 7200 x 4800: 34.56 MP
   ASSERT_EQ(dlg->resolution().status, workflow::GeometryStatus::TooLarge);
-  EXPECT_EQ(RefusalCaption(dlg->resolution()), QStringLiteral(u"34.6 MP > 20 MP，不能保存"));
+  EXPECT_EQ(RefusalCaptionText(dlg->resolution()), QStringLiteral(u"34.6 MP > 20 MP，不能保存"));
   EXPECT_TRUE(Plain(c.infoLine).endsWith(QStringLiteral(u";  34.6 MP > 20 MP，不能保存")))
       << Plain(c.infoLine).toStdString();
   EXPECT_GT(WarningPixels(c.infoLine), 0);
@@ -199,7 +199,7 @@ TEST_F(ResolutionCaption, SaysWhenSaveWouldRefuseTheSize) {
   over.sourceLongSide = 1;
   over.status = workflow::GeometryStatus::TooLarge;
   over.outputPixels = workflow::kMaxExportPixels + 1;
-  EXPECT_EQ(RefusalCaption(over), QStringLiteral(u"20.1 MP > 20 MP，不能保存"));
+  EXPECT_EQ(RefusalCaptionText(over), QStringLiteral(u"20.1 MP > 20 MP，不能保存"));
 }
 
 // The caption is text: a change of it repaints the line, never the preview beside it, not
