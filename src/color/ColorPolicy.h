@@ -1,8 +1,8 @@
 #pragma once
 // The state behind the color controls: the current settings (always the track bar positions),
 // the stored settings of the "store" policy, and the correction toggle. Pure functions of
-// values; the main window owns one ColorState, moves the track bars to `current` when a
-// function says so, and recomputes the tables and recomposes. User-interface thread.
+// values; the edit session owns one ColorState and recomputes the tables and recomposes when
+// a function says so, and the controls then show `current`. User-interface thread.
 
 #include "color/ColorSettings.h"
 

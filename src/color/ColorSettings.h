@@ -1,6 +1,6 @@
 #pragma once
-// The five color controls as one value. Owned by whoever holds it (the main window keeps a
-// current and a stored copy); a plain value, safe to copy to any thread.
+// The five color controls as one value. Owned by whoever holds it (the edit session keeps
+// a current and a stored copy); a plain value, safe to copy to any thread.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The 109 x 109 histogram panel: grey bars of the corrected values inside the crop frame and
-// the three tone curves over them. The caller owns the panel image (the main window keeps it
-// for its whole life and shows it as it is between drawings); user-interface thread.
+// the three tone curves over them. The caller owns the panel image (the edit session keeps it
+// for its whole life, and the window shows it as it is between drawings); user-interface thread.
 
 #include "color/PreviewComposition.h"
 #include "color/ToneCurves.h"

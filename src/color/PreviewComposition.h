@@ -4,7 +4,7 @@
 // While the histogram display is active the corrected values inside the frame are counted in
 // the same pass.
 //
-// Both images are owned by the caller (the main window keeps them for the life of a folder);
+// Both images are owned by the caller (the edit session keeps them);
 // call on the thread that owns them. The work may be split over `threads` threads internally.
 
 #include "color/ToneCurves.h"

@@ -2,7 +2,7 @@
 // Per-channel tone curves: the five color controls become three 256-entry lookup tables,
 // the only form in which a correction is applied (preview, loupe, export) or drawn.
 //
-// ToneTables is a plain value (768 bytes, no heap); the main window owns the current tables
+// ToneTables is a plain value (768 bytes, no heap); the edit session owns the current tables
 // and the export job takes a copy. ComputeToneTables is a pure function: it allocates
 // nothing, touches no image and may be called from any thread.
 

@@ -9,7 +9,8 @@
 // screen's device pixels, devicePixelRatio() of them for each, so a high-density screen shows
 // the picture at its own resolution.
 //
-// Owned by the main window for its whole life; user-interface thread only.
+// One session serves the program for its whole run, owned by the window that edits with it;
+// user-interface thread only.
 
 #include "color/ColorPolicy.h"
 #include "color/PreviewComposition.h"

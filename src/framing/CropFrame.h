@@ -5,8 +5,8 @@
 // preview area; the user moves, turns and scales the image beneath it. Every change of the
 // placement goes through the Set* functions, which keep the frame covered by the image.
 //
-// All coordinates are preview-area pixels relative to the area's top-left corner. The main
-// window owns one CropFrame for the current image and uses it on the user-interface thread;
+// All coordinates are preview-area pixels relative to the area's top-left corner. The edit
+// session owns one CropFrame for the current image and uses it on the user-interface thread;
 // it is a plain value, so the export job takes a copy to another thread.
 
 #include "framing/CropLayout.h"

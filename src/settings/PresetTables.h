@@ -1,7 +1,7 @@
 #pragma once
-// The main window's two preset tables, the records behind its two lists. Entry 0 of each
-// list is "自动" and has no record; entry n >= 1 is record n - 1. Owned by the main window
-// for the run; user-interface thread only.
+// The two preset tables, the records behind the size and resolution lists. Entry 0 of each
+// list is "自动" and has no record; entry n >= 1 is record n - 1. Part of the remembered
+// Settings, and owned with them for the run; user-interface thread only.
 //
 // Records are kept as stored, byte for byte, so writing them back changes nothing. Records the
 // program never writes itself (only an edit of the store from outside makes them) are

@@ -1,7 +1,7 @@
 #pragma once
 // The remembered settings as plain values, and the two procedures that move them between the
-// store and memory: LoadSettings once at start, SaveSettings once at exit. The main window
-// owns one Settings for the run, shows the values on its controls and reads them back before
+// store and memory: LoadSettings once at start, SaveSettings once at exit. The user interface
+// holds one Settings for the run, shows the values on its controls and reads them back before
 // saving. User-interface thread only.
 
 #include "color/ColorPolicy.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The per-user store of section/key values, over QSettings. Integers are stored as 32-bit
 // values, strings as text, byte blocks as raw bytes of any length. Owned by whoever opens it
-// (the main window at start and at exit); user-interface thread only. Write failures are not
+// (LoadSettings at start, SaveSettings at exit); user-interface thread only. Write failures are not
 // reported: the program carries on with what it has in memory.
 
 #include <QByteArray>

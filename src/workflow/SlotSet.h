@@ -1,9 +1,9 @@
 #pragma once
-// The three decoded images the main window keeps: the current one, the next one decoded ahead
+// The three decoded images of the open folder: the current one, the next one decoded ahead
 // (staged) and the one left most recently (spare), so that stepping forward, and one step
 // back, decode nothing at the moment of the step.
 //
-// Owned by the main window; every member function runs on the user-interface thread. The
+// Owned by the image sequence; every member function runs on the user-interface thread. The
 // staged decode runs on a worker of its own; MakeCurrent of an image still being staged
 // waits for it, and PollStaging (from the window's timer) notices when it has finished.
 // Framing (ComputeAspect, FitFrame) is the caller's next step after a successful MakeCurrent.
