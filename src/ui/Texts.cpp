@@ -111,19 +111,19 @@ QString RefusalCaptionText(const workflow::ExportResolution &resolution) {
 QString DecodingText(workflow::SlotDecode what, const QString &fileName) {
   switch (what) {
   case workflow::SlotDecode::Loading:
-    return QStringLiteral("正装载") + fileName;
+    return QStringLiteral("正装载%1").arg(fileName);
   case workflow::SlotDecode::Staging:
-    return QStringLiteral("暂存") + fileName;
+    return QStringLiteral("暂存%1").arg(fileName);
   }
   return fileName;
 }
 
 QString SavingText(const QString &fileName) {
-  return QStringLiteral("保存") + fileName;
+  return QStringLiteral("保存%1").arg(fileName);
 }
 
 QString OutputFolderText(const QString &outputFolder) {
-  return QStringLiteral("输出文件夹:  ") + outputFolder;
+  return QStringLiteral("输出文件夹:  %1").arg(outputFolder);
 }
 
 QString FolderFailureText(std::error_code ec) {

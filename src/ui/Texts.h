@@ -1,7 +1,8 @@
 #pragma once
 // The words of the window's lines, lists and captions, made from the values and reasons the
 // modules below ui return; message boxes are worded in Messages, tooltips in Tooltips. Each
-// function gives one text exactly as shown, so a translation has one place to go. Pure
+// function gives one text exactly as shown, so a translation has one place to go; a name or
+// number goes into its sentence through a place marker, so a translation may move it. Pure
 // functions; any thread.
 
 #include "workflow/FilePreparation.h"
@@ -43,7 +44,7 @@ QString ResolutionCaptionText(const workflow::ExportResolution &resolution);
 // empty when it would write it.
 QString RefusalCaptionText(const workflow::ExportResolution &resolution);
 
-// Status line 2: a file being decoded ("正装载IMG_1.jpg", "暂存IMG_2.jpg"), a file being
+// The activity line: a file being decoded ("正装载IMG_1.jpg", "暂存IMG_2.jpg"), a file being
 // exported ("保存IMG_1.jpg"), and at rest the output folder.
 QString DecodingText(workflow::SlotDecode what, const QString &fileName);
 QString SavingText(const QString &fileName);

@@ -83,6 +83,8 @@ TEST(Texts, StatusLineTwo) {
             QString::fromUtf16(u"暂存img8.jpg"));
   EXPECT_EQ(SavingText("a.jpg"), QString::fromUtf16(u"保存a.jpg"));
   EXPECT_EQ(OutputFolderText("/p/q"), QString::fromUtf16(u"输出文件夹:  /p/q"));
+  // A name is put in whole, whatever it holds.
+  EXPECT_EQ(SavingText("%1 %2.jpg"), QString::fromUtf16(u"保存%1 %2.jpg"));
 }
 
 TEST(Texts, FolderFailures) {
