@@ -96,6 +96,31 @@ bool EditSession::SetQuarterTurn(framing::QuarterTurn rot) {
   return true;
 }
 
+framing::CropLayout EditSession::PortableLayout() const {
+  framing::CropLayout kept = frame_.layout;
+  const framing::Rect &shown = frame_.imageRect;
+  kept.panX = shown.w > 0 ? kept.panX / static_cast<float>(shown.w) : 0.0f;
+  kept.panY = shown.h > 0 ? kept.panY / static_cast<float>(shown.h) : 0.0f;
+  return kept;
+}
+
+bool EditSession::RestorePortableLayout(const framing::CropLayout &kept) {
+  if (!hasImage() || !(kept.zoom > 0.0f) || kept.zoom > framing::kMaxZoom ||
+      !std::isfinite(kept.angle) || std::abs(kept.angle) > 360.0f)
+    return false;
+  framing::CropFrame candidate = frame_;
+  candidate.layout = framing::CropLayout{.rot = kept.rot};
+  candidate.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
+  framing::CropLayout placed = kept;
+  placed.panX = kept.panX * static_cast<float>(candidate.imageRect.w);
+  placed.panY = kept.panY * static_cast<float>(candidate.imageRect.h);
+  if (!std::isfinite(placed.panX) || !std::isfinite(placed.panY) || !candidate.FrameFits(placed))
+    return false;
+  candidate.layout = placed;
+  frame_ = candidate;
+  return true;
+}
+
 bool EditSession::ApplyFrameKey(framing::FrameKey key) {
   return hasImage() && framing::ApplyFrameKey(key, frame_);
 }

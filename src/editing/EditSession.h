@@ -73,6 +73,12 @@ public:
   bool SetQuarterTurn(framing::QuarterTurn rot);
   // The quarter turn the first image starts with, before any image is loaded.
   void SetStartQuarterTurn(framing::QuarterTurn rot) { frame_.layout.rot = rot; }
+  // The layout as it can be kept beyond this window: the pan as a fraction of the displayed
+  // picture's width and height, so it means the same in an area of another size.
+  framing::CropLayout PortableLayout() const;
+  // Puts back a layout kept by PortableLayout (its quarter turn included) over the fitted
+  // frame; false, changing nothing, when it would uncover the frame or no image is loaded.
+  bool RestorePortableLayout(const framing::CropLayout &kept);
   // True when the layout changed.
   bool ApplyFrameKey(framing::FrameKey key);
   // One pointer update in normal mode over the preview area `area` (client pixels).
