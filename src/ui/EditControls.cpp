@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace quorvix::ui {
@@ -90,8 +91,20 @@ void EditControls::ShowSession() {
   ShowQuarterTurn();
 }
 
-void EditControls::NewImage(const workflow::ImageSlot &slot) {
+void EditControls::NewImage(const workflow::ImageSlot &slot, const KeptEdits *kept) {
+  if (kept) {
+    // Quietly: the lists' own handlers would refit the image being left.
+    const QSignalBlocker sizes(c_.sizeList), resolutions(c_.resolutionList);
+    if (kept->sizeEntry >= 0 && kept->sizeEntry < c_.sizeList->count())
+      c_.sizeList->setCurrentIndex(kept->sizeEntry);
+    if (kept->resolutionEntry >= 0 && kept->resolutionEntry < c_.resolutionList->count())
+      c_.resolutionList->setCurrentIndex(kept->resolutionEntry);
+  }
   session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight, StartRules());
+  if (kept) {
+    session_.RestorePortableLayout(kept->layout);
+    session_.SetColors(kept->color);
+  }
   ShowSession();
   presenter_.Redraw();
 }

@@ -23,6 +23,15 @@ namespace quorvix::ui {
 class PreviewPresenter;
 struct Command;
 
+// How an image was framed when it was saved, to start it with again: the list entries (-1:
+// the list as it is), the layout as EditSession::PortableLayout keeps it, the colors.
+struct KeptEdits {
+  int sizeEntry = -1;
+  int resolutionEntry = -1;
+  framing::CropLayout layout;
+  color::ColorSettings color;
+};
+
 class EditControls {
 public:
   // The size presets are read from `settings` when they are needed.
@@ -39,8 +48,9 @@ public:
 
   // How an image starts, as the controls say.
   editing::StartRules StartRules() const;
-  // `slot` is the new current image.
-  void NewImage(const workflow::ImageSlot &slot);
+  // `slot` is the new current image; with `kept`, it starts as it was saved (a frame that no
+  // longer fits starts over, the colors are kept all the same).
+  void NewImage(const workflow::ImageSlot &slot, const KeptEdits *kept = nullptr);
   // Save/Next kept the last image: it starts over as a new one.
   void StartOver();
   // The size list went back to "自动" after the settings dialog.

@@ -79,12 +79,15 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
 }
 
 void ShowInfoLine(QLabel *line, const QString &fileFields,
-                  const workflow::ExportResolution &resolution, const QString &fileName) {
+                  const workflow::ExportResolution &resolution, const QString &fileName,
+                  const QString &savedAs) {
   std::vector<Caption> captions;
   if (const QString caption = ResolutionCaptionText(resolution); !caption.isEmpty())
     captions.push_back({caption, resolution.warning});
   if (const QString refusal = RefusalCaptionText(resolution); !refusal.isEmpty())
     captions.push_back({refusal, true});
+  if (!savedAs.isEmpty())
+    captions.push_back({savedAs, false});
   const bool rich =
       std::any_of(captions.begin(), captions.end(), [](const Caption &c) { return c.warning; });
   QString tail;

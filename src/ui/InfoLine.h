@@ -34,8 +34,10 @@ workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
 // Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one and
 // its refusal caption (RefusalCaptionText) when it has one. When the line is narrower than all of
 // it, `fileName` (with which `fileFields` begins) is shortened in the middle, or without a name the
-// fields are, so the captions stay whole. The line is set only when its text changes.
+// fields are, so the captions stay whole. `savedAs`, when not empty, is one more caption at the
+// end (where the file's last save was written). The line is set only when its text changes.
 void ShowInfoLine(QLabel *line, const QString &fileFields,
-                  const workflow::ExportResolution &resolution, const QString &fileName = {});
+                  const workflow::ExportResolution &resolution, const QString &fileName = {},
+                  const QString &savedAs = {});
 
 } // namespace quorvix::ui

@@ -16,6 +16,7 @@
 #include "ui/PreviewPointer.h"
 #include "ui/PreviewPresenter.h"
 #include "ui/PreviewWidget.h"
+#include "ui/SaveJournal.h"
 #include "ui/SaveNext.h"
 #include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
@@ -28,11 +29,13 @@
 #include "workflow/FolderDrop.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
+#include "workflow/journal/FolderJournal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -41,11 +44,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <clocale>
 
 namespace quorvix::ui {
 
-MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
+namespace {
+
+std::filesystem::path JournalFolderFor(const QString &settingsFile, const QString &journalFolder) {
+  if (!journalFolder.isEmpty())
+    return QFile::encodeName(journalFolder).toStdString();
+  if (!settingsFile.isEmpty()) // a settings file of its own keeps its journals beside it
+    return std::filesystem::path(QFile::encodeName(settingsFile).toStdString()).parent_path() /
+           "journals";
+  return workflow::DefaultJournalFolder();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QString &journalFolder)
     : QDialog(parent), settingsFile_(settingsFile) {
   // Dates in information lines follow the user's locale; numbers keep C's form.
   std::setlocale(LC_ALL, "");
@@ -88,6 +105,8 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile)
   presenter_->SetPlaced([this] { ShowInfoLine(); });
   editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);
   saveNext_ = std::make_unique<SaveNext>(this, client_, timer_, c_.strip, images_->slotSet());
+  journal_ = std::make_unique<SaveJournal>(this, JournalFolderFor(settingsFile, journalFolder),
+                                           [this] { RestoreStatusLine(); });
   ConnectControls();
 
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
@@ -260,6 +279,7 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
   }
   lastFolderLocation_ = path;
   settings_.lastInputFolder = path;
+  journal_->Open(path);
   setWindowTitle(displayName + QStringLiteral(" - ") + kAppName);
   outputFolder_ =
       workflow::DeriveOutputFolder(settings_.outputFolderChoice, settings_.outputSubfolder,
@@ -273,8 +293,12 @@ void MainWindow::OpenFolder(const QString &path, const QString &displayName) {
   // The first image once the dialog has ended, into buffers of the settled size.
   presenter_->MakeBuffers();
   c_.strip->setFocus();
-  c_.strip->EnterQuietly(0);
-  SelectImage(0);
+  // A folder worked on before reopens after its last saved image.
+  const int start = std::max(0, journal_->MarkSaved(c_.strip));
+  c_.strip->EnterQuietly(start);
+  SelectImage(start);
+  journal_->StartNotice();
+  RestoreStatusLine();
 }
 
 const QStringList &MainWindow::infoLines() const {
@@ -297,6 +321,7 @@ void MainWindow::SelectImage(int i) {
   ThumbnailStrip *strip = c_.strip;
   if (images_->preparing() || i < 0 || i >= strip->count())
     return;
+  journal_->EndNotice();
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   pointer_->redEye().DiscardLayer();
@@ -306,8 +331,12 @@ void MainWindow::SelectImage(int i) {
     if (shown != i)
       strip->scrollToItem(strip->item(shown));
     // the caption follows the frame
-    ui::ShowInfoLine(c_.infoLine, images_->infoLine(shown), {}, c_.strip->itemName(shown));
-    editControls_->NewImage(images_->slotSet().current());
+    ui::ShowInfoLine(c_.infoLine, images_->infoLine(shown), {}, c_.strip->itemName(shown),
+                     journal_->SavedAs(shown));
+    // A saved image comes back as it was saved.
+    const std::optional<KeptEdits> kept =
+        journal_->KeptFor(c_.strip->itemEntry(shown), settings_.presets);
+    editControls_->NewImage(images_->slotSet().current(), kept ? &*kept : nullptr);
     images_->StageNext();
   }
   UpdateActions();
@@ -345,8 +374,10 @@ void MainWindow::SaveAndNext() {
     request.sourcePath = name.entry;
   request.tables = &session_.tables();
   std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.lastInputFolder);
-  if (!job)
+  if (!job || !journal_->MayReplace(*job, name))
     return; // nothing has changed, the red-eye layer included
+  journal_->Attach(*job, i, session_, settings_.presets, request.sizeEntry,
+                   request.resolutionEntry);
   // The layer goes with the job; the preview is put back as the image without it, so what is
   // shown afterwards is what a second save would write.
   job->layer = pointer_->redEye().TakeLayer();
@@ -359,7 +390,8 @@ void MainWindow::SaveAndNext() {
     editControls_->StartOver(); // the last image stays current, its ratio kept
   }
   RestoreStatusLine(); // "保存" and the file name until the export has ended
-  saveNext_->Start(std::move(*job));
+  if (!saveNext_->Start(std::move(*job)))
+    journal_->Ended(false);
   UpdateActions();
   RestoreStatusLine(); // the output folder again if no worker could start
 }
@@ -378,11 +410,14 @@ void MainWindow::ShowInfoLine() {
   }
   resolution_ = FrameResolution(session_.frame(), images_->slotSet().current(), settings_.presets,
                                 c_.sizeList->currentIndex(), c_.resolutionList->currentIndex());
-  ui::ShowInfoLine(c_.infoLine, images_->infoLine(i), resolution_, c_.strip->itemName(i));
+  ui::ShowInfoLine(c_.infoLine, images_->infoLine(i), resolution_, c_.strip->itemName(i),
+                   journal_->SavedAs(i));
 }
 
 void MainWindow::RestoreStatusLine() {
-  c_.activityLine->setText(saveNext_->StatusLine(outputFolder_));
+  const QString &notice = journal_->notice();
+  c_.activityLine->setText(
+      notice.isEmpty() || saveNext_->running() ? saveNext_->StatusLine(outputFolder_) : notice);
 }
 
 // ---- dialogs -------------------------------------------------------------------------------
@@ -444,8 +479,10 @@ void MainWindow::OnTimer() {
   case SaveNext::Poll::Holding:
     return;
   case SaveNext::Poll::Ended:
+    journal_->Ended(saveNext_->lastWritten());
     UpdateActions();
     RestoreStatusLine();
+    ShowInfoLine(); // where the last image, still current, was written
     break;
   case SaveNext::Poll::Idle:
   case SaveNext::Poll::Running:

@@ -30,13 +30,17 @@ class PreviewPresenter;
 class PreviewWidget;
 class PreviewPointer;
 class RedEyeBrush;
+class SaveJournal;
 class SaveNext;
 
 class MainWindow : public QDialog {
   Q_OBJECT
 public:
   // `settingsFile` empty: the user's settings store; otherwise an INI file (tests).
-  explicit MainWindow(QWidget *parent = nullptr, const QString &settingsFile = {});
+  // `journalFolder` empty: the folders' journals are kept in the user's state folder, or beside
+  // `settingsFile` when one is given.
+  explicit MainWindow(QWidget *parent = nullptr, const QString &settingsFile = {},
+                      const QString &journalFolder = {});
   ~MainWindow() override;
 
   // Every menu item, key and button ends here.
@@ -118,6 +122,7 @@ private:
   std::unique_ptr<ImageSequence> images_;
   std::unique_ptr<PreviewPointer> pointer_;
   std::unique_ptr<SaveNext> saveNext_;
+  std::unique_ptr<SaveJournal> journal_;
 
   std::unique_ptr<PreviewPresenter> presenter_;
   std::unique_ptr<EditControls> editControls_;

@@ -101,6 +101,13 @@ QString FilesGoneMessage(const QStringList &names) {
          kTail + QStringLiteral("\n\n");
 }
 
+QString ReplaceOutputQuestion(const QString &output, const QString &source) {
+  return QStringLiteral("\nThe output file ") + output +
+         QStringLiteral(" was not saved from this photo.") + kTail +
+         QStringLiteral("\n\nReplace it with ") + source + QStringLiteral("?") + kTail +
+         QStringLiteral("\n\n");
+}
+
 void ShowWarning(QWidget *parent, const QString &text) {
   Run(parent, QMessageBox::Warning, text, QMessageBox::Ok);
 }
@@ -116,6 +123,13 @@ void ShowInformation(QWidget *parent, const QString &text) {
 bool AskOkCancel(QWidget *parent, const QString &text) {
   return Run(parent, QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) ==
          QMessageBox::Ok;
+}
+
+bool AskYesNo(QWidget *parent, const QString &text) {
+  QMessageBox box(QMessageBox::Warning, kAppName, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace quorvix::ui

@@ -33,11 +33,16 @@ QString BrokenLinkMessage(const QString &link, const QString &missingTarget);
 // those one step passed over: "a.jpg", "a.jpg and b.jpg", "a.jpg, b.jpg and c.jpg"; past five
 // names the rest are counted ("... and 5 other files").
 QString FilesGoneMessage(const QStringList &names);
+// Asked before Save/Next replaces an output file that this photo (`source`, its path) did not
+// write: another card's photo of the same name, or a file of someone else's.
+QString ReplaceOutputQuestion(const QString &output, const QString &source);
 
 // Modal boxes owned by `parent`. Question returns true for OK.
 void ShowWarning(QWidget *parent, const QString &text);
 void ShowError(QWidget *parent, const QString &text);
 void ShowInformation(QWidget *parent, const QString &text);
 bool AskOkCancel(QWidget *parent, const QString &text);
+// Yes and No, No the default; true for Yes.
+bool AskYesNo(QWidget *parent, const QString &text);
 
 } // namespace quorvix::ui

@@ -55,6 +55,7 @@ bool SaveNext::Start(workflow::ExportJob job) {
   if (run_)
     return true;
   // No thread: say so rather than leave Save/Next dead.
+  lastWritten_ = false;
   ReportFailure(ExportNotStartedText());
   Release();
   return false;
@@ -92,7 +93,8 @@ SaveNext::Poll SaveNext::PollExport() {
         index_ >= 0 && (slots_.currentIndex() == index_ || slots_.stagedIndex() == index_);
     return held ? Poll::Holding : Poll::Running;
   }
-  if (run_->Failed())
+  lastWritten_ = !run_->Failed();
+  if (!lastWritten_)
     ReportFailure(ExportFailureText(run_->status(), run_->job().writeError));
   Release();
   return Poll::Ended;

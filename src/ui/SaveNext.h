@@ -57,6 +57,8 @@ public:
   Poll PollExport();
 
   bool running() const { return run_ != nullptr; }
+  // Whether the export that last ended wrote its file.
+  bool lastWritten() const { return lastWritten_; }
 
   // Status line 2 at rest: "保存" and the file name from Hold until the export has ended,
   // otherwise the output folder line.
@@ -80,6 +82,7 @@ private:
   int index_ = -1;   // the strip item being exported, -1 when none
   QString fileName_; // its file name
   ThumbnailStrip::SetMark mark_;
+  bool lastWritten_ = false;
   workflow::MakeFolders makeFolders_ = workflow::CreateFolders;
   workflow::ExportStepHook reached_;
 };

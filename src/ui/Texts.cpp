@@ -194,4 +194,15 @@ QString ExportNotStartedText() {
   return QStringLiteral("the export could not be started");
 }
 
+QString ResumeNoticeText(const QString &lastSaved, bool atEnd) {
+  return atEnd ? QStringLiteral("Reopened at ") + lastSaved +
+                     QStringLiteral(", the last image, saved before")
+               : QStringLiteral("Continuing after ") + lastSaved +
+                     QStringLiteral(", the last image saved before");
+}
+
+QString SavedAsText(const QString &outputPath) {
+  return QStringLiteral("saved as ") + outputPath;
+}
+
 } // namespace quorvix::ui

@@ -50,6 +50,12 @@ QString DecodingText(workflow::SlotDecode what, const QString &fileName);
 QString SavingText(const QString &fileName);
 QString OutputFolderText(const QString &outputFolder);
 
+// Status line 2 after a folder reopened where it was left: after `lastSaved`, or at it when
+// it is the folder's last image (`atEnd`).
+QString ResumeNoticeText(const QString &lastSaved, bool atEnd);
+// The information line's caption of a file saved before: where it was written.
+QString SavedAsText(const QString &outputPath);
+
 // Why a folder could not be made or entered, as a short lower-case clause for "...: <reason>."
 // ("permission denied", "the disk is read-only"); the system's own words for codes without
 // ours.
