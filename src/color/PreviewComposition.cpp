@@ -1,5 +1,6 @@
 #include "color/PreviewComposition.h"
 
+#include "color/ColorTransform.h"
 #include "color/ToneMap.h"
 
 #include "imaging/Drawing.h"
@@ -69,7 +70,8 @@ void HalveSpan(const uint32_t *in, uint32_t *out, int begin, int end) {
 }
 
 void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const Geometry &g,
-                 const ToneMap &t, InputCounts *counts, int rowBegin, int rowEnd) {
+                 const ToneMap &t, const ColorTransform *display, InputCounts *counts, int rowBegin,
+                 int rowEnd) {
   for (int y = rowBegin; y < rowEnd; ++y) {
     const uint32_t *in = placed.row(y);
     uint32_t *out = composed.row(y);
@@ -84,6 +86,8 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
           out[x] = Hatch(x, y, g.scale);
         }
       }
+      if (display)
+        display->Row(out, out, g.width);
       continue;
     }
     HalveSpan(in, out, 0, g.left);
@@ -121,6 +125,8 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
     for (int x = g.right; x < g.ringRight; ++x) {
       out[x] = Hatch(x, y, g.scale);
     }
+    if (display)
+      display->Row(out, out, g.width);
   }
 }
 
@@ -128,7 +134,8 @@ void ComposeRows(const imaging::Image &placed, imaging::Image &composed, const G
 
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
                     const ToneTables &tables, Histograms *histograms, int threads,
-                    LevelCounts *levels, bool reuseLevels, int ringScale) {
+                    LevelCounts *levels, bool reuseLevels, int ringScale,
+                    const ColorTransform *display) {
   if (placed.isNull() || composed.isNull() || placed.width() != composed.width() ||
       placed.height() != composed.height() || placed.format() != composed.format()) {
     return false;
@@ -173,10 +180,11 @@ bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, cons
     return index;
   };
   if (bands <= 1) {
-    ComposeRows(placed, composed, g, t, count ? &bandCounts[0] : nullptr, 0, g.height);
+    ComposeRows(placed, composed, g, t, display, count ? &bandCounts[0] : nullptr, 0, g.height);
   } else {
     imaging::ParallelRows(g.height, threads, [&](int begin, int end) {
-      ComposeRows(placed, composed, g, t, count ? &bandCounts[bandOf(begin)] : nullptr, begin, end);
+      ComposeRows(placed, composed, g, t, display, count ? &bandCounts[bandOf(begin)] : nullptr,
+                  begin, end);
     });
   }
   if (!histograms) {

@@ -18,6 +18,8 @@
 
 namespace quorvix::color {
 
+class ColorTransform;
+
 // Count v of a channel: the pixels inside the frame whose corrected value in that channel is v.
 struct Histograms {
   std::array<int32_t, 256> histRed{};
@@ -52,8 +54,13 @@ struct LevelCounts {
 // `ringScale` is the images' pixels per screen pixel (a high-density screen has 2): the ring
 // is that many pixels wide and its hatch is drawn in cells of that size, so it looks the same
 // on every screen.
+//
+// With `display`, each finished row (corrected, dimmed and ringed) is converted from the
+// file's profile to the screen's as the last step; the histograms still count the file's own
+// corrected numbers.
 bool ComposePreview(const imaging::Image &placed, imaging::Image &composed, const QRect &frame,
                     const ToneTables &tables, Histograms *histograms, int threads = 1,
-                    LevelCounts *levels = nullptr, bool reuseLevels = false, int ringScale = 1);
+                    LevelCounts *levels = nullptr, bool reuseLevels = false, int ringScale = 1,
+                    const ColorTransform *display = nullptr);
 
 } // namespace quorvix::color

@@ -200,7 +200,7 @@ bool EditSession::Recompose(bool place, bool histogram) {
   // new tables instead of counted again.
   const QRect frame = frameRect();
   color::ComposePreview(placed_, composed_, frame, tables_, histogram ? &histograms_ : nullptr,
-                        kAllThreads, &levels_, !place, RingScale(ratio_));
+                        kAllThreads, &levels_, !place, RingScale(ratio_), display_.get());
   if (histogram)
     color::DrawHistogramPanel(histogram_, histograms_, tables_, frame.width(), frame.height());
   return true;
@@ -215,7 +215,7 @@ void EditSession::DrawPlaced() {
 
 void EditSession::ComposeWithoutCounts() {
   color::ComposePreview(placed_, composed_, frameRect(), tables_, nullptr, kAllThreads, nullptr,
-                        false, RingScale(ratio_));
+                        false, RingScale(ratio_), display_.get());
 }
 
 } // namespace quorvix::editing

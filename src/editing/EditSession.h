@@ -13,6 +13,7 @@
 // user-interface thread only.
 
 #include "color/ColorPolicy.h"
+#include "color/ColorTransform.h"
 #include "color/PreviewComposition.h"
 #include "color/ToneCurves.h"
 #include "framing/CropFrame.h"
@@ -22,6 +23,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace quorvix::editing {
@@ -99,6 +101,16 @@ public:
   // The store button: the current colors become the stored ones. Returns the policy to show.
   color::ColorPolicy StoreColors();
 
+  // ---- display
+  // How the current picture's colours reach the screen: its profile converted to the
+  // screen's, or null (no profile, sRGB, unusable) to show the numbers as they are. The
+  // composed preview converts as its last step; what is counted and corrected stays the
+  // file's. Kept until changed; the caller sets it with each new image.
+  void SetDisplayTransform(std::shared_ptr<const color::ColorTransform> display) {
+    display_ = std::move(display);
+  }
+  const color::ColorTransform *displayTransform() const { return display_.get(); }
+
   // ---- drawing
   // Draws the placed image anew when `place` (a frame change; a color change leaves it),
   // then the composed preview; with `histogram` the panel as well. False when there is
@@ -129,6 +141,7 @@ private:
   framing::CropFrame frame_;
   color::ColorState color_;
   color::ToneTables tables_ = color::IdentityToneTables();
+  std::shared_ptr<const color::ColorTransform> display_;
   const imaging::Image *preview_ = nullptr;
   uint32_t sourceWidth_ = 0;
   uint32_t sourceHeight_ = 0;

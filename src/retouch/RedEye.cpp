@@ -1,5 +1,6 @@
 #include "retouch/RedEye.h"
 
+#include "color/ColorTransform.h"
 #include "color/ToneMap.h"
 #include "framing/CropLayout.h"
 #include "imaging/Orientation.h"
@@ -191,7 +192,7 @@ static void TurnCorners(framing::QuarterTurn rot, QPointF out[3]) {
 }
 
 void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::ToneTables &tables,
-                 framing::QuarterTurn rot, float angle) {
+                 framing::QuarterTurn rot, float angle, const color::ColorTransform *display) {
   if (overlay && !b.isEmpty()) {
     QImage dst = loupe.loupeSource.view();
     QPainter p(&dst);
@@ -203,6 +204,9 @@ void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::
   const color::ToneMap tones(tables);
   for (int y = b.top(); y <= b.bottom(); ++y)
     tones.Row(loupe.loupeSource.row(y) + b.left(), loupe.loupeView.row(y) + b.left(), b.width());
+  if (display) // the whole loupe, its grey included, as the preview around it
+    for (int y = 0; y < kLoupeSize; ++y)
+      display->Row(loupe.loupeView.row(y), loupe.loupeView.row(y), kLoupeSize);
   if (angle == 0.0f) {
     // A plain quarter turn: every pixel copied to the one it shows in.
     imaging::CopyUprightRect(loupe.loupeView, framing::QuarterTurnOrientation(rot),

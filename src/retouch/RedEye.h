@@ -15,7 +15,8 @@
 
 namespace quorvix::color {
 struct ToneTables;
-}
+class ColorTransform;
+} // namespace quorvix::color
 
 namespace quorvix::retouch {
 
@@ -74,9 +75,10 @@ struct RedEyeLoupe {
 void CopyRect(const imaging::Image &from, const QRect &a, imaging::Image &to, const QRect &b);
 
 // Draws the finished loupe: the mask over the source (when `overlay`), the tone tables, grey
-// outside `b`, turned by rot and angle. The result is left in loupe.loupeSource, ready to be
-// drawn centred on the loupe's point.
+// outside `b`, converted for the screen by `display` when given, turned by rot and angle. The
+// result is left in loupe.loupeSource, ready to be drawn centred on the loupe's point.
 void RenderLoupe(RedEyeLoupe &loupe, const QRect &b, bool overlay, const color::ToneTables &tables,
-                 framing::QuarterTurn rot, float angle);
+                 framing::QuarterTurn rot, float angle,
+                 const color::ColorTransform *display = nullptr);
 
 } // namespace quorvix::retouch

@@ -124,7 +124,7 @@ RedEyeTool::Outcome RedEyeTool::Update(const RedEyeInput &in, const framing::Cro
   }
 
   RenderLoupe(loupe_, rects.b, layer_ || in.add || in.remove, tables, frame.layout.rot,
-              frame.layout.angle);
+              frame.layout.angle, image.display);
   if (!composed.isNull()) {
     QPainter painter(&composed);
     painter.drawImage(p - QPoint(kLoupeSize / 2, kLoupeSize / 2),

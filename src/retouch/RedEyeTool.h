@@ -15,7 +15,8 @@
 
 namespace quorvix::color {
 struct ToneTables;
-}
+class ColorTransform;
+} // namespace quorvix::color
 
 namespace quorvix::retouch {
 
@@ -36,6 +37,8 @@ struct RedEyeImage {
   imaging::Image *preview = nullptr;      // the slot's reduced upright copy, redrawn at a store
   int previewFactor = 1; // preview = upright source / previewFactor (a power of two)
   imaging::Orientation orientation = imaging::Orientation::Normal; // how the source shows upright
+  // How its colours reach the screen (the file's profile to the screen's); null: as they are.
+  const color::ColorTransform *display = nullptr;
 };
 
 class RedEyeTool {

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "ui/ColorControls.h"
 #include "ui/Commands.h"
+#include "ui/DisplayProfile.h"
 #include "ui/Icons.h"
 #include "ui/PreviewPresenter.h"
 #include "ui/ThumbnailStrip.h"
@@ -100,6 +101,9 @@ void EditControls::NewImage(const workflow::ImageSlot &slot, const KeptEdits *ke
     if (kept->resolutionEntry >= 0 && kept->resolutionEntry < c_.resolutionList->count())
       c_.resolutionList->setCurrentIndex(kept->resolutionEntry);
   }
+  static const std::vector<uint8_t> kNoProfile;
+  session_.SetDisplayTransform(color::ColorTransform::Between(
+      slot.metadata ? slot.metadata->iccProfile() : kNoProfile, DisplayColorSpace()));
   session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight, StartRules());
   if (kept) {
     session_.RestorePortableLayout(kept->layout);

@@ -2,6 +2,7 @@
 
 #include "ui/CommandIds.h"
 #include "ui/DialogFont.h"
+#include "ui/DisplayProfile.h"
 #include "ui/Texts.h"
 #include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
@@ -62,7 +63,7 @@ int PreparationDialog::Run() {
   progress_->setValue(0);
   counter_->setText(CounterText(0, total_));
   background_ = palette().color(QPalette::Button).rgb() | 0xFF000000u;
-  const workflow::PrepareOptions quick{background_, true};
+  const workflow::PrepareOptions quick{background_, true, DisplayColorSpace()};
   if (!prepare_) {
     prepare_ = [quick](const std::filesystem::path &file, const QString &name,
                        const std::atomic<bool> &cancel) {
@@ -79,7 +80,7 @@ int PreparationDialog::Run() {
   timer_->stop();
   pipeline_.reset();
   if (result == ctl::kPreparationComplete && !embedded_.empty()) {
-    const workflow::PrepareOptions decode{background_, false};
+    const workflow::PrepareOptions decode{background_, false, DisplayColorSpace()};
     refinement_ =
         new StripRefinement(strip_, infoLines_, folder_, std::move(embedded_),
                             [decode](const std::filesystem::path &file, const QString &name,

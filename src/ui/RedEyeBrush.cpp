@@ -29,6 +29,7 @@ retouch::RedEyeImage RedEyeBrush::Image() {
   image.preview = slots_.currentPreview();
   image.previewFactor = slot.previewFactor;
   image.orientation = slot.orientation;
+  image.display = session_.displayTransform();
   return image;
 }
 

@@ -61,7 +61,9 @@ void StripRefinement::Apply(workflow::PreparedFile &file) {
   }
   strip_->SetTile(item.row, file.tile.view());
   strip_->MarkPictureDecoded(item.row);
-  if (file.incomplete && item.row < infoLines_->size()) {
+  // The decode tells what the embedded thumbnail could not: a cut file, a colour profile.
+  const bool news = file.incomplete || !ProfileField(file.profile).isEmpty();
+  if (news && item.row < infoLines_->size()) {
     (*infoLines_)[item.row] = InfoLineText(file);
     emit rowChanged(item.row);
   }

@@ -65,9 +65,27 @@ QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height,
 QString InfoLineText(const workflow::PreparedFile &file) {
   const workflow::FileFacts &f = file.facts;
   QString line = FormatInfoLine(file.name, f.width, f.height, f.sizeKb, FormatFileTime(f.modified));
+  line += ProfileField(file.profile);
   if (file.incomplete)
     line += QStringLiteral(";  incomplete");
   return line;
+}
+
+QString ProfileField(const color::ProfileSummary &profile) {
+  const QString separator = QStringLiteral(";  ");
+  switch (profile.use) {
+  case color::ProfileUse::None:
+  case color::ProfileUse::Srgb:
+    return {};
+  case color::ProfileUse::Converted:
+    return separator +
+           (profile.description.isEmpty() ? QStringLiteral("ICC") : profile.description);
+  case color::ProfileUse::Unusable:
+    break;
+  }
+  return separator + (profile.description.isEmpty()
+                          ? QStringLiteral(u"ICC 配置文件无法使用")
+                          : profile.description + QStringLiteral(u"（无法使用）"));
 }
 
 QString CounterText(unsigned done, unsigned total) {

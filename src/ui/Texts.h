@@ -5,6 +5,7 @@
 // number goes into its sentence through a place marker, so a translation may move it. Pure
 // functions; any thread.
 
+#include "color/ColorTransform.h"
 #include "workflow/FilePreparation.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/SlotSet.h"
@@ -27,8 +28,13 @@ QStringList PresetListTexts(const QStringList &recordNames);
 QStringList SizeUnitCaptions();
 
 // A listed file's information line: FormatInfoLine of its name and facts, with the date in
-// FormatFileTime, and ";  incomplete" after it when its data ends before the last row.
+// FormatFileTime, then its ProfileField, and ";  incomplete" after it when its data ends
+// before the last row.
 QString InfoLineText(const workflow::PreparedFile &file);
+// The field the information line gives a file's colour profile, separator first: the name of
+// a profile other than sRGB ("Display P3"), and a profile that cannot be used (it is shown as
+// sRGB) as such; empty for sRGB and for no profile.
+QString ProfileField(const color::ProfileSummary &profile);
 // "%s;  %ux%u pix;  %g KB;  %s" with C's %g (six significant digits, the locale's point).
 QString FormatInfoLine(const QString &fileName, unsigned width, unsigned height, float sizeKb,
                        const QString &dateText);

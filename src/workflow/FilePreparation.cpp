@@ -145,7 +145,7 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
       return out;
     imaging::DecodeOptions decode;
     decode.scaleDenom = TileDecodeScale(width, height, stored);
-    decode.applyIccProfile = true;
+    decode.wantIccProfile = true;
     decode.cancel = &cancel;
     imaging::DecodeResult decoded = imaging::DecodeJpeg(bytes.data(), bytes.size(), decode);
     if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
@@ -156,8 +156,13 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
                     : imaging::ReduceToSize(decoded.image, stored.tw, stored.th);
       if (picture.isNull())
         return out;
+      // Converted once it is small: the tile's hundred rows, not the decode's.
+      if (const auto display = color::ColorTransform::Between(decoded.iccProfile, options.display))
+        for (int y = 0; y < picture.height(); ++y)
+          display->Row(picture.row(y), picture.row(y), picture.width());
     }
     out.incomplete = decoded.incomplete;
+    out.profile = color::DescribeProfile(decoded.iccProfile);
   }
   if (orientation != imaging::Orientation::Normal && !picture.isNull()) {
     picture = imaging::OrientImage(picture, orientation);

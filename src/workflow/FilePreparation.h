@@ -4,6 +4,7 @@
 // bottom-right). PrepareFile is safe to call from several threads at once for different
 // files; the rest is pure.
 
+#include "color/ColorTransform.h"
 #include "imaging/Image.h"
 
 #include <QString>
@@ -83,6 +84,8 @@ struct PreparedFile {
   bool fromEmbedded = false;
   FileFacts facts;     // when listed
   imaging::Image tile; // kTileSize x kTileSize Rgb24 when listed
+  // The file's colour profile, as far as the decode read it (none from the embedded thumbnail).
+  color::ProfileSummary profile;
 };
 
 struct PrepareOptions {
@@ -90,14 +93,17 @@ struct PrepareOptions {
   // Take the tile picture from the embedded EXIF thumbnail when it shows the picture's
   // proportions (see EmbeddedTile.h) instead of decoding the picture.
   bool embeddedFirst = false;
+  // The screen's profile: a decoded tile picture is converted from the file's profile to it
+  // (nothing for files without a profile or with sRGB).
+  QColorSpace display = QColorSpace(QColorSpace::SRgb);
 };
 
 // Everything one file of a folder needs: header probe (size, color class, orientation),
-// DCT-scaled decode with the color profile applied (or the embedded thumbnail, see
-// PrepareOptions), high-quality reduction to the tile picture turned upright by the EXIF
-// Orientation, tile and the information line's facts (with the upright size). A folder, a file
-// that is not 24-bit RGB or whose data does not decode at all gives listed == false. Any
-// thread; returns promptly once `cancel` is raised.
+// DCT-scaled decode (or the embedded thumbnail, see PrepareOptions), high-quality reduction to
+// the tile picture turned upright by the EXIF Orientation and converted for the screen, tile
+// and the information line's facts (with the upright size). A folder, a file that is not
+// 24-bit RGB or whose data does not decode at all gives listed == false. Any thread; returns
+// promptly once `cancel` is raised.
 PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
                          const std::atomic<bool> &cancel, const PrepareOptions &options);
 inline PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
