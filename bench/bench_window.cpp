@@ -4,13 +4,17 @@
 //    file, measured in the same run (target: at most 1.2 x);
 //  - one step to the staged next image, from the Space key press to the repainted preview of a
 //    1920 x 1080 window (target: at most 30 ms), for landscape files and, in alternation, for
-//    the same pixels tagged Orientation 6 (portraits as cameras store them).
+//    the same pixels tagged Orientation 6 (portraits as cameras store them);
+//  - ten Space presses at eight a second from an image at rest (the strip's tiles finished
+//    first), each step from its press (or from the end of the step before, when that ran
+//    late) to the repainted preview (target: every step after the second at most 30 ms).
 
 #include "color/HistogramPanel.h"
 #include "color/PreviewComposition.h"
 #include "framing/PlacedImage.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWidget.h"
+#include "ui/StripRefinement.h"
 #include "ui/ThumbnailStrip.h"
 #include "workflow/FolderListing.h"
 #include "workflow/ImageSlot.h"
@@ -156,6 +160,52 @@ BENCHMARK(BM_StepToStagedNext)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// Steps of the schedule, by their place in it (1-based), over all rounds.
+std::vector<std::vector<double>> pressSteps(11);
+
+void PressSpace(ui::MainWindow &dlg) {
+  QWidget *target = QApplication::focusWidget();
+  if (!target)
+    target = dlg.controls().strip;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(target, &press); // returns once the preview has been repainted
+}
+
+void BM_TenPressesAtEightASecond(benchmark::State &state) {
+  Folder &folder = TheFolder();
+  auto dlg = MakeWindow();
+  for (auto _ : state) {
+    dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+    if (auto *refinement = dlg->controls().strip->findChild<ui::StripRefinement *>())
+      refinement->FinishNow();
+    while (dlg->stagingBusy())
+      Settle(2);
+    Settle(200); // the user looks at the first image, then starts pressing
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
+    double worst = 0;
+    for (int k = 1; k <= 10; ++k) {
+      const Clock::time_point due = t0 + std::chrono::milliseconds(125 * (k - 1));
+      while (Clock::now() < due)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      const Clock::time_point start = Clock::now();
+      const int before = dlg->currentIndex();
+      PressSpace(*dlg);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (dlg->currentIndex() != before + 1)
+        state.SkipWithError("Space did not step");
+      pressSteps[k].push_back(ms);
+      if (k > 2)
+        worst = std::max(worst, ms);
+    }
+    state.SetIterationTime(worst / 1e3);
+  }
+}
+BENCHMARK(BM_TenPressesAtEightASecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // The parts of a step, to see where its time goes: the repaint of the preview alone.
 void BM_StepPart_RepaintPreview(benchmark::State &state) {
   Folder &folder = TheFolder();
@@ -214,6 +264,12 @@ int main(int argc, char **argv) {
     std::printf("\nOpenFolder to first image: %.0f ms; preparation + one decode: %.0f ms; "
                 "ratio %.2f (target <= 1.2)\n",
                 window * 1e3, reference * 1e3, window / reference);
+  if (!pressSteps[1].empty()) {
+    std::printf("\nTen presses at eight a second, ms per step (worst over rounds):");
+    for (int k = 1; k <= 10; ++k)
+      std::printf(" %.0f", *std::max_element(pressSteps[k].begin(), pressSteps[k].end()));
+    std::printf("\n");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,8 @@
 // and of an image not held (decoded at once), against a bare full decode + preview reduction
 // of the same 24 MP file in the same run. Then the load of a slot (decode, reduction, the
 // upright preview) of the same pixels tagged Orientation 6 against the untagged file, the two
-// in alternation.
+// in alternation. Last, the resident memory while the slot set steps through 400 such files
+// as fast as it can (Space held down), against the budget of its held images.
 
 #include "workflow/SlotSet.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -152,6 +154,44 @@ BENCHMARK(BM_LoadIntoSlot)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
+uint64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+constexpr int kManyFiles = 400;
+uint64_t baseline = 0, peak = 0;
+
+void BM_StepThroughManyFiles(benchmark::State &state) {
+  // The 400 names are links to one file: the decodes are as many, the disk is spared.
+  testing::TempDir many;
+  const auto fileOf = [&many](int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m%03d.jpg", i);
+    return many.path() / name;
+  };
+  for (int i = 0; i < kManyFiles; ++i)
+    std::filesystem::create_symlink(TheFolder().dir / "img0.jpg", fileOf(i));
+  const auto nameOf = [&fileOf](int i) {
+    return workflow::ListedName::FromText(QString::fromStdString(fileOf(i).string()));
+  };
+  for (auto _ : state) {
+    workflow::JpegSlotDecoder decoder;
+    baseline = ResidentBytes();
+    workflow::SlotSet set(decoder, kScreenHeight, nameOf);
+    for (int i = 0; i < kManyFiles; ++i) {
+      if (!set.MakeCurrent(i).ok)
+        state.SkipWithError("MakeCurrent failed");
+      set.StageNext(kManyFiles);
+      set.PollStaging();
+      peak = std::max(peak, ResidentBytes());
+    }
+  }
+}
+BENCHMARK(BM_StepThroughManyFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -170,6 +210,11 @@ int main(int argc, char **argv) {
                 loadUpright.mean() * 1e3, loadUpright.best * 1e3, loadTurned.mean() * 1e3,
                 loadTurned.best * 1e3, loadTurned.mean() / loadUpright.mean(),
                 loadTurned.best / loadUpright.best);
+  if (peak > 0)
+    std::printf("resident memory stepping through %d files of 24 MP: %.0f MB above the %.0f MB "
+                "before; the slots' budget %.0f MB (+ 100 MB allowed)\n",
+                kManyFiles, (peak - baseline) / 1e6, baseline / 1e6,
+                workflow::DefaultSlotBudget() / 1e6);
   benchmark::Shutdown();
   return 0;
 }

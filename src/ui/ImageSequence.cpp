@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status,
                              int screenHeight, std::function<void()> restoreStatus,
-                             std::function<void(int row)> rowChanged)
+                             std::function<void(int row)> rowChanged, uint64_t slotBudget)
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
       rowChanged_(std::move(rowChanged)), decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
   workflow::SlotStatus slotStatus;
@@ -25,7 +27,8 @@ ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *sta
   };
   slotStatus.loaded = restoreStatus_;
   slots_ = std::make_unique<workflow::SlotSet>(
-      *decoder_, screenHeight, [strip](int i) { return strip->itemEntry(i); }, slotStatus);
+      *decoder_, screenHeight, [strip](int i) { return strip->itemEntry(i); }, slotStatus,
+      workflow::SlotSetOptions{slotBudget, 0});
 }
 
 ImageSequence::~ImageSequence() = default;
@@ -85,15 +88,22 @@ int ImageSequence::NextReadable(int i) const {
   return -1;
 }
 
+int ImageSequence::PreviousReadable(int i) const {
+  for (int j = std::min(i, strip_->count()) - 1; j >= 0; --j)
+    if (strip_->readable(j))
+      return j;
+  return -1;
+}
+
 void ImageSequence::StageNext() {
-  const int current = slots_->currentIndex();
-  if (current >= 0)
-    slots_->Stage(NextReadable(current));
+  slots_->StageAhead([this](int index, int step) {
+    return step > 0 ? NextReadable(index) : PreviousReadable(index);
+  });
 }
 
 void ImageSequence::OnRefined(int row) {
-  // The staged image may be the one found unreadable: stage the one after it instead.
-  if (!strip_->readable(row) && row == slots_->stagedIndex())
+  // A staged image may be the one found unreadable: stage past it instead.
+  if (!strip_->readable(row) && row != slots_->currentIndex() && slots_->holds(row))
     StageNext();
   if (rowChanged_)
     rowChanged_(row);

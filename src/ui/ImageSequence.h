@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,8 +30,10 @@ public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
   // `rowChanged(i)` follows a change the strip's background pass made to item i after the
   // preparation (its information line, or unreadable).
+  // `slotBudget`: see SlotSetOptions::budgetBytes.
   ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status, int screenHeight,
-                std::function<void()> restoreStatus, std::function<void(int row)> rowChanged);
+                std::function<void()> restoreStatus, std::function<void(int row)> rowChanged,
+                uint64_t slotBudget = 0);
   ~ImageSequence();
 
   // Lists the working directory into the emptied strip under the preparation dialog; warns
@@ -52,7 +55,9 @@ public:
   Made MakeCurrent(int i);
   // The first readable item after item i; -1 when there is none.
   int NextReadable(int i) const;
-  // Decodes the item that comes after the current one ahead.
+  // The last readable item before item i; -1 when there is none.
+  int PreviousReadable(int i) const;
+  // Decodes the items that come after the current one, in the direction of travel, ahead.
   void StageNext();
   // No images: the slots, the strip and the lines are emptied.
   void Release();

@@ -62,7 +62,8 @@ std::filesystem::path JournalFolderFor(const QString &settingsFile, const QStrin
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QString &journalFolder)
+MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QString &journalFolder,
+                       uint64_t slotBudget)
     : QDialog(parent), settingsFile_(settingsFile) {
   // Dates in information lines follow the user's locale; numbers keep C's form.
   std::setlocale(LC_ALL, "");
@@ -93,7 +94,8 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QStri
         if (row == currentIndex())
           ShowInfoLine(); // the mark the background pass found
         UpdateActions();  // Next passes over an unreadable item
-      });
+      },
+      slotBudget);
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class QTimer;
@@ -39,8 +40,10 @@ public:
   // `settingsFile` empty: the user's settings store; otherwise an INI file (tests).
   // `journalFolder` empty: the folders' journals are kept in the user's state folder, or beside
   // `settingsFile` when one is given.
+  // `slotBudget`: the bytes the decoded images may take; 0, a share of the memory (tests give
+  // less, to stage one image only).
   explicit MainWindow(QWidget *parent = nullptr, const QString &settingsFile = {},
-                      const QString &journalFolder = {});
+                      const QString &journalFolder = {}, uint64_t slotBudget = 0);
   ~MainWindow() override;
 
   // Every menu item, key and button ends here.

@@ -9,7 +9,7 @@
 // upright copy is made).
 //
 // Threads: LoadIntoSlot may run on any thread on a slot that thread owns; a SlotDecoder is
-// called from the user-interface thread and from one staging worker at a time.
+// called from the user-interface thread and from several staging workers at once.
 
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"

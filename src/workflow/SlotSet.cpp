@@ -1,6 +1,9 @@
 #include "workflow/SlotSet.h"
 
-#include <chrono>
+#include "workflow/MemoryBudget.h"
+#include "workflow/PreparationPipeline.h"
+
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -8,26 +11,100 @@ namespace quorvix::workflow {
 
 namespace {
 
-bool Ready(const std::future<ImageSlot> &f) {
-  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+constexpr uint64_t kMiB = 1024 * 1024;
+// However small the pictures, no more than this many are staged: the rest of the folder would
+// be decoded for nothing after every jump.
+constexpr std::size_t kMaxAhead = 32;
+
+uint64_t PixelBytes(const imaging::Image &image) {
+  return static_cast<uint64_t>(std::max<std::ptrdiff_t>(image.stride(), 0)) *
+         static_cast<uint64_t>(std::max(image.height(), 0));
+}
+
+uint64_t SlotBytes(const ImageSlot &slot) {
+  return (slot.source ? PixelBytes(*slot.source) : 0) + PixelBytes(slot.preview);
 }
 
 } // namespace
 
-SlotSet::SlotSet(SlotDecoder &decoder, int screenHeight, FileNameOf fileNameOf, SlotStatus status)
+uint64_t DefaultSlotBudget() {
+  return std::clamp<uint64_t>(QuarterOfPhysicalMemory() / 2, 512 * kMiB, 2048 * kMiB);
+}
+
+SlotSet::SlotSet(SlotDecoder &decoder, int screenHeight, FileNameOf fileNameOf, SlotStatus status,
+                 SlotSetOptions options)
     : decoder_(decoder), screenHeight_(screenHeight), fileNameOf_(std::move(fileNameOf)),
-      status_(std::move(status)) {}
+      status_(std::move(status)),
+      budget_(options.budgetBytes > 0 ? options.budgetBytes : DefaultSlotBudget()) {
+  workerCount_ = options.workers > 0 ? options.workers : std::min(UsableCores(), 4);
+  try {
+    for (int w = 0; w < workerCount_; ++w)
+      workers_.emplace_back([this, w] { Work(w); });
+  } catch (const std::system_error &) {
+    // Fewer threads than asked for; with none, nothing is staged and MakeCurrent decodes.
+  }
+}
 
 SlotSet::~SlotSet() {
-  for (Entry *e : {&current_, &staged_, &spare_})
-    if (e->cancel)
-      e->cancel->store(true);
-  // Futures of std::async wait for their task on destruction; the cancel flag keeps it short.
-  for (Entry *e : {&current_, &staged_, &spare_})
-    if (e->pending.valid())
-      e->pending.wait();
-  for (auto &f : abandoned_)
-    f.wait();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_.store(true);
+    for (Entry *e : {&current_, &spare_})
+      if (e->job)
+        e->job->cancel.store(true);
+    for (Entry &e : ahead_)
+      if (e.job)
+        e.job->cancel.store(true);
+    queue_.clear();
+  }
+  work_.notify_all();
+  currentDecode_.WakeAll();
+  for (std::thread &t : workers_)
+    t.join();
+}
+
+void SlotSet::Work(int worker) {
+  const int workers = workerCount_;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [&] { return stopping_.load() || !queue_.empty() || !trash_.empty(); });
+      if (!trash_.empty()) {
+        std::vector<ImageSlot> freed = std::move(trash_);
+        trash_.clear();
+        lock.unlock();
+        freed.clear(); // unmapping a full-size picture costs about as much as drawing one
+        continue;
+      }
+      if (stopping_.load())
+        return;
+    }
+    // The current image's decode goes first: while it runs, only as many workers start a
+    // staged decode as leave it a core.
+    currentDecode_.WaitForTurn(worker, workers, stopping_);
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_.load())
+        return;
+      if (queue_.empty())
+        continue;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+      job->started = true;
+    }
+    ImageSlot slot;
+    LoadIntoSlot(slot, job->index, job->file, decoder_, screenHeight_, &job->cancel);
+    {
+      std::lock_guard lock(mutex_);
+      job->done = true;
+      if (job->cancel.load())
+        trash_.push_back(std::move(slot)); // let go meanwhile: freed on the next round
+      else
+        job->result = std::move(slot);
+    }
+    done_.notify_all();
+  }
 }
 
 std::filesystem::path SlotSet::FileOf(int index) const {
@@ -50,148 +127,247 @@ void SlotSet::SendLoaded() const {
     status_.loaded();
 }
 
+bool SlotSet::JobDone(const Job &job) const {
+  std::lock_guard lock(mutex_);
+  return job.done;
+}
+
 bool SlotSet::stagingBusy() const {
-  for (const Entry *e : {&staged_, &spare_})
-    if (e->pending.valid())
-      return true;
-  return false;
+  if (spare_.job)
+    return true;
+  return std::any_of(ahead_.begin(), ahead_.end(), [](const Entry &e) { return e.job != nullptr; });
+}
+
+std::vector<int> SlotSet::stagedIndices() const {
+  std::vector<int> out;
+  for (const Entry &e : ahead_)
+    out.push_back(e.slot.index);
+  return out;
+}
+
+bool SlotSet::holds(int i) const {
+  if (i < 0)
+    return false;
+  if (current_.slot.index == i || spare_.slot.index == i)
+    return true;
+  return std::any_of(ahead_.begin(), ahead_.end(),
+                     [i](const Entry &e) { return e.slot.index == i; });
 }
 
 bool SlotSet::Settle(Entry &entry) {
-  if (entry.pending.valid()) {
+  if (std::shared_ptr<Job> job = std::move(entry.job)) {
     const int index = entry.slot.index;
-    ImageSlot result = entry.pending.get();
-    entry.cancel.reset();
+    bool runHere = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!job->started) { // no worker has it yet: decode it on this thread, now
+        job->started = true;
+        std::erase(queue_, job);
+        runHere = true;
+      }
+    }
+    const ForegroundWork::Scope shown(currentDecode_); // the staged decodes step aside
+    ImageSlot result;
+    if (runHere) {
+      LoadIntoSlot(result, index, job->file, decoder_, screenHeight_, &job->cancel);
+    } else {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return job->done; });
+      result = std::move(job->result);
+    }
     if (result.empty()) {
       entry.failed = true;
     } else {
       entry.slot = std::move(result);
       entry.slot.index = index;
     }
-    SendLoaded();
   }
   return !entry.failed && !entry.slot.empty();
 }
 
-ImageSlot SlotSet::Detach(Entry &entry) {
-  if (entry.pending.valid()) {
-    entry.cancel->store(true);
-    abandoned_.push_back(std::move(entry.pending));
+void SlotSet::Discard(ImageSlot slot) {
+  if (slot.empty() && !slot.source)
+    return;
+  if (workers_.empty())
+    return; // freed here, as it goes out of scope
+  {
+    std::lock_guard lock(mutex_);
+    trash_.push_back(std::move(slot));
   }
-  entry.pending = {};
-  entry.cancel.reset();
+  work_.notify_one();
+}
+
+void SlotSet::Drop(Entry &entry, bool freeHere) {
+  if (std::shared_ptr<Job> job = std::move(entry.job)) {
+    std::lock_guard lock(mutex_);
+    job->cancel.store(true);
+    if (!job->started)
+      std::erase(queue_, job);
+    else if (job->done)
+      trash_.push_back(std::move(job->result));
+  }
+  work_.notify_one();
   entry.failed = false;
-  ImageSlot out = std::move(entry.slot);
+  ImageSlot slot = std::move(entry.slot);
   ReleaseSlot(entry.slot);
-  return out;
+  if (!freeHere)
+    Discard(std::move(slot));
 }
 
-void SlotSet::Release(Entry &entry) {
-  Detach(entry);
-}
-
-void SlotSet::ReapAbandoned() {
-  std::erase_if(abandoned_, [](const std::future<ImageSlot> &f) { return Ready(f); });
+void SlotSet::UpdateStagingStatus() {
+  for (const Entry &e : ahead_) {
+    if (e.job) {
+      SendLoading(SlotDecode::Staging, e.slot.index);
+      return;
+    }
+  }
+  SendLoaded();
 }
 
 MakeCurrentResult SlotSet::MakeCurrent(int i) {
-  ReapAbandoned();
   if (i >= 0 && current_.slot.index == i)
     return {true, {}}; // already shown; decoding it again would only cost time
-  for (Entry *held : {&staged_, &spare_}) {
-    if (held->slot.index != i)
-      continue;
-    if (!Settle(*held)) {
-      Release(*held);
+  const int left = current_.slot.index;
+  if (left >= 0 && i >= 0 && i != left)
+    step_ = i > left ? +1 : -1;
+
+  Entry *held = spare_.slot.index == i ? &spare_ : nullptr;
+  auto found =
+      std::find_if(ahead_.begin(), ahead_.end(), [i](const Entry &e) { return e.slot.index == i; });
+  if (!held && found != ahead_.end())
+    held = &*found;
+  if (held) {
+    const bool wasPending = held->job != nullptr;
+    const bool ok = Settle(*held);
+    if (wasPending)
+      UpdateStagingStatus();
+    if (!ok) {
+      Drop(*held);
+      if (held != &spare_)
+        ahead_.erase(found);
       return {false, fileNameOf_ ? fileNameOf_(i).shown : QString()};
     }
-    leftIndex_ = current_.slot.index;
-    std::swap(current_, *held);
+    Entry taken = std::move(*held);
+    if (held != &spare_) {
+      ahead_.erase(found);
+      // The spare goes among the staged ones: StageAhead keeps it if it lies ahead.
+      if (!spare_.slot.empty() || spare_.job)
+        ahead_.push_back(std::move(spare_));
+    }
+    spare_ = std::move(current_);
+    current_ = std::move(taken);
     return {true, {}};
   }
 
-  // Not held: decode now. The spare image goes first so that at most three are held.
-  Release(spare_);
+  // Not held: decode now. The spare image goes first, so that it is not held beside a new one.
+  Drop(spare_);
+  spare_ = Entry{};
   SendLoading(SlotDecode::Loading, i);
   ImageSlot loaded;
-  const bool ok = LoadIntoSlot(loaded, i, FileOf(i), decoder_, screenHeight_);
+  bool ok;
+  {
+    const ForegroundWork::Scope shown(currentDecode_);
+    ok = LoadIntoSlot(loaded, i, FileOf(i), decoder_, screenHeight_);
+  }
   SendLoaded();
   if (!ok)
     return {false, fileNameOf_ ? fileNameOf_(i).shown : QString()};
-  leftIndex_ = current_.slot.index;
   spare_ = std::move(current_);
   current_ = Entry{};
   current_.slot = std::move(loaded);
   return {true, {}};
 }
 
-void SlotSet::StageNext(int count) {
-  const int i = current_.slot.index;
-  Stage(i >= 0 && i + 1 < count ? i + 1 : -1);
+uint64_t SlotSet::BytesOf(const Entry &entry, uint64_t estimate) const {
+  return entry.job || entry.failed ? estimate : SlotBytes(entry.slot);
 }
 
-void SlotSet::Stage(int next) {
-  ReapAbandoned();
-  if (current_.slot.index < 0 || next < 0 || next == current_.slot.index)
+void SlotSet::StageNext(int count) {
+  StageAhead([count](int index, int step) {
+    const int next = index + step;
+    return next >= 0 && next < count ? next : -1;
+  });
+}
+
+void SlotSet::StageAhead(const Following &following) {
+  const int current = current_.slot.index;
+  if (current < 0 || workers_.empty())
     return;
-  if (staged_.slot.index == next)
-    return;
-  if (spare_.slot.index == next) {
-    std::swap(staged_, spare_);
-    return;
+  // The images to come are about as large as the one shown; the spare's room is kept.
+  const uint64_t each = std::max<uint64_t>(SlotBytes(current_.slot), 1);
+  const uint64_t spare = spare_.slot.empty() || spare_.job ? each : SlotBytes(spare_.slot);
+  uint64_t used = SlotBytes(current_.slot) + spare;
+
+  std::vector<Entry> kept;
+  std::vector<std::shared_ptr<Job>> started;
+  for (int j = following ? following(current, step_) : -1;
+       j >= 0 && j != current && kept.size() < kMaxAhead; j = following(j, step_)) {
+    if (j == spare_.slot.index)
+      continue; // held already, as the image left
+    auto it = std::find_if(ahead_.begin(), ahead_.end(),
+                           [j](const Entry &e) { return e.slot.index == j; });
+    const uint64_t bytes = it != ahead_.end() ? BytesOf(*it, each) : each;
+    if (!kept.empty() && used + bytes > budget_)
+      break;
+    used += bytes;
+    if (it != ahead_.end()) {
+      kept.push_back(std::move(*it));
+      ahead_.erase(it);
+      continue;
+    }
+    Entry entry;
+    entry.slot.index = j;
+    entry.job = std::make_shared<Job>();
+    entry.job->index = j;
+    entry.job->file = FileOf(j);
+    started.push_back(entry.job);
+    kept.push_back(std::move(entry));
   }
-  // Keep the image left most recently for a step back: after a step forward it sits in the
-  // staged slot and moves to the spare one; after a jump it is already spare, and the old
-  // staged image is the one to let go.
-  // The image let go is freed by the staging task, not here: unmapping a full-size picture
-  // costs the user-interface thread about as much as drawing the new one.
-  ImageSlot dropped;
-  if (leftIndex_ >= 0 && spare_.slot.index == leftIndex_) {
-    dropped = Detach(staged_);
-  } else {
-    dropped = Detach(spare_);
-    spare_ = std::move(staged_);
+  for (Entry &e : ahead_)
+    Drop(e);
+  ahead_ = std::move(kept);
+
+  {
+    // The queue follows the order of nearness, jobs kept and new alike.
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    for (const Entry &e : ahead_)
+      if (e.job && !e.job->started)
+        queue_.push_back(e.job);
   }
-  auto droppedBox = std::make_shared<ImageSlot>(std::move(dropped));
-  staged_ = Entry{};
-  staged_.slot.index = next;
-  staged_.cancel = std::make_shared<std::atomic<bool>>(false);
-  try {
-    staged_.pending =
-        std::async(std::launch::async,
-                   [&decoder = decoder_, file = FileOf(next), next, cancel = staged_.cancel,
-                    height = screenHeight_, droppedBox]() mutable {
-                     droppedBox.reset();
-                     ImageSlot slot;
-                     LoadIntoSlot(slot, next, file, decoder, height, cancel.get());
-                     return slot;
-                   });
-  } catch (const std::system_error &) {
-    // No thread to be had: stage nothing; MakeCurrent decodes the image when it is reached.
-    staged_ = Entry{};
-    return;
-  }
-  SendLoading(SlotDecode::Staging, next);
+  work_.notify_all();
+  if (!started.empty())
+    UpdateStagingStatus();
 }
 
 bool SlotSet::PollStaging() {
-  ReapAbandoned();
   bool finished = false;
-  for (Entry *e : {&staged_, &spare_}) {
-    if (e->pending.valid() && Ready(e->pending)) {
+  for (Entry *e : {&spare_}) {
+    if (e->job && JobDone(*e->job)) {
       Settle(*e);
       finished = true;
     }
   }
-  return finished;
+  for (Entry &e : ahead_) {
+    if (e.job && JobDone(*e.job)) {
+      Settle(e);
+      finished = true;
+    }
+  }
+  if (!finished)
+    return false;
+  UpdateStagingStatus();
+  return !stagingBusy();
 }
 
 void SlotSet::ReleaseFolderImages() {
-  leftIndex_ = -1;
-  Release(current_);
-  Release(spare_);
-  Release(staged_);
-  ReapAbandoned();
+  // Freed here: the folder's images are gone once this returns.
+  Drop(current_, true);
+  Drop(spare_, true);
+  for (Entry &e : ahead_)
+    Drop(e, true);
+  ahead_.clear();
+  step_ = +1;
 }
 
 } // namespace quorvix::workflow

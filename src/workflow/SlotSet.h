@@ -1,21 +1,32 @@
 #pragma once
-// The three decoded images of the open folder: the current one, the next one decoded ahead
-// (staged) and the one left most recently (spare), so that stepping forward, and one step
-// back, decode nothing at the moment of the step.
+// The decoded images the main window keeps: the current one, the one left most recently
+// (spare), and the ones after the current image in the direction the user is moving, decoded
+// ahead (staged), as many as the memory budget allows and at least one. Stepping on, and one
+// step back, then decode nothing at the moment of the step. With a budget of three images and
+// forward travel this is the current, staged and spare slot of old.
 //
 // Owned by the image sequence; every member function runs on the user-interface thread. The
-// staged decode runs on a worker of its own; MakeCurrent of an image still being staged
-// waits for it, and PollStaging (from the window's timer) notices when it has finished.
-// Framing (ComputeAspect, FitFrame) is the caller's next step after a successful MakeCurrent.
+// staged decodes run on a few workers of the set's own, the nearest image first, and start
+// no more of them while the current image is being decoded (in MakeCurrent) than leave that
+// decode a core. MakeCurrent of an image still being staged waits for it (or decodes it at
+// once when no worker has taken it yet), and PollStaging (from the window's timer) notices
+// when staged decodes have finished. Framing (ComputeAspect, FitFrame) is the caller's next
+// step after a successful MakeCurrent.
 
 #include "workflow/FolderListing.h"
 #include "workflow/ImageSlot.h"
 
 #include <QString>
 
+#include "workflow/ForegroundWork.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace quorvix::workflow {
@@ -23,7 +34,7 @@ namespace quorvix::workflow {
 // Which decode status line 2 tells of.
 enum class SlotDecode {
   Loading, // the image about to become current, decoded while the user waits
-  Staging, // the next image, decoded ahead
+  Staging, // an image ahead, decoded before it is reached
 };
 
 // Status line 2 while a file is decoded: `loading` gets which decode and the file name (as the
@@ -41,28 +52,43 @@ struct MakeCurrentResult {
   QString failedName;
 };
 
+struct SlotSetOptions {
+  // The bytes the held images (current, spare and staged, pixels of source and preview) may
+  // take together; the spare's room is kept even while it is empty. 0: DefaultSlotBudget().
+  uint64_t budgetBytes = 0;
+  int workers = 0; // staging workers; 0: one per usable core, at most four
+};
+
+// An eighth of the physical memory, at least 512 MiB and at most 2 GiB: deeper than a couple
+// of seconds of quick stepping never pays, and the folder's preparation has its own quarter.
+uint64_t DefaultSlotBudget();
+
 class SlotSet {
 public:
   using FileNameOf = std::function<ListedName(int index)>; // the strip item's name
+  // The image to show after `index` when moving by `step` (+1 or -1), passing over those
+  // that do not decode; -1 when there is none.
+  using Following = std::function<int(int index, int step)>;
 
   // Files are opened by name relative to the working directory at the time of the call.
-  SlotSet(SlotDecoder &decoder, int screenHeight, FileNameOf fileNameOf, SlotStatus status = {});
-  ~SlotSet(); // cancels a staging decode and waits for it
+  SlotSet(SlotDecoder &decoder, int screenHeight, FileNameOf fileNameOf, SlotStatus status = {},
+          SlotSetOptions options = {});
+  ~SlotSet(); // cancels the staging decodes and waits for them
   SlotSet(const SlotSet &) = delete;
   SlotSet &operator=(const SlotSet &) = delete;
 
   // Brings image i into the current slot: from the staged slot, from the spare slot, or by
   // decoding it now (the image left goes to the spare slot).
   MakeCurrentResult MakeCurrent(int i);
-  // Starts decoding the image after the current one into the staged slot unless it is held
-  // (staged, or spare: then the two are exchanged); nothing at the last image (count = number
-  // of images in the sequence). The image left most recently stays held for a step back.
+  // Stages the images that follow the current one in the direction of travel (forward after
+  // a step to a later image, backward after one to an earlier image), the nearest first, as
+  // far as the budget goes; held images that are no longer among them are let go, except the
+  // image left most recently. `following` gives the sequence's order.
+  void StageAhead(const Following &following);
+  // StageAhead over images 0 .. count - 1, all of them decodable.
   void StageNext(int count);
-  // The same for image `next` as the one to come after the current one (the sequence may pass
-  // over images that do not decode); nothing when next < 0.
-  void Stage(int next);
-  // Timer step: true when a staging decode has finished since the last call (and `loaded`
-  // has been sent).
+  // Timer step: true when the last running staging decode has finished since the last call
+  // (and `loaded` has been sent).
   bool PollStaging();
   // Empties the three slots (the caller frees its own layer and preview buffers first). An
   // image being exported stays alive through the export's own reference.
@@ -75,9 +101,17 @@ public:
     return current_.slot.empty() ? nullptr : &current_.slot.preview;
   }
   int currentIndex() const { return current_.slot.index; }
-  int stagedIndex() const { return staged_.slot.index; }
+  // The nearest image staged, or -1.
+  int stagedIndex() const { return ahead_.empty() ? -1 : ahead_.front().slot.index; }
+  // Every image staged, the nearest first.
+  std::vector<int> stagedIndices() const;
   int spareIndex() const { return spare_.slot.index; }
-  bool stagingBusy() const; // a staging decode is still running
+  // Image i is current, spare or staged (decoded, or being decoded).
+  bool holds(int i) const;
+  bool stagingBusy() const;               // a staging decode is still running
+  int direction() const { return step_; } // +1 forward, -1 backward
+  // For tests: returns once `n` staging workers wait for the current image's decode.
+  void WaitUntilStagingYields(int n) const { currentDecode_.WaitUntilWaiting(n); }
 
   int screenHeight() const { return screenHeight_; }
 
@@ -92,19 +126,33 @@ public:
   const std::shared_ptr<const imaging::Image> &exportSource() const { return exportSource_; }
 
 private:
+  // One decode on a worker (or taken back by MakeCurrent before a worker started it). The
+  // fields after `cancel` are guarded by mutex_.
+  struct Job {
+    int index = -1;
+    std::filesystem::path file;
+    std::atomic<bool> cancel{false};
+    bool started = false;
+    bool done = false;
+    ImageSlot result; // once done; empty when it failed
+  };
   struct Entry {
-    ImageSlot slot;                 // index set as soon as a decode is started
-    std::future<ImageSlot> pending; // valid while a staging decode runs
-    std::shared_ptr<std::atomic<bool>> cancel;
-    bool failed = false; // the decode of slot.index failed; no images
+    ImageSlot slot;           // index set as soon as a decode is started
+    std::shared_ptr<Job> job; // while its decode has not been settled
+    bool failed = false;      // the decode of slot.index failed; no images
   };
 
-  // Waits for a pending decode and moves its result into the entry. False if it failed.
+  // Waits for a pending decode (or runs it here when no worker has taken it) and moves its
+  // result into the entry. False if it failed.
   bool Settle(Entry &entry);
-  void Release(Entry &entry);
-  // As Release, but hands the slot's images to the caller instead of freeing them.
-  ImageSlot Detach(Entry &entry);
-  void ReapAbandoned();
+  // Lets the entry go: a pending decode is cancelled, decoded images are freed by a worker
+  // (or here).
+  void Drop(Entry &entry, bool freeHere = false);
+  void Discard(ImageSlot slot);
+  bool JobDone(const Job &job) const;
+  void Work(int worker);
+  void UpdateStagingStatus();
+  uint64_t BytesOf(const Entry &entry, uint64_t estimate) const;
   std::filesystem::path FileOf(int index) const;
   void SendLoading(SlotDecode what, int index) const;
   void SendLoaded() const;
@@ -113,10 +161,22 @@ private:
   int screenHeight_;
   FileNameOf fileNameOf_;
   SlotStatus status_;
-  Entry current_, staged_, spare_;
-  int leftIndex_ = -1;                            // the image current before the last MakeCurrent
-  std::vector<std::future<ImageSlot>> abandoned_; // cancelled decodes not yet ended
+  uint64_t budget_;
+  Entry current_, spare_;
+  std::vector<Entry> ahead_; // the nearest first
+  int step_ = +1;            // the direction of travel
   std::shared_ptr<const imaging::Image> exportSource_;
+
+  // The staging workers.
+  mutable std::mutex mutex_;
+  std::condition_variable work_;           // a job or something to free, or stop
+  mutable std::condition_variable done_;   // a job has finished
+  std::deque<std::shared_ptr<Job>> queue_; // not yet started, the nearest first
+  std::vector<ImageSlot> trash_;           // images to free off this thread
+  std::atomic<bool> stopping_{false};
+  ForegroundWork currentDecode_; // MakeCurrent decoding, or waiting for a decode
+  int workerCount_ = 0;          // set before the first worker starts
+  std::vector<std::thread> workers_;
 };
 
 } // namespace quorvix::workflow

@@ -432,6 +432,7 @@ TEST_F(MainWindowTest, AFolderWithoutPhotosWarnsAndKeepsTheTitle) {
 // strip announces the change once and never while a box is open, and the files are passed
 // over from then on.
 TEST_F(MainWindowTest, FilesGoneAfterListingGiveOneBoxPerAction) {
+  slotBudget_ = 1;
   auto dlg = OpenWithPhotos(6);
   ThumbnailStrip *strip = dlg->controls().strip;
   QTRY_VERIFY_WITH_TIMEOUT(!dlg->stagingBusy(), 10000); // image 1 is held, decoded ahead
@@ -477,6 +478,7 @@ TEST_F(MainWindowTest, FilesGoneAfterListingGiveOneBoxPerAction) {
 // One file changed after listing: Space passes over it to the next image, and the box says so
 // in the words of a single file.
 TEST_F(MainWindowTest, AFileSpoiledAfterListingIsReportedOnceAndPassedOver) {
+  slotBudget_ = 1;
   auto dlg = OpenWithPhotos(4);
   ThumbnailStrip *strip = dlg->controls().strip;
   testing::WriteFile(photos_ / strip->itemName(2).toStdString(), {0xFF, 0xD8, 0xFF, 0xE0});

@@ -50,7 +50,7 @@ protected:
   void TearDown() override { QDir::setCurrent(savedCwd_); }
 
   std::unique_ptr<ui::MainWindow> Open() {
-    auto dlg = std::make_unique<ui::MainWindow>(nullptr, settingsFile_);
+    auto dlg = std::make_unique<ui::MainWindow>(nullptr, settingsFile_, QString(), slotBudget_);
     dlg->show();
     SettleLayout(*dlg);
     return dlg;
@@ -68,6 +68,7 @@ protected:
   std::vector<std::string> names_;
   QString settingsFile_;
   QString savedCwd_;
+  uint64_t slotBudget_ = 0; // 1: one image staged, as a test that spoils files needs
 };
 
 } // namespace quorvix::testing

@@ -70,18 +70,28 @@ ListedName NameOf(int i) {
   return ListedName::FromText(QString("img%1.jpg").arg(i));
 }
 
+// What one fake image holds: its source and its preview of the same size.
+uint64_t ImageBytes() {
+  const imaging::Image image(40, 30, imaging::PixelFormat::Rgb24);
+  return 2 * static_cast<uint64_t>(image.stride()) * image.height();
+}
+
 struct Fixture {
+  // By default room for three images, the current, the spare and one staged, on two workers.
+  explicit Fixture(double budgetImages = 3, int workers = 2)
+      : set{decoder, 1024, NameOf,
+            SlotStatus{[this](SlotDecode what, const QString &name) {
+                         status.push_back((what == SlotDecode::Loading ? "loading " : "staging ") +
+                                          name);
+                       },
+                       [this] { status.push_back("done"); }},
+            SlotSetOptions{static_cast<uint64_t>(budgetImages * ImageBytes()), workers}} {}
   // The slot set waits for its decodes when it goes: none may still be held by then.
   ~Fixture() { decoder.gates.OpenAll(); }
 
   FakeDecoder decoder;
   std::vector<QString> status;
-  SlotSet set{decoder, 1024, NameOf,
-              SlotStatus{[this](SlotDecode what, const QString &name) {
-                           status.push_back(
-                               (what == SlotDecode::Loading ? "loading " : "staging ") + name);
-                         },
-                         [this] { status.push_back("done"); }}};
+  SlotSet set;
 
   // What the window does on a selection: MakeCurrent, then StageNext; returns MakeCurrent's ok.
   bool Select(int i, int count = 10) {
@@ -109,14 +119,101 @@ TEST(SlotSet, ForwardForwardBackDecodesNothingAtTheStep) {
 
   EXPECT_TRUE(f.set.MakeCurrent(1).ok); // back
   EXPECT_EQ(f.decoder.Total(), 4);
+  EXPECT_EQ(f.set.spareIndex(), 2); // held for the step forward again
   f.set.StageNext(10);
   f.Settle();
-  EXPECT_EQ(f.decoder.Total(), 4);
-  EXPECT_EQ(f.set.currentIndex(), 1);
-  EXPECT_EQ(f.set.stagedIndex(), 2);
-  EXPECT_EQ(f.set.spareIndex(), 3);
-  for (int i = 0; i < 4; ++i)
+  EXPECT_EQ(f.set.stagedIndex(), 0); // staged in the direction of travel
+  EXPECT_EQ(f.decoder.Count(0), 2);
+  EXPECT_TRUE(f.set.MakeCurrent(2).ok);
+  EXPECT_EQ(f.decoder.Total(), 5);
+  for (int i = 1; i < 4; ++i)
     EXPECT_EQ(f.decoder.Count(i), 1) << i;
+}
+
+// Room for six images: the current, the spare and four staged, in the direction of travel.
+TEST(SlotSet, StagesAheadInTheDirectionOfTravel) {
+  Fixture f(6);
+  struct Step {
+    int select;
+    std::vector<int> staged;
+    int spare;
+  } steps[] = {
+      {5, {6, 7, 8, 9}, -1}, {6, {7, 8, 9, 10}, 5}, {7, {8, 9, 10, 11}, 6},
+      {6, {5, 4, 3, 2}, 7},  {5, {4, 3, 2, 1}, 6},  {6, {7, 8, 9, 10}, 5},
+      {17, {18, 19}, 6},     {3, {2, 1, 0}, 17},    {4, {5, 6, 7, 8}, 3},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.select);
+    const bool held = f.set.holds(step.select);
+    const int before = f.decoder.Total();
+    ASSERT_TRUE(f.set.MakeCurrent(step.select).ok);
+    if (held) {
+      EXPECT_EQ(f.decoder.Total(), before); // nothing decoded at the step
+    }
+    f.set.StageNext(20);
+    f.Settle();
+    EXPECT_EQ(f.set.stagedIndices(), step.staged);
+    EXPECT_EQ(f.set.spareIndex(), step.spare);
+    EXPECT_EQ(f.set.direction(), step.staged.empty() || step.staged[0] > step.select ? 1 : -1);
+  }
+  EXPECT_FALSE(f.set.holds(9));     // let go when the travel turned
+  EXPECT_EQ(f.decoder.Count(5), 3); // shown, staged backward, staged again after the jumps
+}
+
+TEST(SlotSet, StagesAsManyAsTheBudgetHoldsAndAtLeastOne) {
+  struct Case {
+    double budgetImages;
+    int count;
+    std::vector<int> staged;
+  } cases[] = {
+      {0.5, 10, {1}},           {3, 10, {1}},   {4, 10, {1, 2}}, {4.9, 10, {1, 2}},
+      {7, 10, {1, 2, 3, 4, 5}}, {7, 3, {1, 2}}, {100, 100, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.budgetImages);
+    Fixture f(c.budgetImages);
+    f.Select(0, c.count);
+    f.Settle();
+    if (c.staged.empty()) { // a budget for a hundred: a bounded depth all the same
+      EXPECT_EQ(f.set.stagedIndices().size(), 32u);
+    } else {
+      EXPECT_EQ(f.set.stagedIndices(), c.staged);
+    }
+  }
+}
+
+// The nearest staged image has not been taken by a worker yet (the only worker is held by
+// another): the step decodes it at once instead of waiting behind the others.
+TEST(SlotSet, AStagedImageNotStartedIsDecodedAtOnce) {
+  Fixture f(6, 1);
+  f.decoder.held = {"img1.jpg"};
+  f.Select(0);
+  f.decoder.gates.WaitForArrival("img1.jpg");
+  EXPECT_TRUE(f.set.MakeCurrent(3).ok);
+  EXPECT_EQ(f.set.currentIndex(), 3);
+  EXPECT_EQ(f.decoder.Count(3), 1);
+  EXPECT_EQ(f.decoder.gates.arrivals("img1.jpg"), 1); // still held
+}
+
+// While the current image is decoded, a staging worker that finishes starts no other decode
+// unless another core is left for the current one: of two workers only one goes on.
+TEST(SlotSet, StagingYieldsToTheCurrentDecode) {
+  Fixture f(6, 2);
+  f.decoder.held = {"img1.jpg", "img2.jpg", "img3.jpg", "img4.jpg", "img9.jpg"};
+  f.Select(0);
+  f.decoder.gates.WaitForArrival("img1.jpg");
+  f.decoder.gates.WaitForArrival("img2.jpg");
+  std::thread step([&] { EXPECT_TRUE(f.set.MakeCurrent(9).ok); });
+  f.decoder.gates.WaitForArrival("img9.jpg");
+  f.decoder.gates.Open("img1.jpg");
+  f.decoder.gates.Open("img2.jpg");
+  f.set.WaitUntilStagingYields(1);
+  f.decoder.gates.WaitForArrivals(4); // 1, 2, 9 and one of 3, 4
+  EXPECT_EQ(f.decoder.gates.arrivals("img3.jpg") + f.decoder.gates.arrivals("img4.jpg"), 1);
+  f.decoder.gates.Open("img9.jpg");
+  step.join();
+  f.decoder.gates.WaitForArrivals(5); // the other one goes on once the current has decoded
+  EXPECT_EQ(f.decoder.gates.arrivals("img3.jpg") + f.decoder.gates.arrivals("img4.jpg"), 2);
 }
 
 TEST(SlotSet, JumpDecodesAtOnceKeepsTheImageLeftAndStagesTheNext) {
@@ -152,7 +249,8 @@ TEST(SlotSet, LastImageStagesNothing) {
   f.Settle();
   f.Select(4, 5);
   f.Settle();
-  EXPECT_EQ(f.set.stagedIndex(), 3); // keeps what it held
+  EXPECT_EQ(f.set.stagedIndex(), -1);
+  EXPECT_TRUE(f.set.holds(3)); // kept for the step back
   EXPECT_EQ(f.decoder.Total(), 2);
 }
 
