@@ -3,7 +3,8 @@
 // of the same 24 MP file in the same run. Then the load of a slot (decode, reduction, the
 // upright preview) of the same pixels tagged Orientation 6 against the untagged file, the two
 // in alternation. Last, the resident memory while the slot set steps through 400 such files
-// as fast as it can (Space held down), against the budget of its held images.
+// as fast as it can (Space held down, resting now and then until the images ahead are all
+// decoded), against the budget of its held images.
 
 #include "workflow/SlotSet.h"
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +189,12 @@ void BM_StepThroughManyFiles(benchmark::State &state) {
       set.StageNext(kManyFiles);
       set.PollStaging();
       peak = std::max(peak, ResidentBytes());
+      // Now and then the user rests, and the images ahead fill the whole budget.
+      while (i % 100 == 0 && set.stagingBusy()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        set.PollStaging();
+        peak = std::max(peak, ResidentBytes());
+      }
     }
   }
 }
