@@ -13,6 +13,7 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers kCtrlPad = Qt::ControlModifier | Qt::KeypadModifier;
+constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
 
 // Keypad key as digit and as what it means with NumLock off.
 #define QV_PAD(digitKey, navKey, mods, command)                                                    \
@@ -63,6 +64,33 @@ const Accelerator kTable[] = {
     QV_PAD(Qt::Key_6, Qt::Key_Right, kCtrlPad, cmd::kMoveRight),
     QV_PAD(Qt::Key_2, Qt::Key_Down, kCtrlPad, cmd::kMoveDown),
     QV_PAD(Qt::Key_8, Qt::Key_Up, kCtrlPad, cmd::kMoveUp),
+
+    // The keypad's commands on keys every keyboard has, each with Alt: no control of the window
+    // takes an Alt+letter (the lists' type-ahead, the strip's and bars' arrows, the buttons'
+    // Space and Enter stay theirs), Shift would bring up the red-eye loupe, and Ctrl+Alt
+    // belongs to the desktop. The left hand steps the colors: a column per bar in the bars'
+    // order, the top row up and the home row down. The right hand frames: I, J, K, L move the
+    // image up, left, down, right; U and O above them turn it; minus and equals (or plus)
+    // zoom, as in most programs. The correction toggle is Esc on every keyboard.
+    {Qt::Key_Q, kAlt, cmd::kBrightnessUp},
+    {Qt::Key_A, kAlt, cmd::kBrightnessDown},
+    {Qt::Key_W, kAlt, cmd::kContrastUp},
+    {Qt::Key_S, kAlt, cmd::kContrastDown},
+    {Qt::Key_E, kAlt, cmd::kRedUp},
+    {Qt::Key_D, kAlt, cmd::kRedDown},
+    {Qt::Key_R, kAlt, cmd::kGreenUp},
+    {Qt::Key_F, kAlt, cmd::kGreenDown},
+    {Qt::Key_T, kAlt, cmd::kBlueUp},
+    {Qt::Key_G, kAlt, cmd::kBlueDown},
+    {Qt::Key_I, kAlt, cmd::kMoveUp},
+    {Qt::Key_K, kAlt, cmd::kMoveDown},
+    {Qt::Key_J, kAlt, cmd::kMoveLeft},
+    {Qt::Key_L, kAlt, cmd::kMoveRight},
+    {Qt::Key_U, kAlt, cmd::kFineTurnCcw},
+    {Qt::Key_O, kAlt, cmd::kFineTurnCw},
+    {Qt::Key_Minus, kAlt, cmd::kZoomOut},
+    {Qt::Key_Equal, kAlt, cmd::kZoomIn},
+    {Qt::Key_Plus, kAlt, cmd::kZoomIn}, // where plus has a key of its own
 
     {Qt::Key_F, kCtrl, cmd::kChooseFolderKey},
     {Qt::Key_T, kCtrl, cmd::kSettingsKey},

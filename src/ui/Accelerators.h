@@ -19,7 +19,8 @@ struct Accelerator {
 };
 
 // Every row of the table. Keypad keys appear twice: as the digit (NumLock on) and as their
-// navigation meaning (NumLock off), so the keypad works either way.
+// navigation meaning (NumLock off), so the keypad works either way. Each keypad command has
+// an Alt+key of the main keyboard as well, for keyboards without a keypad; both work at once.
 std::span<const Accelerator> AcceleratorTable();
 
 // The command a key maps to, or 0.

@@ -278,8 +278,10 @@ TEST_F(MainWindowTest, TooltipsFollowTheOption) {
   {
     auto dlg = Open();
     const MainControls &c = dlg->controls();
+    // The bar's own text stays whole on its first line; the keys without a keypad follow.
     EXPECT_EQ(c.colorBars[2]->toolTip(),
-              QString::fromUtf16(u"Red channel\u2019s curve control. Hot keys: Numpad 4,7"));
+              QString::fromUtf16(u"Red channel\u2019s curve control. Hot keys: Numpad 4,7\n"
+                                 u"Without keypad: Alt+D,E"));
     EXPECT_EQ(
         c.rotate[1]->toolTip(),
         QString::fromUtf16(u"Rotate 90\u00B0 CW to source, reset cropping. Hot key: Ctrl+Right"));
