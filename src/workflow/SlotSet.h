@@ -1,5 +1,5 @@
 #pragma once
-// The decoded images the main window keeps: the current one, the one left most recently
+// The decoded images of the open folder: the current one, the one left most recently
 // (spare), and the ones after the current image in the direction the user is moving, decoded
 // ahead (staged), as many as the memory budget allows and at least one. Stepping on, and one
 // step back, then decode nothing at the moment of the step. With a budget of three images and
