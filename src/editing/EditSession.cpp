@@ -51,21 +51,26 @@ void EditSession::Resize(int areaWidth, int areaHeight, double devicePixelRatio)
     frame_.Relayout(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
 }
 
-bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight,
-                           const StartRules &rules) {
+bool EditSession::ChooseSize(int entry, const std::optional<framing::SizePresetValue> &size) {
+  selections_.sizeEntry = entry;
+  selections_.size = size;
+  return ResetFrame(true);
+}
+
+bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight) {
   preview_ = &preview;
   sourceWidth_ = static_cast<uint32_t>(sourceWidth);
   sourceHeight_ = static_cast<uint32_t>(sourceHeight);
   if (placed_.isNull() || composed_.isNull())
     Resize(area_.width(), area_.height(), ratio_);
-  return StartOver(rules);
+  return StartOver();
 }
 
-bool EditSession::StartOver(const StartRules &rules) {
-  if (!ResetFrame(rules.keepQuarterTurn, rules.sizePreset))
+bool EditSession::StartOver() {
+  if (!ResetFrame(selections_.holdQuarterTurn))
     return false;
   bool changed = false;
-  ApplyColorPolicy(rules.colorPolicy, &changed);
+  ApplyColorPolicy(selections_.colorPolicy, &changed);
   return changed;
 }
 
@@ -77,13 +82,12 @@ void EditSession::Release() {
   levels_.valid = false;
 }
 
-bool EditSession::ResetFrame(bool keepQuarterTurn,
-                             const std::optional<framing::SizePresetValue> &sizePreset) {
+bool EditSession::ResetFrame(bool keepQuarterTurn) {
   if (!hasImage())
     return false;
   frame_.layout =
       framing::CropLayout{.rot = keepQuarterTurn ? frame_.layout.rot : framing::QuarterTurn::None};
-  frame_.ComputeAspect(sizePreset, sourceWidth_, sourceHeight_);
+  frame_.ComputeAspect(selections_.size, sourceWidth_, sourceHeight_);
   frame_.FitFrame(area_.width(), area_.height(), sourceWidth_, sourceHeight_);
   return true;
 }
@@ -169,7 +173,8 @@ bool EditSession::ToggleCorrection() {
 }
 
 color::ColorPolicy EditSession::StoreColors() {
-  return color::StoreColorSettings(color_, color_.current);
+  selections_.colorPolicy = color::StoreColorSettings(color_, color_.current);
+  return selections_.colorPolicy;
 }
 
 void EditSession::ApplyColorPolicy(color::ColorPolicy policy, bool *changed) {

@@ -16,6 +16,7 @@
 #include "color/ColorTransform.h"
 #include "color/PreviewComposition.h"
 #include "color/ToneCurves.h"
+#include "editing/Selections.h"
 #include "framing/CropFrame.h"
 #include "framing/PointerDrag.h"
 #include "imaging/Image.h"
@@ -27,14 +28,6 @@
 #include <optional>
 
 namespace quorvix::editing {
-
-// How an image starts: with the quarter turn kept or back to the source's, framed for the
-// size preset (none: the image's own proportions), colors by the policy.
-struct StartRules {
-  bool keepQuarterTurn = true;
-  std::optional<framing::SizePresetValue> sizePreset;
-  color::ColorPolicy colorPolicy = color::ColorPolicy::Hold;
-};
 
 class EditSession {
 public:
@@ -54,23 +47,32 @@ public:
   QSize areaSize() const { return area_; }
   double devicePixelRatio() const { return ratio_; }
 
+  // ---- the choices each image starts from
+  const Selections &selections() const { return selections_; }
+  // The whole set at once (the remembered ones at start, or a restore): it takes effect from
+  // the next image or Refit on; the current frame stays as it is.
+  void SetSelections(const Selections &selections) { selections_ = selections; }
+  // The size list chose `entry`, whose preset is `size`: the current image is framed for it
+  // anew, its quarter turn kept. False when no image is loaded (the choice is still taken).
+  bool ChooseSize(int entry, const std::optional<framing::SizePresetValue> &size);
+
   // A new current image: `preview` is its reduced copy, which the caller keeps alive and in
   // place until the next NewImage or Release (red-eye strokes redraw it there); the source is
-  // sourceWidth x sourceHeight. The frame starts over and the color policy applies. Returns
-  // true when the colors changed (the bars must follow).
-  bool NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight,
-                const StartRules &rules);
+  // sourceWidth x sourceHeight. The frame starts over for the size preset, its quarter turn
+  // held or back to the source's, and the color policy applies. Returns true when the colors
+  // changed (the bars must follow).
+  bool NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight);
   // The same image starts over as if new (Save/Next on the last image).
-  bool StartOver(const StartRules &rules);
+  bool StartOver();
   // No image any more: the buffers are freed; the frame and colors stay for the next one.
   void Release();
   bool hasImage() const { return preview_ != nullptr; }
   const imaging::Image *preview() const { return preview_; }
 
   // ---- the crop frame; each is false, changing nothing, while no image is loaded.
-  // Layout back to none, refitted for `sizePreset`; the quarter turn back to the source's
-  // unless kept.
-  bool ResetFrame(bool keepQuarterTurn, const std::optional<framing::SizePresetValue> &sizePreset);
+  // Layout back to none, refitted for the size preset; the quarter turn back to the source's
+  // unless held (the presets were replaced).
+  bool Refit() { return ResetFrame(selections_.holdQuarterTurn); }
   // An absolute quarter turn: the layout starts over.
   bool SetQuarterTurn(framing::QuarterTurn rot);
   // The quarter turn the first image starts with, before any image is loaded.
@@ -98,7 +100,8 @@ public:
   bool ApplyColorStep(color::ColorControl control, int direction);
   // The correction toggle; false when there was nothing to switch off.
   bool ToggleCorrection();
-  // The store button: the current colors become the stored ones. Returns the policy to show.
+  // The store button: the current colors become the stored ones and the policy is "store",
+  // or "reset" when they are all zero. Returns the policy to show.
   color::ColorPolicy StoreColors();
 
   // ---- display
@@ -136,8 +139,10 @@ public:
   QRect frameRect() const;
 
 private:
+  bool ResetFrame(bool keepQuarterTurn);
   void ApplyColorPolicy(color::ColorPolicy policy, bool *changed);
 
+  Selections selections_;
   framing::CropFrame frame_;
   color::ColorState color_;
   color::ToneTables tables_ = color::IdentityToneTables();

@@ -17,19 +17,50 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <utility>
+
 namespace quorvix::ui {
 
 EditControls::EditControls(const MainControls &controls, editing::EditSession &session,
                            PreviewPresenter &presenter, const settings::Settings &settings)
     : c_(controls), session_(session), presenter_(presenter), settings_(settings) {}
 
+void ShowSelections(const MainControls &c, const editing::Selections &s) {
+  const QSignalBlocker blockSize(c.sizeList), blockRes(c.resolutionList), blockHold(c.holdRotation),
+      blockReset(c.policyReset), blockKeep(c.policyHold), blockStore(c.policyStore);
+  c.sizeList->setCurrentIndex(s.sizeEntry);
+  c.resolutionList->setCurrentIndex(s.resolutionEntry);
+  c.holdRotation->setChecked(s.holdQuarterTurn);
+  QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
+  policyButtons[static_cast<int>(s.colorPolicy)]->setChecked(true);
+}
+
 void EditControls::Connect(QObject *context) {
   for (QSlider *bar : c_.colorBars)
     QObject::connect(bar, &QSlider::valueChanged, context, [this] { OnColorScroll(); });
+  // A click on "store" checks it first (the policy is then "store"), then stores.
+  const std::pair<QAbstractButton *, color::ColorPolicy> policies[] = {
+      {c_.policyReset, color::ColorPolicy::Reset},
+      {c_.policyHold, color::ColorPolicy::Hold},
+      {c_.policyStore, color::ColorPolicy::Store}};
+  for (const auto &[button, policy] : policies)
+    QObject::connect(button, &QAbstractButton::toggled, context, [this, policy](bool checked) {
+      if (!checked)
+        return;
+      editing::Selections s = session_.selections();
+      s.colorPolicy = policy;
+      session_.SetSelections(s);
+    });
   QObject::connect(c_.policyStore, &QPushButton::clicked, context, [this] { StoreColors(); });
-  // The resolution list's choice is read when an image is exported.
+  QObject::connect(c_.holdRotation, &QCheckBox::toggled, context, [this](bool held) {
+    editing::Selections s = session_.selections();
+    s.holdQuarterTurn = held;
+    session_.SetSelections(s);
+  });
   QObject::connect(c_.sizeList, &QComboBox::currentIndexChanged, context,
-                   [this] { OnSizePresetChanged(); });
+                   [this](int entry) { OnSizeListChanged(entry); });
+  QObject::connect(c_.resolutionList, &QComboBox::currentIndexChanged, context,
+                   [this](int entry) { OnResolutionListChanged(entry); });
 }
 
 void EditControls::SetEnabled(bool editing) {
@@ -70,13 +101,17 @@ bool EditControls::Run(const Command &command) {
   }
 }
 
-editing::StartRules EditControls::StartRules() const {
-  editing::StartRules rules;
-  rules.keepQuarterTurn = c_.holdRotation->isChecked();
-  rules.sizePreset = settings_.presets.EffectiveSize(c_.sizeList->currentIndex());
-  rules.colorPolicy =
-      color::PolicyFromButtons(c_.policyReset->isChecked(), c_.policyHold->isChecked());
-  return rules;
+void EditControls::SetSelections(const editing::Selections &selections) {
+  session_.SetSelections(selections);
+  ShowSelections(c_, session_.selections());
+}
+
+void EditControls::PresetsReplaced() {
+  editing::Selections s = session_.selections();
+  s.sizeEntry = s.resolutionEntry = 0;
+  s.size = settings_.presets.EffectiveSize(0);
+  s.resolution = settings_.presets.EffectiveResolution(0);
+  SetSelections(s);
 }
 
 void EditControls::ShowColors() {
@@ -94,17 +129,24 @@ void EditControls::ShowSession() {
 
 void EditControls::NewImage(const workflow::ImageSlot &slot, const KeptEdits *kept) {
   if (kept) {
-    // Quietly: the lists' own handlers would refit the image being left.
-    const QSignalBlocker sizes(c_.sizeList), resolutions(c_.resolutionList);
-    if (kept->sizeEntry >= 0 && kept->sizeEntry < c_.sizeList->count())
-      c_.sizeList->setCurrentIndex(kept->sizeEntry);
-    if (kept->resolutionEntry >= 0 && kept->resolutionEntry < c_.resolutionList->count())
-      c_.resolutionList->setCurrentIndex(kept->resolutionEntry);
+    // The choices it was saved with, as the lists hold them now; quietly, since the lists'
+    // own handlers would refit the image being left.
+    editing::Selections chosen = session_.selections();
+    if (kept->sizeEntry >= 0 && kept->sizeEntry < settings_.presets.SizeEntryCount()) {
+      chosen.sizeEntry = kept->sizeEntry;
+      chosen.size = settings_.presets.EffectiveSize(kept->sizeEntry);
+    }
+    if (kept->resolutionEntry >= 0 &&
+        kept->resolutionEntry < settings_.presets.ResolutionEntryCount()) {
+      chosen.resolutionEntry = kept->resolutionEntry;
+      chosen.resolution = settings_.presets.EffectiveResolution(kept->resolutionEntry);
+    }
+    SetSelections(chosen);
   }
   static const std::vector<uint8_t> kNoProfile;
   session_.SetDisplayTransform(color::ColorTransform::Between(
       slot.metadata ? slot.metadata->iccProfile() : kNoProfile, DisplayColorSpace()));
-  session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight, StartRules());
+  session_.NewImage(slot.preview, slot.sourceWidth, slot.sourceHeight);
   if (kept) {
     session_.RestorePortableLayout(kept->layout);
     session_.SetColors(kept->color);
@@ -114,13 +156,13 @@ void EditControls::NewImage(const workflow::ImageSlot &slot, const KeptEdits *ke
 }
 
 void EditControls::StartOver() {
-  session_.StartOver(StartRules());
+  session_.StartOver();
   ShowSession();
   presenter_.Redraw();
 }
 
 void EditControls::Refit() {
-  session_.ResetFrame(c_.holdRotation->isChecked(), StartRules().sizePreset);
+  session_.Refit();
   ShowSession();
   presenter_.Redraw();
 }
@@ -148,8 +190,8 @@ void EditControls::ToggleCorrection() {
 }
 
 void EditControls::StoreColors() {
-  if (session_.StoreColors() == color::ColorPolicy::Reset)
-    c_.policyReset->setChecked(true);
+  session_.StoreColors();
+  ShowSelections(c_, session_.selections()); // storing all zero turns the policy into reset
 }
 
 void EditControls::SetQuarterTurn(framing::QuarterTurn r) {
@@ -160,14 +202,21 @@ void EditControls::SetQuarterTurn(framing::QuarterTurn r) {
   c_.strip->setFocus();
 }
 
-void EditControls::OnSizePresetChanged() {
-  if (session_.ResetFrame(true, StartRules().sizePreset))
+void EditControls::OnSizeListChanged(int entry) {
+  if (session_.ChooseSize(entry, settings_.presets.EffectiveSize(entry)))
     presenter_.Redraw();
+}
+
+void EditControls::OnResolutionListChanged(int entry) {
+  editing::Selections s = session_.selections();
+  s.resolutionEntry = entry;
+  s.resolution = settings_.presets.EffectiveResolution(entry);
+  session_.SetSelections(s);
 }
 
 void EditControls::SelectSizePreset(int n) {
   QComboBox *list = c_.sizeList;
-  if (!list->isEnabled() || list->count() <= n || list->currentIndex() == n)
+  if (!list->isEnabled() || list->count() <= n || session_.selections().sizeEntry == n)
     return;
   list->setCurrentIndex(n); // runs the preset change
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The main window's editing controls wired to the edit session: the five color bars and their
-// keypad steps, the correction toggle, the store button, the quarter-turn buttons and keys,
-// the size list and its digit keys, and the frame keys. A change goes to the session; the
-// controls then show the session's state and the preview is redrawn.
+// keypad steps, the correction toggle, the color policy and its store button, the quarter-turn
+// buttons and keys, "保持旋转", the two preset lists and the size list's digit keys, and the
+// frame keys. A change goes to the session (the choices into its Selections, each preset
+// resolved from its table once, when chosen); the controls then show the session's state and
+// the preview is redrawn.
 //
 // Owned by the main window; user-interface thread only.
 
@@ -32,13 +34,18 @@ struct KeptEdits {
   color::ColorSettings color;
 };
 
+// The lists' entries, "保持旋转" and the policy buttons as `selections` has them, without
+// announcing the change.
+void ShowSelections(const MainControls &controls, const editing::Selections &selections);
+
 class EditControls {
 public:
   // The size presets are read from `settings` when they are needed.
   EditControls(const MainControls &controls, editing::EditSession &session,
                PreviewPresenter &presenter, const settings::Settings &settings);
 
-  // The bars, the store button and the size list, with `context` owning the connections.
+  // The bars, the policy buttons, "保持旋转" and the two lists, with `context` owning the
+  // connections.
   void Connect(QObject *context);
   // The controls take input only while an image is loaded.
   void SetEnabled(bool editing);
@@ -46,14 +53,18 @@ public:
   // key, a size preset); false for any other.
   bool Run(const Command &command);
 
-  // How an image starts, as the controls say.
-  editing::StartRules StartRules() const;
+  // A whole set of choices from outside (a restore): the session takes it and the controls
+  // show it; the current frame stays until Refit or the next image.
+  void SetSelections(const editing::Selections &selections);
+  // The lists were rebuilt on "自动" (the settings dialog replaced the tables): both choices
+  // follow them; the frame is refitted by Refit when the caller says so.
+  void PresetsReplaced();
   // `slot` is the new current image; with `kept`, it starts as it was saved (a frame that no
   // longer fits starts over, the colors are kept all the same).
   void NewImage(const workflow::ImageSlot &slot, const KeptEdits *kept = nullptr);
   // Save/Next kept the last image: it starts over as a new one.
   void StartOver();
-  // The size list went back to "自动" after the settings dialog.
+  // The size choice changed under the current image (the settings dialog).
   void Refit();
 
 private:
@@ -67,7 +78,8 @@ private:
   void ToggleCorrection();
   void StoreColors();
   void SetQuarterTurn(framing::QuarterTurn r);
-  void OnSizePresetChanged();
+  void OnSizeListChanged(int entry);
+  void OnResolutionListChanged(int entry);
   void SelectSizePreset(int n);
 
   const MainControls &c_;

@@ -1,6 +1,6 @@
 #include "ui/InfoLine.h"
 
-#include "settings/PresetTables.h"
+#include "editing/Selections.h"
 #include "ui/Texts.h"
 #include "workflow/ImageSlot.h"
 
@@ -69,13 +69,9 @@ QColor WarningColor(const QColor &background) {
 
 workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const workflow::ImageSlot &slot,
-                                           const settings::PresetTables &presets, int sizeEntry,
-                                           int resolutionEntry) {
-  const std::optional<framing::SizePresetValue> size = presets.EffectiveSize(sizeEntry);
-  const std::optional<framing::ResolutionPresetValue> res =
-      presets.EffectiveResolution(resolutionEntry);
-  return workflow::ComputeExportResolution(frame, slot.sourceWidth, slot.sourceHeight,
-                                           size ? &*size : nullptr, res ? &*res : nullptr);
+                                           const editing::Selections &chosen) {
+  return workflow::ComputeExportResolution(frame, slot.sourceWidth, slot.sourceHeight, chosen.size,
+                                           chosen.resolution);
 }
 
 void ShowInfoLine(QLabel *line, const QString &fileFields,

@@ -12,8 +12,8 @@
 
 class QLabel;
 
-namespace quorvix::settings {
-class PresetTables;
+namespace quorvix::editing {
+struct Selections;
 }
 namespace quorvix::workflow {
 struct ImageSlot;
@@ -25,11 +25,10 @@ namespace quorvix::ui {
 // contrast on light and on dark window colors.
 QColor WarningColor(const QColor &background);
 
-// What Save/Next would write from this frame of `slot` with these list entries.
+// What Save/Next would write from this frame of `slot` with the chosen presets.
 workflow::ExportResolution FrameResolution(const framing::CropFrame &frame,
                                            const workflow::ImageSlot &slot,
-                                           const settings::PresetTables &presets, int sizeEntry,
-                                           int resolutionEntry);
+                                           const editing::Selections &chosen);
 
 // Shows `fileFields` in `line`, followed by the caption of `resolution` when it has one and
 // its refusal caption (RefusalCaptionText) when it has one. When the line is narrower than all of

@@ -192,13 +192,14 @@ void MainWindow::ApplyTooltips(bool on) {
 }
 
 void MainWindow::OnSettings() {
-  const int sizeBefore = c_.sizeList->currentIndex();
+  const int sizeBefore = session_.selections().sizeEntry;
   setCursor(Qt::ArrowCursor);
   SettingsResult result;
   RunSettingsDialog(this, MakeSettingsInput(settings_), &result);
   if (result.accepted) {
     ApplySettingsResult(result, &settings_);
     FillPresetLists(c_, settings_.presets, 0, 0);
+    editControls_->PresetsReplaced();
   }
   const SettingsApplyPlan plan =
       PlanSettingsApply(result, sizeBefore, session_.hasImage(), settings_.lastInputFolder);
@@ -225,7 +226,7 @@ void MainWindow::OnExit() {
   c_.infoLine->clear();
   UpdateActions();
   repaint();
-  ReadBackSettings(settings_, c_, session_);
+  ReadBackSettings(settings_, session_);
   ReadBackWindowState(settings_, this);
   settings::SaveSettings(*OpenStore(settingsFile_), settings_);
   settings_.presets.Release();
@@ -359,27 +360,13 @@ void MainWindow::SaveAndNext() {
   const int i = images_->slotSet().currentIndex();
   if (exportRunning() || i < 0)
     return;
-  const workflow::ImageSlot &slot = images_->slotSet().current();
-  workflow::SaveJobRequest request;
-  request.frame = &session_.frame();
-  request.slot = &slot;
-  request.presets = &settings_.presets;
-  request.sizeEntry = c_.sizeList->currentIndex();
-  request.resolutionEntry = c_.resolutionList->currentIndex();
-  request.folder = outputFolder_;
   const workflow::ListedName name = c_.strip->itemEntry(i);
-  request.fileName = name.shown;
-  request.entry = name.entry;
-  std::error_code ec;
-  request.sourcePath = std::filesystem::absolute(name.entry, ec);
-  if (ec)
-    request.sourcePath = name.entry;
-  request.tables = &session_.tables();
-  std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.lastInputFolder);
+  std::optional<workflow::ExportJob> job =
+      saveNext_->Prepare(SaveRequest(session_, images_->slotSet().current(), outputFolder_, name),
+                         settings_.lastInputFolder);
   if (!job || !journal_->MayReplace(*job, name))
     return; // nothing has changed, the red-eye layer included
-  journal_->Attach(*job, i, session_, settings_.presets, request.sizeEntry,
-                   request.resolutionEntry);
+  journal_->Attach(*job, i, session_, settings_.presets);
   // The layer goes with the job; the preview is put back as the image without it, so what is
   // shown afterwards is what a second save would write.
   job->layer = pointer_->redEye().TakeLayer();
@@ -410,8 +397,8 @@ void MainWindow::ShowInfoLine() {
     resolution_ = {};
     return;
   }
-  resolution_ = FrameResolution(session_.frame(), images_->slotSet().current(), settings_.presets,
-                                c_.sizeList->currentIndex(), c_.resolutionList->currentIndex());
+  resolution_ =
+      FrameResolution(session_.frame(), images_->slotSet().current(), session_.selections());
   ui::ShowInfoLine(c_.infoLine, images_->infoLine(i), resolution_, c_.strip->itemName(i),
                    journal_->SavedAs(i));
 }

@@ -103,8 +103,7 @@ bool SaveJournal::MayReplace(const workflow::ExportJob &job, const workflow::Lis
 }
 
 void SaveJournal::Attach(workflow::ExportJob &job, int row, const editing::EditSession &session,
-                         const settings::PresetTables &presets, int sizeEntry,
-                         int resolutionEntry) {
+                         const settings::PresetTables &presets) {
   pending_.reset();
   pendingRow_ = -1;
   if (!journal_.open())
@@ -116,8 +115,8 @@ void SaveJournal::Attach(workflow::ExportJob &job, int row, const editing::EditS
     return; // a source gone meanwhile; the export says so
   e.stamp = *stamp;
   e.output = workflow::JournalOutputPath(job.TargetPath());
-  e.size = workflow::SaveSizeChoice(presets, sizeEntry);
-  e.resolution = workflow::SaveResolutionChoice(presets, resolutionEntry);
+  e.size = workflow::SaveSizeChoice(presets, session.selections().sizeEntry);
+  e.resolution = workflow::SaveResolutionChoice(presets, session.selections().resolutionEntry);
   e.layout = session.PortableLayout();
   e.color = session.color().current;
   e.savedAt = static_cast<int64_t>(std::time(nullptr));

@@ -63,10 +63,10 @@ public:
   // Before Save/Next writes `job`: when its file exists and was not last written from this
   // source, asks whether to replace it; false when the user said no.
   bool MayReplace(const workflow::ExportJob &job, const workflow::ListedName &source);
-  // The lines that record this save go with `job` (item `row`), made from the session's frame
-  // and colors and the list entries.
+  // The lines that record this save go with `job` (item `row`), made from the session's frame,
+  // colors and preset choices.
   void Attach(workflow::ExportJob &job, int row, const editing::EditSession &session,
-              const settings::PresetTables &presets, int sizeEntry, int resolutionEntry);
+              const settings::PresetTables &presets);
   // The attached export ended; written or not.
   void Ended(bool written);
 

@@ -1,5 +1,6 @@
 #include "ui/SaveNext.h"
 
+#include "editing/EditSession.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "workflow/OutputFolder.h"
@@ -16,6 +17,25 @@ SaveNext::SaveNext(QWidget *window, QWidget *pointerOwner, QTimer *timer, Thumbn
     : window_(window), pointerOwner_(pointerOwner), timer_(timer), strip_(strip), slots_(slotSet) {}
 
 SaveNext::~SaveNext() = default;
+
+workflow::SaveJobRequest SaveRequest(const editing::EditSession &session,
+                                     const workflow::ImageSlot &slot, const QString &folder,
+                                     const workflow::ListedName &name) {
+  const editing::Selections &chosen = session.selections();
+  std::error_code ec;
+  std::filesystem::path sourcePath = std::filesystem::absolute(name.entry, ec);
+  if (ec)
+    sourcePath = name.entry;
+  return {.picture = workflow::PictureOf(slot),
+          .frame = session.frame(),
+          .size = chosen.size,
+          .resolution = chosen.resolution,
+          .tables = session.tables(),
+          .folder = folder,
+          .fileName = name.shown,
+          .entry = name.entry,
+          .sourcePath = std::move(sourcePath)};
+}
 
 std::optional<workflow::ExportJob> SaveNext::Prepare(const workflow::SaveJobRequest &request,
                                                      const QString &inputFolder) {

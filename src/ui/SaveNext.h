@@ -8,6 +8,7 @@
 // Owned by the main window; user-interface thread only.
 
 #include "ui/ThumbnailStrip.h"
+#include "workflow/FolderListing.h"
 #include "workflow/OutputFolder.h"
 #include "workflow/export/ExportJob.h"
 #include "workflow/export/ExportWorker.h"
@@ -21,12 +22,21 @@
 class QTimer;
 class QWidget;
 
+namespace quorvix::editing {
+class EditSession;
+}
 namespace quorvix::workflow {
 class ExportRun;
 class SlotSet;
 } // namespace quorvix::workflow
 
 namespace quorvix::ui {
+
+// Save/Next's request for the current image: its picture, the session's frame, chosen presets
+// and tone tables, the output folder and the strip item's names.
+workflow::SaveJobRequest SaveRequest(const editing::EditSession &session,
+                                     const workflow::ImageSlot &slot, const QString &folder,
+                                     const workflow::ListedName &name);
 
 class SaveNext {
 public:

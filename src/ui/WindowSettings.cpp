@@ -2,6 +2,7 @@
 
 #include "editing/EditSession.h"
 #include "ui/ColorControls.h"
+#include "ui/EditControls.h"
 #include "ui/Icons.h"
 #include "ui/Texts.h"
 #include "ui/WindowSizing.h"
@@ -32,28 +33,36 @@ void FillPresetLists(const MainControls &c, const settings::PresetTables &preset
   c.resolutionList->setCurrentIndex(resolutionEntry);
 }
 
+editing::Selections RememberedSelections(const settings::Settings &s) {
+  return {.sizeEntry = s.sizeEntry,
+          .size = s.presets.EffectiveSize(s.sizeEntry),
+          .resolutionEntry = s.resolutionEntry,
+          .resolution = s.presets.EffectiveResolution(s.resolutionEntry),
+          .holdQuarterTurn = s.holdRotation,
+          .colorPolicy = s.colorPolicy};
+}
+
 void ShowSettings(const settings::Settings &s, const MainControls &c,
                   editing::EditSession &session) {
   FillPresetLists(c, s.presets, s.sizeEntry, s.resolutionEntry);
+  session.SetSelections(RememberedSelections(s));
+  ShowSelections(c, session.selections());
   const framing::QuarterTurn turn = framing::QuarterTurnFromStored(s.quarterTurns);
   session.SetStartQuarterTurn(turn);
   ShowQuarterTurnIcons(c.rotate, turn);
-  c.holdRotation->setChecked(s.holdRotation);
   const color::ColorPolicy policy = s.colorPolicy;
-  QAbstractButton *policyButtons[] = {c.policyReset, c.policyHold, c.policyStore};
-  policyButtons[static_cast<int>(policy)]->setChecked(true);
   session.RestoreColors(policy, s.currentColor, s.storedColor);
   // Under "store" the bars show the stored values; the first image takes them over.
   MoveBars(c.colorBars,
            policy == color::ColorPolicy::Store ? session.color().stored : session.color().current);
 }
 
-void ReadBackSettings(settings::Settings &s, const MainControls &c,
-                      const editing::EditSession &session) {
-  s.sizeEntry = c.sizeList->currentIndex();
-  s.resolutionEntry = c.resolutionList->currentIndex();
-  s.holdRotation = c.holdRotation->isChecked();
-  s.colorPolicy = color::PolicyFromButtons(c.policyReset->isChecked(), c.policyHold->isChecked());
+void ReadBackSettings(settings::Settings &s, const editing::EditSession &session) {
+  const editing::Selections &chosen = session.selections();
+  s.sizeEntry = chosen.sizeEntry;
+  s.resolutionEntry = chosen.resolutionEntry;
+  s.holdRotation = chosen.holdQuarterTurn;
+  s.colorPolicy = chosen.colorPolicy;
   s.quarterTurns = framing::StoredNumber(session.frame().layout.rot);
   s.currentColor = session.color().current;
   s.storedColor = session.color().stored;

@@ -15,7 +15,8 @@ class QWidget;
 
 namespace quorvix::editing {
 class EditSession;
-}
+struct Selections;
+} // namespace quorvix::editing
 
 namespace quorvix::ui {
 
@@ -27,11 +28,14 @@ std::unique_ptr<settings::SettingsStore> OpenStore(const QString &file);
 void FillPresetLists(const MainControls &c, const settings::PresetTables &presets, int sizeEntry,
                      int resolutionEntry);
 
-// The lists, the quarter turn, "保持旋转", the color policy and its colors.
+// The choices the settings remember, each list entry resolved in its table.
+editing::Selections RememberedSelections(const settings::Settings &s);
+
+// The lists, the quarter turn, "保持旋转", the color policy and its colors: into the session
+// and onto the controls; read back from the session.
 void ShowSettings(const settings::Settings &s, const MainControls &c,
                   editing::EditSession &session);
-void ReadBackSettings(settings::Settings &s, const MainControls &c,
-                      const editing::EditSession &session);
+void ReadBackSettings(settings::Settings &s, const editing::EditSession &session);
 
 // At (0, 0) with the stored outer size, within the screen's available geometry; or maximised.
 void PlaceWindow(QWidget *window, const settings::Settings &s);

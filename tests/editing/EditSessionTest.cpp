@@ -47,9 +47,14 @@ framing::SizePresetValue Ratio(float longSide, float shortSide) {
   return {{}, framing::SizeUnit::Ratio, longSide, shortSide};
 }
 
-StartRules Rules(bool keepTurn, ColorPolicy policy = ColorPolicy::Hold,
-                 std::optional<framing::SizePresetValue> size = std::nullopt) {
-  return {keepTurn, size, policy};
+Selections Chosen(bool holdTurn, ColorPolicy policy = ColorPolicy::Hold,
+                  std::optional<framing::SizePresetValue> size = std::nullopt) {
+  Selections s;
+  s.sizeEntry = size ? 1 : 0;
+  s.size = size;
+  s.holdQuarterTurn = holdTurn;
+  s.colorPolicy = policy;
+  return s;
 }
 
 ColorSettings Color(int dnst, int cntr, int rd, int gr, int bl) {
@@ -60,8 +65,9 @@ class Session : public ::testing::Test {
 protected:
   void SetUp() override { session.Resize(kAreaW, kAreaH); }
   // A 320 x 240 image shown at full size (its preview is the source).
-  void Load(const Image &preview, const StartRules &rules = Rules(true)) {
-    session.NewImage(preview, preview.width(), preview.height(), rules);
+  void Load(const Image &preview, const Selections &chosen = Chosen(true)) {
+    session.SetSelections(chosen);
+    session.NewImage(preview, preview.width(), preview.height());
     ASSERT_TRUE(session.Recompose(true, false));
   }
   EditSession session;
@@ -71,9 +77,10 @@ protected:
 TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
   EXPECT_FALSE(session.hasImage());
   EXPECT_FALSE(session.SetQuarterTurn(QuarterTurn::Clockwise));
-  EXPECT_FALSE(session.ResetFrame(false, Ratio(16, 9)));
+  EXPECT_FALSE(session.Refit());
   EXPECT_FALSE(session.ApplyFrameKey(FrameKey::ZoomIn));
-  EXPECT_FALSE(session.StartOver(Rules(false, ColorPolicy::Reset)));
+  session.SetSelections(Chosen(false, ColorPolicy::Reset));
+  EXPECT_FALSE(session.StartOver());
   EXPECT_FALSE(session.Recompose(true, true));
   EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   EXPECT_EQ(session.frame().layout.zoom, 1.0f);
@@ -90,7 +97,7 @@ TEST_F(Session, NothingLoadedChangesNothingAndDrawsNothing) {
 TEST_F(Session, PreviewDimsOutsideRingsTheFrameAndCorrectsInside) {
   // A 5 : 4 frame on a flat 4 : 3 photo: the photo reaches beyond the frame left and right.
   const Image flat = Flat(320, 240, 0xFF010203);
-  Load(flat, Rules(true, ColorPolicy::Hold, Ratio(5, 4)));
+  Load(flat, Chosen(true, ColorPolicy::Hold, Ratio(5, 4)));
   const Image &q = session.composed();
   const framing::Rect f = session.frame().frameRect;
   ASSERT_LT(session.frame().imageRect.x, f.x - 4);
@@ -228,17 +235,19 @@ TEST_F(Session, CorrectionToggleSetsAsideAndRestores) {
 
   // Off under "hold": the next image starts at zero and the toggle there does nothing.
   session.ToggleCorrection();
-  Load(photo, Rules(true, ColorPolicy::Hold));
+  Load(photo, Chosen(true, ColorPolicy::Hold));
   EXPECT_EQ(session.color().current, Color(0, 0, 0, 0, 0));
   EXPECT_FALSE(session.ToggleCorrection());
 }
 
 TEST_F(Session, ColorPolicyDecidesWhatTheNextImageStartsWith) {
   Load(photo);
-  // Storing all zero turns the policy into reset.
+  // Storing all zero turns the policy into reset, and the choice with it.
   EXPECT_EQ(session.StoreColors(), ColorPolicy::Reset);
+  EXPECT_EQ(session.selections().colorPolicy, ColorPolicy::Reset);
   session.SetColors(Color(0, 0, 10, 0, 0));
   EXPECT_EQ(session.StoreColors(), ColorPolicy::Store);
+  EXPECT_EQ(session.selections().colorPolicy, ColorPolicy::Store);
   EXPECT_EQ(session.color().current, Color(0, 0, 10, 0, 0)); // storing changes nothing shown
   struct Next {
     ColorSettings before;
@@ -253,7 +262,8 @@ TEST_F(Session, ColorPolicyDecidesWhatTheNextImageStartsWith) {
   };
   for (const Next &n : steps) {
     session.SetColors(n.before);
-    EXPECT_EQ(session.NewImage(photo, 320, 240, Rules(true, n.policy)), n.changed);
+    session.SetSelections(Chosen(true, n.policy));
+    EXPECT_EQ(session.NewImage(photo, 320, 240), n.changed);
     EXPECT_EQ(session.color().current, n.after) << static_cast<int>(n.policy);
     EXPECT_EQ(session.tables(), color::ComputeToneTables(n.after));
   }
@@ -278,7 +288,8 @@ TEST_F(Session, RememberedColorsComeBackByTheirPolicy) {
     EXPECT_EQ(s.color().current, c.current) << static_cast<int>(c.policy);
     EXPECT_EQ(s.color().stored, c.stored) << static_cast<int>(c.policy);
     EXPECT_EQ(s.tables(), color::ComputeToneTables(c.current));
-    s.NewImage(photo, 320, 240, Rules(true, c.policy));
+    s.SetSelections(Chosen(true, c.policy));
+    s.NewImage(photo, 320, 240);
     EXPECT_EQ(s.color().current, c.firstImage) << static_cast<int>(c.policy);
   }
 }
@@ -296,15 +307,15 @@ TEST_F(Session, QuarterTurnsAreAbsoluteAndResetTheLayout) {
   EXPECT_GT(session.frame().frameRect.h, session.frame().frameRect.w);
   // Kept: the next image keeps the turn, fitted to it. Not kept: back to the source.
   session.SetQuarterTurn(QuarterTurn::Half);
-  Load(photo, Rules(true));
+  Load(photo, Chosen(true));
   EXPECT_EQ(session.frame().layout.rot, QuarterTurn::Half);
-  Load(photo, Rules(false));
+  Load(photo, Chosen(false));
   EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   // Before any image, the remembered turn is what the first image starts with.
   EditSession fresh;
   fresh.Resize(kAreaW, kAreaH);
   fresh.SetStartQuarterTurn(QuarterTurn::CounterClockwise);
-  fresh.NewImage(photo, 320, 240, Rules(true));
+  fresh.NewImage(photo, 320, 240);
   EXPECT_EQ(fresh.frame().layout.rot, QuarterTurn::CounterClockwise);
 }
 
@@ -341,26 +352,50 @@ TEST_F(Session, FrameKeysStepThroughTheSetters) {
 }
 
 TEST_F(Session, SizePresetRefitsAndKeepsTheQuarterTurn) {
-  Load(photo);
+  Load(photo, Chosen(false));
   const framing::CropFrame &frame = session.frame();
   session.SetQuarterTurn(QuarterTurn::Clockwise);
   session.ApplyFrameKey(FrameKey::ZoomIn);
-  EXPECT_TRUE(session.ResetFrame(true, Ratio(16, 9)));
+  // Chosen in the list: refitted, the turn kept even when it is not held.
+  EXPECT_TRUE(session.ChooseSize(6, Ratio(16, 9)));
+  EXPECT_EQ(session.selections().sizeEntry, 6);
   EXPECT_EQ(frame.layout.rot, QuarterTurn::Clockwise);
   EXPECT_EQ(frame.layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
   // Turned: a 9 : 16 frame on screen.
   EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
-  session.ResetFrame(true, std::nullopt); // the photo's own ratio
+  session.ChooseSize(0, std::nullopt); // "自动": the photo's own ratio
   EXPECT_FLOAT_EQ(frame.aspect, 320.0f / 240.0f);
+
+  // The presets replaced: a refit for the choice, the turn back to the source's unless held.
+  session.SetQuarterTurn(QuarterTurn::Half);
+  Selections held = session.selections();
+  held.holdQuarterTurn = true;
+  held.size = Ratio(3, 2);
+  session.SetSelections(held);
+  EXPECT_FLOAT_EQ(frame.aspect, 320.0f / 240.0f); // the whole set waits for a refit
+  EXPECT_TRUE(session.Refit());
+  EXPECT_EQ(frame.layout.rot, QuarterTurn::Half);
+  EXPECT_FLOAT_EQ(frame.aspect, 3.0f / 2.0f);
+  held.holdQuarterTurn = false;
+  session.SetSelections(held);
+  EXPECT_TRUE(session.Refit());
+  EXPECT_EQ(frame.layout.rot, QuarterTurn::None);
+
+  // Chosen with nothing loaded: taken, and the next image is framed for it.
+  session.Release();
+  EXPECT_FALSE(session.ChooseSize(2, Ratio(5, 4)));
+  EXPECT_EQ(session.selections().sizeEntry, 2);
+  session.NewImage(photo, 320, 240);
+  EXPECT_FLOAT_EQ(frame.aspect, 5.0f / 4.0f);
 }
 
 TEST_F(Session, StartingOverResetsFramingAndColorsAndKeepsTheRatio) {
-  Load(photo, Rules(false, ColorPolicy::Reset, Ratio(4, 3)));
+  Load(photo, Chosen(false, ColorPolicy::Reset, Ratio(4, 3)));
   session.SetQuarterTurn(QuarterTurn::Clockwise);
   session.ApplyFrameKey(FrameKey::ZoomIn);
   session.SetColors(Color(0, 15, 0, 0, 0));
-  EXPECT_TRUE(session.StartOver(Rules(false, ColorPolicy::Reset, Ratio(4, 3))));
+  EXPECT_TRUE(session.StartOver());
   EXPECT_EQ(session.frame().layout.rot, QuarterTurn::None);
   EXPECT_EQ(session.frame().layout.zoom, 1.0f);
   EXPECT_FLOAT_EQ(session.frame().aspect, 4.0f / 3.0f);

@@ -58,7 +58,7 @@ TEST_F(DenseScreen, PreviewAtDevicePixelsFrameAtScreenPixels) {
   // The frame is where it would be on a screen of ratio 1, after a zoom step too.
   editing::EditSession plain;
   plain.Resize(area.width(), area.height());
-  plain.NewImage(*session.preview(), 1600, 1200, {});
+  plain.NewImage(*session.preview(), 1600, 1200);
   dlg->OnCommand(cmd::kZoomIn);
   plain.ApplyFrameKey(framing::FrameKey::ZoomIn);
   const framing::CropFrame &frame = dlg->cropFrame();

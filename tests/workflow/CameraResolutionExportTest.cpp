@@ -36,7 +36,7 @@ TEST(CameraResolutionExport, ExifOnlyResolutionIsWrittenUnderAuto) {
   frame.FitFrame(1200, 800, 96, 64);
   const ExportGeometry g = ComputeExportGeometry(
       MakeExportRequest(frame, slot.sourceWidth, slot.sourceHeight, slot.source->dpiX(),
-                        slot.source->dpiY(), nullptr, nullptr));
+                        slot.source->dpiY(), std::nullopt, std::nullopt));
   ASSERT_EQ(g.status, GeometryStatus::Ok);
 
   std::filesystem::create_directory(dir / "out");

@@ -188,12 +188,12 @@ TEST(ExportGeometry, FromFrameAndPresets) {
   frame.layout.rot = QuarterTurn::None;
   const SizePresetValue size{QStringLiteral(u"4 x 6\""), SizeUnit::Inches, 6.0f, 4.0f};
   const quorvix::framing::ResolutionPresetValue res{QStringLiteral(u"300"), 300};
-  ExportGeometry g =
-      ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, &size, &res));
+  ExportGeometry g = ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, size, res));
   EXPECT_EQ(g.width, 1800);
   EXPECT_EQ(g.height, 1200);
   EXPECT_EQ(g.dpi, 300.0f);
-  g = ComputeExportGeometry(MakeExportRequest(frame, 4000, 3000, 72, 72, nullptr, nullptr));
+  g = ComputeExportGeometry(
+      MakeExportRequest(frame, 4000, 3000, 72, 72, std::nullopt, std::nullopt));
   EXPECT_EQ(g.width, 4000); // the frame's own source pixels
   EXPECT_EQ(g.height, 2666);
   EXPECT_EQ(g.dpi, 72.0f);
@@ -220,8 +220,8 @@ TEST(ExportGeometry, OnePixelStripsAreWrittenWhole) {
     frame.ComputeAspect(std::nullopt, c.iw, c.ih);
     frame.FitFrame(800, 600, c.iw, c.ih);
     frame.layout.zoom = c.zoom;
-    const ExportGeometry g =
-        ComputeExportGeometry(MakeExportRequest(frame, c.iw, c.ih, 72, 72, nullptr, nullptr));
+    const ExportGeometry g = ComputeExportGeometry(
+        MakeExportRequest(frame, c.iw, c.ih, 72, 72, std::nullopt, std::nullopt));
     EXPECT_EQ(g.status, GeometryStatus::Ok);
     EXPECT_EQ(g.width, c.w);
     EXPECT_EQ(g.height, c.h);

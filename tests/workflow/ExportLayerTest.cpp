@@ -148,7 +148,7 @@ TEST_F(ExportLayer, OffCentreStrokeOnATurnedReducedExport) {
 
   const framing::SizePresetValue size{{}, framing::SizeUnit::Pixels, 400.0f, 300.0f};
   const ExportGeometry g =
-      ComputeExportGeometry(MakeExportRequest(frame, kW, kH, 72, 72, &size, nullptr));
+      ComputeExportGeometry(MakeExportRequest(frame, kW, kH, 72, 72, size, std::nullopt));
   ASSERT_EQ(g.status, GeometryStatus::Ok);
   ASSERT_EQ(g.fileWidth(), 300);
   ASSERT_EQ(g.fileHeight(), 400);
@@ -197,7 +197,7 @@ TEST_F(ExportLayer, OnePixelStripIsWrittenWhole) {
   frame.ComputeAspect(std::nullopt, 1, 20000);
   frame.FitFrame(800, 600, 1, 20000);
   const ExportGeometry g =
-      ComputeExportGeometry(MakeExportRequest(frame, 1, 20000, 72, 72, nullptr, nullptr));
+      ComputeExportGeometry(MakeExportRequest(frame, 1, 20000, 72, 72, std::nullopt, std::nullopt));
   ASSERT_EQ(g.status, GeometryStatus::Ok);
   fs::create_directory(dir / "out");
   ExportJob job = Job(d.image, g, dir / "out", "strip.jpg");

@@ -112,8 +112,8 @@ TEST(ExportResolution, CaptionAndWarningFollowTheFrame) {
       ASSERT_TRUE(frame.SetZoom(c.zoom));
     }
 
-    const ExportResolution r = ComputeExportResolution(
-        frame, c.sourceWidth, c.sourceHeight, size ? &*size : nullptr, dpi ? &*dpi : nullptr);
+    const ExportResolution r =
+        ComputeExportResolution(frame, c.sourceWidth, c.sourceHeight, size, dpi);
     EXPECT_EQ(r.status, out.status);
     EXPECT_EQ(r.sourceLongSide, out.sourceLong);
     EXPECT_EQ(r.outputLongSide, out.outputLong);
@@ -134,8 +134,8 @@ TEST(ExportResolution, AgreesWithTheExportGeometry) {
   frame.FitFrame(1200, 800, 6000, 4000);
   ASSERT_TRUE(frame.SetZoom(1.75f));
   const ExportGeometry g =
-      ComputeExportGeometry(MakeExportRequest(frame, 6000, 4000, 72, 72, &size, &dpi));
-  const ExportResolution r = ComputeExportResolution(frame, 6000, 4000, &size, &dpi);
+      ComputeExportGeometry(MakeExportRequest(frame, 6000, 4000, 72, 72, size, dpi));
+  const ExportResolution r = ComputeExportResolution(frame, 6000, 4000, size, dpi);
   EXPECT_EQ(r.outputLongSide, std::max(g.fileWidth(), g.fileHeight()));
   ASSERT_TRUE(r.effectiveDpi);
   EXPECT_NEAR(*r.effectiveDpi, 2857.0 / 10.0, 1e-9);

@@ -64,8 +64,8 @@ TEST(QuarterTurnExport, IsTheSourceTurnedExactly) {
       frame.layout.rot = t.rot;
       frame.ComputeAspect(std::nullopt, size.width(), size.height());
       frame.FitFrame(800, 600, size.width(), size.height());
-      const ExportGeometry g = ComputeExportGeometry(
-          MakeExportRequest(frame, size.width(), size.height(), 72, 72, nullptr, nullptr));
+      const ExportGeometry g = ComputeExportGeometry(MakeExportRequest(
+          frame, size.width(), size.height(), 72, 72, std::nullopt, std::nullopt));
       ASSERT_EQ(g.status, GeometryStatus::Ok);
       ExportJob job;
       job.folder = QString::fromStdString(dir.path().string());

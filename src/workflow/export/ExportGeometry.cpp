@@ -132,16 +132,15 @@ ExportGeometry ComputeExportGeometry(const ExportRequest &request) {
 
 ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
                                 int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
-                                const framing::SizePresetValue *size,
-                                const framing::ResolutionPresetValue *resolution) {
+                                const std::optional<framing::SizePresetValue> &size,
+                                const std::optional<framing::ResolutionPresetValue> &resolution) {
   ExportRequest r;
   r.sourceWidth = sourceWidth;
   r.sourceHeight = sourceHeight;
   r.sourceDpiX = sourceDpiX;
   r.sourceDpiY = sourceDpiY;
   r.framing = {frame.layout, frame.aspect, frame.imageRect};
-  if (size)
-    r.size = *size;
+  r.size = size;
   if (resolution)
     r.dpi = static_cast<float>(resolution->dpi);
   return r;

@@ -71,10 +71,10 @@ struct ExportGeometry {
 ExportGeometry ComputeExportGeometry(const ExportRequest &request);
 
 // The request as Save/Next has it: the current frame, the source's size and resolution, the
-// selected records (null for "自动").
+// chosen presets (none: "自动").
 ExportRequest MakeExportRequest(const framing::CropFrame &frame, int32_t sourceWidth,
                                 int32_t sourceHeight, float sourceDpiX, float sourceDpiY,
-                                const framing::SizePresetValue *size,
-                                const framing::ResolutionPresetValue *resolution);
+                                const std::optional<framing::SizePresetValue> &size,
+                                const std::optional<framing::ResolutionPresetValue> &resolution);
 
 } // namespace quorvix::workflow

@@ -41,9 +41,10 @@ ExportResolution ComputeExportResolution(const ExportRequest &request) {
   return r;
 }
 
-ExportResolution ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth,
-                                         int32_t sourceHeight, const framing::SizePresetValue *size,
-                                         const framing::ResolutionPresetValue *resolution) {
+ExportResolution
+ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth, int32_t sourceHeight,
+                        const std::optional<framing::SizePresetValue> &size,
+                        const std::optional<framing::ResolutionPresetValue> &resolution) {
   // The source's own resolution changes only the dpi written under "自动", not a pixel count.
   return ComputeExportResolution(
       MakeExportRequest(frame, sourceWidth, sourceHeight, 96.0f, 96.0f, size, resolution));

@@ -45,9 +45,10 @@ struct ExportResolution {
 ExportResolution ComputeExportResolution(const ExportRequest &request);
 
 // The same from the window's values: the current frame, the upright source's size and the
-// selected records (null for "自动").
-ExportResolution ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth,
-                                         int32_t sourceHeight, const framing::SizePresetValue *size,
-                                         const framing::ResolutionPresetValue *resolution);
+// chosen presets (none: "自动").
+ExportResolution
+ComputeExportResolution(const framing::CropFrame &frame, int32_t sourceWidth, int32_t sourceHeight,
+                        const std::optional<framing::SizePresetValue> &size,
+                        const std::optional<framing::ResolutionPresetValue> &resolution);
 
 } // namespace quorvix::workflow

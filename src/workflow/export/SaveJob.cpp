@@ -4,14 +4,20 @@
 
 namespace quorvix::workflow {
 
+SavedPicture PictureOf(const ImageSlot &slot) {
+  return {.source = slot.source,
+          .orientation = slot.orientation,
+          .metadata = slot.metadata,
+          .width = slot.sourceWidth,
+          .height = slot.sourceHeight,
+          .dpiX = slot.sourceDpiX,
+          .dpiY = slot.sourceDpiY};
+}
+
 SaveJob MakeSaveJob(const SaveJobRequest &r) {
-  const ImageSlot &slot = *r.slot;
-  const std::optional<framing::SizePresetValue> size = r.presets->EffectiveSize(r.sizeEntry);
-  const std::optional<framing::ResolutionPresetValue> res =
-      r.presets->EffectiveResolution(r.resolutionEntry);
+  const SavedPicture &p = r.picture;
   const ExportRequest request =
-      MakeExportRequest(*r.frame, slot.sourceWidth, slot.sourceHeight, slot.sourceDpiX,
-                        slot.sourceDpiY, size ? &*size : nullptr, res ? &*res : nullptr);
+      MakeExportRequest(r.frame, p.width, p.height, p.dpiX, p.dpiY, r.size, r.resolution);
   const ExportGeometry g = ComputeExportGeometry(request);
 
   SaveJob out;
@@ -23,10 +29,10 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   job.fileName = r.fileName;
   job.entry = r.entry;
   job.sourcePath = r.sourcePath;
-  job.source = slot.source;
-  job.orientation = slot.orientation;
-  job.metadata = slot.metadata;
-  job.tables = *r.tables;
+  job.source = p.source;
+  job.orientation = p.orientation;
+  job.metadata = p.metadata;
+  job.tables = r.tables;
   job.SetGeometry(g);
   return out;
 }
