@@ -4,13 +4,6 @@
 
 namespace quorvix::color {
 
-ColorPolicy PolicyFromButtons(bool resetChecked, bool holdChecked) {
-  if (holdChecked) {
-    return ColorPolicy::Hold;
-  }
-  return resetChecked ? ColorPolicy::Reset : ColorPolicy::Store;
-}
-
 int32_t &Field(ColorSettings &s, ColorControl control) {
   switch (control) {
   case ColorControl::Brightness:

@@ -14,10 +14,6 @@ namespace quorvix::color {
 // What a newly shown image starts with; the numbers are those the settings remember.
 enum class ColorPolicy : int32_t { Reset = 0, Hold = 1, Store = 2 };
 
-// The policy shown by the three radio buttons: hold when "hold" is checked, otherwise reset
-// when "reset" is checked, otherwise store.
-ColorPolicy PolicyFromButtons(bool resetChecked, bool holdChecked);
-
 struct ColorState {
   ColorSettings current;
   ColorSettings stored;

@@ -21,13 +21,6 @@ TEST(ColorPolicy, KeypadStepsStopAtTheEnds) {
   }
 }
 
-TEST(ColorPolicy, PolicyFromButtons) {
-  EXPECT_EQ(PolicyFromButtons(false, true), ColorPolicy::Hold);
-  EXPECT_EQ(PolicyFromButtons(true, true), ColorPolicy::Hold); // hold wins
-  EXPECT_EQ(PolicyFromButtons(true, false), ColorPolicy::Reset);
-  EXPECT_EQ(PolicyFromButtons(false, false), ColorPolicy::Store);
-}
-
 TEST(ColorPolicy, ToggleSetsAsideAndRestoresExactly) {
   ColorState s;
   EXPECT_FALSE(ToggleCorrection(s)); // all zero: nothing to switch off
