@@ -75,6 +75,7 @@ Settings LoadSettings(const SettingsStore &store) {
   s.outputFolderChoice = keys.Int(Key::OutputFolderChoice);
   s.showTooltips = keys.Int(Key::ShowTooltips);
   s.showHistogram = keys.Int(Key::ShowHistogram);
+  s.convertToSrgb = keys.Int(Key::ConvertToSrgb);
   const int32_t windowWidth = keys.Int(Key::WindowWidth);
   const int32_t windowHeight = keys.Int(Key::WindowHeight);
   s.lastInputFolder = FolderOrDefault(keys, Key::LastInputFolder);
@@ -154,6 +155,7 @@ void SaveSettings(SettingsStore &store, const Settings &settings) {
   writeInt(Key::OutputFolderChoice, settings.outputFolderChoice);
   writeInt(Key::ShowTooltips, settings.showTooltips);
   writeInt(Key::ShowHistogram, settings.showHistogram);
+  writeInt(Key::ConvertToSrgb, settings.convertToSrgb);
 
   switch (settings.windowState) {
   case WindowState::Minimized:

@@ -38,6 +38,7 @@ struct Settings {
   int32_t outputFolderChoice = 0;
   int32_t showTooltips = 1;
   int32_t showHistogram = 1;
+  int32_t convertToSrgb = 0; // the export converts a file with a profile to sRGB (non-zero)
   // Load: Maximized (at 720 x 600) when the stored width is 0, else Normal at the stored size.
   // Save: the state and outer size the window was left in.
   WindowState windowState = WindowState::Normal;

@@ -42,6 +42,7 @@ enum class Key {
   Red,
   Green,
   Blue,
+  ConvertToSrgb,
 };
 
 struct KeyInfo {
@@ -54,7 +55,7 @@ struct KeyInfo {
 };
 
 // Byte blocks have no default value: a missing block means "install the default table".
-inline constexpr std::array<KeyInfo, 23> kSettingsKeys{{
+inline constexpr std::array<KeyInfo, 24> kSettingsKeys{{
     {Key::SizeTable, "sardat", KeyType::Bytes, 0, {}, false},
     {Key::ResolutionTable, "resdat", KeyType::Bytes, 0, {}, false},
     {Key::SizeEntry, "sarsel", KeyType::Int, 0, {}, false},
@@ -78,6 +79,8 @@ inline constexpr std::array<KeyInfo, 23> kSettingsKeys{{
     {Key::Red, "rd", KeyType::Int, 0, {}, false},
     {Key::Green, "gr", KeyType::Int, 0, {}, false},
     {Key::Blue, "bl", KeyType::Int, 0, {}, false},
+    // Exported pixels converted from the file's profile to sRGB (1) or written as they are (0).
+    {Key::ConvertToSrgb, "tosrgb", KeyType::Int, 0, {}, false},
 }};
 
 constexpr bool KeysInEnumOrder() {

@@ -361,9 +361,10 @@ void MainWindow::SaveAndNext() {
   if (exportRunning() || i < 0)
     return;
   const workflow::ListedName name = c_.strip->itemEntry(i);
-  std::optional<workflow::ExportJob> job =
-      saveNext_->Prepare(SaveRequest(session_, images_->slotSet().current(), outputFolder_, name),
-                         settings_.lastInputFolder);
+  workflow::SaveJobRequest request =
+      SaveRequest(session_, images_->slotSet().current(), outputFolder_, name);
+  request.convertToSrgb = settings_.convertToSrgb != 0;
+  std::optional<workflow::ExportJob> job = saveNext_->Prepare(request, settings_.lastInputFolder);
   if (!job || !journal_->MayReplace(*job, name))
     return; // nothing has changed, the red-eye layer included
   journal_->Attach(*job, i, session_, settings_.presets);

@@ -306,7 +306,7 @@ TEST_F(StoreTest, StoredBlocksKeepWholeRecords) {
 }
 
 TEST(SettingsKeys, TableHoldsEveryKeyOnce) {
-  EXPECT_EQ(kSettingsKeys.size(), 23u);
+  EXPECT_EQ(kSettingsKeys.size(), 24u); // the 23 of the first version and "tosrgb"
   for (std::size_t i = 0; i < kSettingsKeys.size(); ++i) {
     for (std::size_t j = i + 1; j < kSettingsKeys.size(); ++j) {
       EXPECT_NE(kSettingsKeys[i].key, kSettingsKeys[j].key);
@@ -314,6 +314,7 @@ TEST(SettingsKeys, TableHoldsEveryKeyOnce) {
   }
   EXPECT_EQ(DefaultInt(Key::WindowWidth), 720);
   EXPECT_EQ(DefaultInt(Key::ColorPolicy), 1);
+  EXPECT_EQ(DefaultInt(Key::ConvertToSrgb), 0);
   EXPECT_EQ(DefaultString(Key::OutputSubfolder), QStringLiteral("quorvix"));
 }
 

@@ -5,9 +5,17 @@
 #include "ui/MainWindow.h"
 
 #include "WindowFixture.h"
+#include "imaging/JpegDecoder.h"
 #include "support/ColorOracle.h"
 #include "support/PixelChecks.h"
+#include "ui/CommandIds.h"
 #include "ui/ThumbnailStrip.h"
+#include "ui/settings_dialog/SettingsControls.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +84,49 @@ TEST_F(ColorManagedPreview, OnlyProfilesOtherThanSrgbAreConvertedAndNamed) {
   // The histogram counts the file's numbers, whatever is shown.
   for (int i = 1; i < 5; ++i)
     EXPECT_TRUE(testing::SamePixels(panels[i], panels[0])) << files[i].name;
+}
+
+} // namespace
+} // namespace quorvix::ui
+
+namespace quorvix::ui {
+namespace {
+
+// "Convert to sRGB" on the options page: off at first, kept across a restart, and Save/Next
+// then writes a wide-gamut photo in sRGB with an sRGB profile.
+TEST_F(ColorManagedPreview, ConvertToSrgbSurvivesARestartAndMakesTheExportSrgb) {
+  testing::JpegOptions o;
+  o.iccProfile = ProfileBytes(QColorSpace::DisplayP3);
+  testing::WriteJpeg(photos_ / "p3.jpg", 320, 240, o);
+  {
+    auto dlg = Open();
+    EXPECT_EQ(dlg->settings().convertToSrgb, 0);
+    QTimer::singleShot(0, [] {
+      QWidget *modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      auto *box =
+          modal->findChild<QCheckBox *>(QLatin1String(settings_controls::options::kConvertToSrgb));
+      ASSERT_NE(box, nullptr);
+      EXPECT_FALSE(box->isChecked());
+      box->setChecked(true);
+      modal->findChild<QPushButton *>(QStringLiteral("1"))->click(); // "确定"
+    });
+    dlg->OnCommand(cmd::kSettings);
+    EXPECT_EQ(dlg->settings().convertToSrgb, 1);
+    dlg->OnExit();
+  }
+  auto dlg = Open();
+  EXPECT_EQ(dlg->settings().convertToSrgb, 1);
+  dlg->OpenFolder(testing::NativePath(photos_.path()), QStringLiteral("photos"));
+  ASSERT_EQ(dlg->currentIndex(), 0);
+  dlg->OnCommand(cmd::kSaveNext);
+  QTRY_VERIFY_WITH_TIMEOUT(!dlg->exportRunning(), 20000);
+  imaging::DecodeOptions wantIcc;
+  wantIcc.wantIccProfile = true;
+  const imaging::DecodeResult written =
+      imaging::DecodeJpegFile(photos_ / "quorvix" / "p3.jpg", wantIcc);
+  ASSERT_EQ(written.status, imaging::DecodeStatus::Ok);
+  EXPECT_EQ(written.iccProfile, ProfileBytes(QColorSpace::SRgb));
 }
 
 } // namespace

@@ -20,6 +20,7 @@ private:
   SettingsValues *out_;
   QCheckBox *histo_;
   QCheckBox *tips_;
+  QCheckBox *toSrgb_;
 };
 
 } // namespace quorvix::ui

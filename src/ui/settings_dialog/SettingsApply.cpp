@@ -11,6 +11,7 @@ SettingsInput MakeSettingsInput(const settings::Settings &s) {
   in.values.outputFolderChoice = s.outputFolderChoice;
   in.values.showTooltips = s.showTooltips;
   in.values.showHistogram = s.showHistogram;
+  in.values.convertToSrgb = s.convertToSrgb;
   in.values.presetUnit = s.presetUnit;
   in.values.chosenInputFolder = s.chosenInputFolder;
   in.values.outputSubfolder = s.outputSubfolder;
@@ -28,6 +29,7 @@ void ApplySettingsResult(const SettingsResult &result, settings::Settings *s) {
   s->outputFolderChoice = v.outputFolderChoice;
   s->showTooltips = v.showTooltips;
   s->showHistogram = v.showHistogram;
+  s->convertToSrgb = v.convertToSrgb;
   s->presetUnit = v.presetUnit;
   s->chosenInputFolder = v.chosenInputFolder;
   s->outputSubfolder = v.outputSubfolder;

@@ -46,6 +46,7 @@ inline constexpr char kResolutionDown[] = "presets/1019";
 namespace options {
 inline constexpr char kShowHistogram[] = "options/1007";
 inline constexpr char kShowTooltips[] = "options/1012";
+inline constexpr char kConvertToSrgb[] = "options/convertToSrgb";
 } // namespace options
 
 } // namespace quorvix::ui::settings_controls

@@ -3,6 +3,7 @@
 // starts. From then on the worker owns the job; the user-interface thread reads `fileName`
 // again only after the worker has ended (ExportRun::Finished).
 
+#include "color/ColorTransform.h"
 #include "color/ToneCurves.h"
 #include "imaging/Image.h"
 #include "imaging/Metadata.h"
@@ -40,7 +41,11 @@ struct ExportJob {
   // The red-eye layer (Argb32, upright source size), handed over by the window; the worker frees
   // it.
   std::unique_ptr<imaging::Image> layer;
-  color::ToneTables tables;                 // copies of lutRed, lutGreen, lutBlue in force
+  color::ToneTables tables; // copies of lutRed, lutGreen, lutBlue in force
+  // From the file's profile to sRGB, applied after the tables (and so after the layer); the
+  // file then carries an sRGB profile instead of the source's. Null: the numbers are written
+  // as they are, with the source's profile.
+  std::shared_ptr<const color::ColorTransform> toSrgb;
   OutputFormat format = OutputFormat::Jpeg; // the file's format; its encoder writes it
 
   // The quarter turn and the angle to draw; the pan and the zoom are in the offsets and the

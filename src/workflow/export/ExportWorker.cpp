@@ -226,6 +226,7 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.height = count;
   rows.dpiX = rows.dpiY = job_.dpi;
   const color::ToneMap *tones = applyTables ? &tones_ : &color::ToneMap::Identity();
+  const color::ColorTransform *toSrgb = applyTables ? job_.toSrgb.get() : nullptr;
   const int width = p.canvasWidth;
   if (p.identity && job_.layout.rot == framing::QuarterTurn::None &&
       job_.orientation == imaging::Orientation::Normal) {
@@ -238,6 +239,8 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
       uint32_t *out = reinterpret_cast<uint32_t *>(row);
       IdentityRow(*source, layer, dx, dy, width, first + y, out);
       tones->Row(out, out, width);
+      if (toSrgb)
+        toSrgb->Row(out, out, width);
       return true;
     };
     return rows;
@@ -250,7 +253,10 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   Render(first, band, 1);
   const Image *b = &band;
   rows.fill = [=](int y, uint8_t *row) {
-    tones->Row(b->row(y), reinterpret_cast<uint32_t *>(row), width);
+    uint32_t *out = reinterpret_cast<uint32_t *>(row);
+    tones->Row(b->row(y), out, width);
+    if (toSrgb)
+      toSrgb->Row(out, out, width);
     return true;
   };
   return rows;

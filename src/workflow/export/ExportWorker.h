@@ -87,8 +87,9 @@ public:
 
   // Rows [first, first + band.height()) before the tables into `band` (canvas width, Rgb24).
   void Render(int first, imaging::Image &band, int threads = 1) const;
-  // The rows [first, first + count) as the encoder is fed them, through the tone tables when
-  // `applyTables`. May draw into scratch.band; valid until the next call with that scratch.
+  // The rows [first, first + count) as the encoder is fed them, through the tone tables and
+  // the job's conversion to sRGB (if any) when `applyTables`. May draw into scratch.band; valid
+  // until the next call with that scratch.
   imaging::RowSource Rows(int first, int count, StripScratch &scratch,
                           bool applyTables = true) const;
 

@@ -29,8 +29,10 @@ int ReductionFor(int side, int target) {
 }
 
 // The embedded thumbnail, drawn from the same placement at a small size (the picture the
-// file shows, not the source's old thumbnail), then area-reduced and mapped by the tables.
-std::vector<uint8_t> MakeThumbnail(const ExportPicture &picture, int threads) {
+// file shows, not the source's old thumbnail), then area-reduced and mapped by the tables
+// (and converted as the picture is).
+std::vector<uint8_t> MakeThumbnail(const ExportJob &job, const ExportPicture &picture,
+                                   int threads) {
   const ExportPlacement &p = picture.placement();
   const ThumbnailExtent extent = ExportThumbnailExtent(p.canvasWidth, p.canvasHeight);
   if (extent.width <= 0)
@@ -50,8 +52,12 @@ std::vector<uint8_t> MakeThumbnail(const ExportPicture &picture, int threads) {
   Image thumb = imaging::ReduceToSize(small, extent.width, extent.height);
   if (thumb.isNull())
     return {};
-  for (int y = 0; y < thumb.height(); ++y)
+  const color::ColorTransform *toSrgb = job.toSrgb.get();
+  for (int y = 0; y < thumb.height(); ++y) {
     picture.tones().Row(thumb.row(y), thumb.row(y), thumb.width());
+    if (toSrgb)
+      toSrgb->Row(thumb.row(y), thumb.row(y), thumb.width());
+  }
   std::vector<uint8_t> jpeg;
   imaging::EncodeSettings settings;
   settings.quality = kThumbnailQuality;
@@ -73,8 +79,13 @@ imaging::EncodeResult JpegExportEncoder::Encode(const EncodeRequest &request,
   tags.fileWidth = p.canvasWidth;
   tags.fileHeight = p.canvasHeight;
   tags.dpi = job.dpi;
-  tags.thumbnailJpeg = MakeThumbnail(picture, request.threads);
+  tags.thumbnailJpeg = MakeThumbnail(job, picture, request.threads);
   TagForExport(metadata, tags);
+  if (job.toSrgb) {
+    // The pixels are sRGB now, and the profile says so.
+    const QByteArray srgb = QColorSpace(QColorSpace::SRgb).iccProfile();
+    metadata.setIccProfile(std::vector<uint8_t>(srgb.begin(), srgb.end()));
+  }
   const imaging::MetadataMarkers markers = imaging::BuildMarkers(metadata);
 
   StripSource strips;

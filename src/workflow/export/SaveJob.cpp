@@ -33,6 +33,9 @@ SaveJob MakeSaveJob(const SaveJobRequest &r) {
   job.orientation = p.orientation;
   job.metadata = p.metadata;
   job.tables = r.tables;
+  if (r.convertToSrgb && p.metadata)
+    job.toSrgb =
+        color::ColorTransform::Between(p.metadata->iccProfile(), QColorSpace(QColorSpace::SRgb));
   job.SetGeometry(g);
   return out;
 }

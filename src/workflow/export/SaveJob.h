@@ -43,6 +43,8 @@ struct SaveJobRequest {
   QString fileName;                 // as the strip shows it
   std::filesystem::path entry;      // as the folder holds it; the output is written under it
   std::filesystem::path sourcePath; // absolute, so a later change of folder cannot move it
+  // The pixels of a file with a profile other than sRGB are written converted to sRGB.
+  bool convertToSrgb = false;
 };
 
 struct SaveJob {
