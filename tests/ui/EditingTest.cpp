@@ -14,6 +14,7 @@
 #include "support/Gates.h"
 #include "support/PixelChecks.h"
 #include "ui/ClientArea.h"
+#include "ui/ColorControls.h"
 #include "ui/MainLayout.h"
 #include "ui/Messages.h"
 #include "ui/PreviewWidget.h"
@@ -36,6 +37,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <system_error>
 
@@ -154,12 +156,19 @@ TEST_F(Editing, HistogramPanelOnlyWhenTheWindowIsHighEnoughAndTheOptionIsOn) {
 
 // ---- color controls --------------------------------------------------------------------
 
-TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
+// The rules of these controls are the edit session's and tested there; here each key, button
+// and list reaches its session call, the controls then show the session, and the focus goes
+// where the user expects it.
+
+TEST_F(Editing, ColorStepsFocusTheirBarAndTheOtherControlsGiveItToTheStrip) {
   {
     auto dlg = Open(); // nothing open: keys and Esc change nothing
     Keypad(*dlg, Qt::Key_3);
     Key(*dlg, Qt::Key_Escape);
+    Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
+    EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
+    EXPECT_TRUE(dlg->controls().rotate[0]->property("largeIcon").toBool());
   }
   auto dlg = OpenWithPhotos(1);
   const MainControls &c = dlg->controls();
@@ -167,7 +176,6 @@ TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
   const imaging::Image at48 = Composed(*dlg).clone();
   Keypad(*dlg, Qt::Key_3);
   EXPECT_EQ(c.colorBars[0]->value(), 50); // not 53
-  EXPECT_EQ(dlg->currentColor().brightness, 50);
   EXPECT_FALSE(SamePixels(Composed(*dlg), at48));
   const imaging::Image at50 = Composed(*dlg).clone();
   c.strip->setFocus();
@@ -177,124 +185,163 @@ TEST_F(Editing, KeypadStepsStopAtTheEndsAndFocusTheirBar) {
 
   // Red: Numpad 7 up by 5 and the bar takes the focus; the arrow then fine-tunes it.
   Keypad(*dlg, Qt::Key_7);
-  EXPECT_EQ(dlg->currentColor().red, 5);
   EXPECT_EQ(dlg->focusWidget(), c.colorBars[2]);
   Key(*dlg, Qt::Key_Right);
   EXPECT_EQ(dlg->currentColor().red, 6);
 
-  // Each key pair moves its own bar.
-  struct Row {
-    int key, bar, direction;
-  };
-  const Row rows[] = {{Qt::Key_0, 1, -1}, {Qt::Key_2, 1, +1}, {Qt::Key_1, 0, -1},
-                      {Qt::Key_4, 2, -1}, {Qt::Key_5, 3, -1}, {Qt::Key_8, 3, +1},
-                      {Qt::Key_6, 4, -1}, {Qt::Key_9, 4, +1}};
-  for (const Row &r : rows) {
-    const int before = c.colorBars[r.bar]->value();
-    Keypad(*dlg, r.key);
-    EXPECT_EQ(c.colorBars[r.bar]->value(), before + 5 * r.direction) << r.key;
-  }
+  // The toggle and the quarter turns leave the arrows to the strip, whether or not there is
+  // anything to switch off.
+  Key(*dlg, Qt::Key_Escape);
+  EXPECT_EQ(dlg->focusWidget(), c.strip);
+  c.colorBars[0]->setFocus();
+  c.rotate[3]->click();
+  EXPECT_EQ(dlg->focusWidget(), c.strip);
   EXPECT_FALSE(c.monochrome->isEnabled()); // never enabled
 }
 
-TEST_F(Editing, CorrectionToggleSetsAsideAndRestores) {
-  auto dlg = OpenWithPhotos(3);
+// Every key, button and list of the editing controls, and the session call it makes, given as
+// what that call changes in the session; the rows run in order on one image. After each the
+// controls show the session's state.
+TEST_F(Editing, EachEditingInputMakesItsSessionCall) {
+  auto dlg = OpenWithPhotos(2);
   const MainControls &c = dlg->controls();
-  // All zero: Esc only gives the strip the focus.
-  c.colorBars[0]->setFocus();
-  Key(*dlg, Qt::Key_Escape);
-  EXPECT_EQ(dlg->focusWidget(), c.strip);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
-
-  const imaging::Image neutral = Composed(*dlg).clone();
-  const int values[5] = {5, -10, 0, 0, 20};
-  for (int i = 0; i < 5; ++i)
-    c.colorBars[i]->setValue(values[i]);
-  Key(*dlg, Qt::Key_Escape);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
-  for (QSlider *bar : c.colorBars)
-    EXPECT_EQ(bar->value(), 0);
-  EXPECT_TRUE(SamePixels(Composed(*dlg), neutral));
-  Keypad(*dlg, Qt::Key_Period); // the keypad's decimal point is the same toggle
-  EXPECT_EQ(dlg->currentColor(), Color(5, -10, 0, 0, 20));
-  EXPECT_EQ(c.colorBars[4]->value(), 20);
-
-  // Switched off under "hold": the next image starts at zero.
-  c.policyHold->setChecked(true);
-  Key(*dlg, Qt::Key_Escape);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->currentIndex(), 1);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
-}
-
-TEST_F(Editing, ColorPolicyDecidesWhatTheNextImageStartsWith) {
-  auto dlg = OpenWithPhotos(4);
-  const MainControls &c = dlg->controls();
-  // Storing all zero checks "reset" instead.
-  c.policyStore->click();
-  EXPECT_TRUE(c.policyReset->isChecked());
-  EXPECT_FALSE(c.policyStore->isChecked());
-
-  // Store (0, 0, 10, 0, 0), then correct this image to (20, 0, 0, 0, 0): the next one starts
-  // at the stored values.
-  c.colorBars[2]->setValue(10);
-  c.policyStore->click();
-  EXPECT_TRUE(c.policyStore->isChecked());
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, 0, 0)); // storing changes nothing shown
-  c.colorBars[2]->setValue(0);
-  c.colorBars[0]->setValue(20);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, 0, 0));
-  EXPECT_EQ(c.colorBars[2]->value(), 10);
-  // Hold keeps what was in force; reset starts at zero.
-  c.colorBars[3]->setValue(-7);
-  c.policyHold->setChecked(true);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 10, -7, 0));
-  c.policyReset->setChecked(true);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->currentColor(), Color(0, 0, 0, 0, 0));
-  for (QSlider *bar : c.colorBars)
-    EXPECT_EQ(bar->value(), 0);
-}
-
-// ---- rotation --------------------------------------------------------------------------
-
-TEST_F(Editing, QuarterTurnsAreAbsoluteAndResetTheCropping) {
-  {
-    auto dlg = Open();
-    Key(*dlg, Qt::Key_Right, Qt::ControlModifier); // nothing loaded: nothing changes
-    EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
-    EXPECT_TRUE(dlg->controls().rotate[0]->property("largeIcon").toBool());
+  const settings::PresetTables &presets = dlg->settings().presets;
+  const editing::EditSession &session = dlg->session();
+  struct State {
+    framing::CropLayout layout;
+    float aspect;
+    color::ColorSettings color;
+    editing::Selections chosen;
+  };
+  const auto now = [&] {
+    return State{session.frame().layout, session.frame().aspect, session.color().current,
+                 session.selections()};
+  };
+  const auto turned = [](State &s, QuarterTurn r) { s.layout = framing::CropLayout{.rot = r}; };
+  const auto size = [&](State &s, int entry) {
+    s.chosen.sizeEntry = entry;
+    s.chosen.size = presets.EffectiveSize(entry);
+    s.layout = framing::CropLayout{.rot = s.layout.rot};
+  };
+  const auto keypad = [this](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return [this, key, mods](MainWindow &d) { Keypad(d, key, mods); };
+  };
+  const auto key = [this](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return [this, k, mods](MainWindow &d) { Key(d, k, mods); };
+  };
+  const auto click = [](QAbstractButton *button) {
+    return [button](MainWindow &) { button->click(); };
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  using color::ColorPolicy;
+  using framing::FrameKey;
+  struct Row {
+    const char *input;
+    std::function<void(MainWindow &)> press;
+    std::function<void(State &)> call; // what the session call changes
+  };
+  const Row rows[] = {
+      // StoreColors: all zero turns the policy into reset.
+      {"store, all zero", click(c.policyStore),
+       [](State &s) { s.chosen.colorPolicy = ColorPolicy::Reset; }},
+      // ApplyColorStep
+      {"Numpad 3", keypad(Qt::Key_3), [](State &s) { s.color.brightness += 5; }},
+      {"Alt+Q", key(Qt::Key_Q, Qt::AltModifier), [](State &s) { s.color.brightness += 5; }},
+      {"Numpad 1", keypad(Qt::Key_1), [](State &s) { s.color.brightness -= 5; }},
+      {"Numpad 2", keypad(Qt::Key_2), [](State &s) { s.color.contrast += 5; }},
+      {"Numpad 0", keypad(Qt::Key_0), [](State &s) { s.color.contrast -= 5; }},
+      {"Numpad 7", keypad(Qt::Key_7), [](State &s) { s.color.red += 5; }},
+      {"Numpad 4", keypad(Qt::Key_4), [](State &s) { s.color.red -= 5; }},
+      {"Numpad 8", keypad(Qt::Key_8), [](State &s) { s.color.green += 5; }},
+      {"Numpad 5", keypad(Qt::Key_5), [](State &s) { s.color.green -= 5; }},
+      {"Numpad 9", keypad(Qt::Key_9), [](State &s) { s.color.blue += 5; }},
+      {"Numpad 6", keypad(Qt::Key_6), [](State &s) { s.color.blue -= 5; }},
+      // SetColors
+      {"blue bar", [&](MainWindow &) { c.colorBars[4]->setValue(20); },
+       [](State &s) { s.color.blue = 20; }},
+      {"store", click(c.policyStore), [](State &s) { s.chosen.colorPolicy = ColorPolicy::Store; }},
+      // ToggleCorrection
+      {"Esc", key(Qt::Key_Escape), [](State &s) { s.color = {}; }},
+      {"Numpad .", keypad(Qt::Key_Period),
+       [](State &s) {
+         s.color = {5, 0, 0, 0, 20};
+       }},
+      // SetSelections: the policy and the held turn
+      {"reset", click(c.policyReset), [](State &s) { s.chosen.colorPolicy = ColorPolicy::Reset; }},
+      {"hold", click(c.policyHold), [](State &s) { s.chosen.colorPolicy = ColorPolicy::Hold; }},
+      {"保持旋转 off", click(c.holdRotation), [](State &s) { s.chosen.holdQuarterTurn = false; }},
+      {"保持旋转 on", click(c.holdRotation), [](State &s) { s.chosen.holdQuarterTurn = true; }},
+      // SetQuarterTurn
+      {"Ctrl+Right", key(Qt::Key_Right, ctrl),
+       [&](State &s) { turned(s, QuarterTurn::Clockwise); }},
+      {"Ctrl+Left", key(Qt::Key_Left, ctrl),
+       [&](State &s) { turned(s, QuarterTurn::CounterClockwise); }},
+      {"Ctrl+Down", key(Qt::Key_Down, ctrl), [&](State &s) { turned(s, QuarterTurn::Half); }},
+      {"Ctrl+Up", key(Qt::Key_Up, ctrl), [&](State &s) { turned(s, QuarterTurn::None); }},
+      {"clockwise button", click(c.rotate[1]),
+       [&](State &s) { turned(s, QuarterTurn::Clockwise); }},
+      {"source button", click(c.rotate[0]), [&](State &s) { turned(s, QuarterTurn::None); }},
+      // ApplyFrameKey
+      {"Ctrl+Numpad + (8 times)",
+       [this](MainWindow &d) {
+         for (int i = 0; i < 8; ++i)
+           Keypad(d, Qt::Key_Plus, Qt::ControlModifier);
+       },
+       [](State &s) { s.layout.zoom = std::pow(1.03f, 8.0f); }},
+      {"Ctrl+Numpad 6", keypad(Qt::Key_6, ctrl), [](State &s) { s.layout.panX += 10; }},
+      {"Ctrl+Numpad 4", keypad(Qt::Key_4, ctrl), [](State &s) { s.layout.panX -= 10; }},
+      {"Ctrl+Numpad 2", keypad(Qt::Key_2, ctrl), [](State &s) { s.layout.panY += 10; }},
+      {"Ctrl+Numpad 8", keypad(Qt::Key_8, ctrl), [](State &s) { s.layout.panY -= 10; }},
+      {"Ctrl+Numpad 9", keypad(Qt::Key_9, ctrl), [](State &s) { s.layout.angle += 1; }},
+      {"Ctrl+Numpad 7", keypad(Qt::Key_7, ctrl), [](State &s) { s.layout.angle -= 1; }},
+      {"Ctrl+Numpad -", keypad(Qt::Key_Minus, ctrl),
+       [](State &s) { s.layout.zoom *= 0.97087383f; }},
+      // ChooseSize, after a turn to keep
+      {"clockwise again", click(c.rotate[1]), [&](State &s) { turned(s, QuarterTurn::Clockwise); }},
+      {"digit 6", key(Qt::Key_6),
+       [&](State &s) {
+         size(s, 6);
+         s.aspect = 16.0f / 9.0f;
+       }},
+      {"size list", [&](MainWindow &) { c.sizeList->setCurrentIndex(0); },
+       [&](State &s) {
+         size(s, 0);
+         s.aspect = 320.0f / 240.0f;
+       }},
+      // SetSelections: the resolution
+      {"resolution list", [&](MainWindow &) { c.resolutionList->setCurrentIndex(2); },
+       [&](State &s) {
+         s.chosen.resolutionEntry = 2;
+         s.chosen.resolution = presets.EffectiveResolution(2);
+       }},
+      // NewImage from the choices: the turn held, the colors held, framed for "自动"
+      {"Space", key(Qt::Key_Space),
+       [&](State &s) { s.layout = framing::CropLayout{.rot = s.layout.rot}; }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.input);
+    State want = now();
+    r.call(want);
+    r.press(*dlg);
+    const State got = now();
+    EXPECT_EQ(got.layout.rot, want.layout.rot);
+    EXPECT_NEAR(got.layout.zoom, want.layout.zoom, 1e-4);
+    EXPECT_NEAR(got.layout.panX, want.layout.panX, 1e-4);
+    EXPECT_NEAR(got.layout.panY, want.layout.panY, 1e-4);
+    EXPECT_NEAR(got.layout.angle, want.layout.angle, 1e-4);
+    EXPECT_FLOAT_EQ(got.aspect, want.aspect);
+    EXPECT_EQ(got.color, want.color);
+    EXPECT_EQ(got.chosen, want.chosen);
+    // The controls show the session.
+    EXPECT_EQ(BarPositions(c.colorBars), got.color);
+    EXPECT_EQ(c.sizeList->currentIndex(), got.chosen.sizeEntry);
+    EXPECT_EQ(c.resolutionList->currentIndex(), got.chosen.resolutionEntry);
+    EXPECT_EQ(c.holdRotation->isChecked(), got.chosen.holdQuarterTurn);
+    const QAbstractButton *policies[] = {c.policyReset, c.policyHold, c.policyStore};
+    EXPECT_TRUE(policies[static_cast<int>(got.chosen.colorPolicy)]->isChecked());
+    EXPECT_TRUE(c.rotate[framing::StoredNumber(got.layout.rot)]->property("largeIcon").toBool());
   }
-  auto dlg = OpenWithPhotos(3);
-  const MainControls &c = dlg->controls();
-  for (int i = 0; i < 2; ++i) {
-    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier); // some zoom to reset
-    ASSERT_GT(dlg->cropFrame().layout.zoom, 1.0f);
-    Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Clockwise);
-    EXPECT_EQ(dlg->cropFrame().layout.zoom, 1.0f);
-    EXPECT_TRUE(c.rotate[1]->property("largeIcon").toBool());
-    EXPECT_FALSE(c.rotate[0]->property("largeIcon").toBool());
-  }
-  // The button does the same and gives the strip the focus.
-  c.colorBars[0]->setFocus();
-  c.rotate[3]->click();
-  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Half);
-  EXPECT_EQ(dlg->focusWidget(), c.strip);
-
-  // Held: the next image keeps the turn, fitted to it. Not held: back to the source.
-  c.holdRotation->setChecked(true);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::Half);
-  EXPECT_TRUE(c.rotate[3]->property("largeIcon").toBool());
-  Key(*dlg, Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::CounterClockwise);
-  c.holdRotation->setChecked(false);
-  Key(*dlg, Qt::Key_Space);
-  EXPECT_EQ(dlg->cropFrame().layout.rot, QuarterTurn::None);
-  EXPECT_TRUE(c.rotate[0]->property("largeIcon").toBool());
+  EXPECT_EQ(dlg->currentIndex(), 1); // the last row started the second image
 }
 
 // ---- crop frame by pointer and keys ----------------------------------------------------
@@ -347,49 +394,6 @@ TEST_F(Editing, PointerDragsReachTheFrame) {
   EXPECT_EQ(frame.layout.panX, panLimit);
   EXPECT_TRUE(frame.FrameFits(frame.layout));
   Release(*dlg, QPoint(f.right() + 30, k.y()));
-}
-
-TEST_F(Editing, FrameKeysReachTheSetters) {
-  auto dlg = OpenWithPhotos(1);
-  const framing::CropFrame &frame = dlg->cropFrame();
-  // Fitted with "自动" the photo just covers the frame: no pan either way.
-  Keypad(*dlg, Qt::Key_6, Qt::ControlModifier);
-  Keypad(*dlg, Qt::Key_8, Qt::ControlModifier);
-  EXPECT_EQ(frame.layout.panX, 0.0f);
-  EXPECT_EQ(frame.layout.panY, 0.0f);
-  for (int i = 0; i < 8; ++i)
-    Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
-  struct Row {
-    int key;
-    float panX, panY, angle;
-  };
-  const Row rows[] = {{Qt::Key_6, 10, 0, 0}, {Qt::Key_4, 0, 0, 0}, {Qt::Key_2, 0, 10, 0},
-                      {Qt::Key_8, 0, 0, 0},  {Qt::Key_9, 0, 0, 1}, {Qt::Key_7, 0, 0, 0}};
-  for (const Row &r : rows) {
-    Keypad(*dlg, r.key, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(frame.layout.panX, r.panX) << r.key;
-    EXPECT_FLOAT_EQ(frame.layout.panY, r.panY) << r.key;
-    EXPECT_NEAR(frame.layout.angle, r.angle, 1e-5) << r.key;
-  }
-  const float zoom = frame.layout.zoom;
-  Keypad(*dlg, Qt::Key_Minus, Qt::ControlModifier);
-  EXPECT_NEAR(frame.layout.zoom, zoom * 0.97087383f, 1e-5);
-}
-
-TEST_F(Editing, SizePresetRefitsAndKeepsTheQuarterTurn) {
-  auto dlg = OpenWithPhotos(1);
-  const framing::CropFrame &frame = dlg->cropFrame();
-  Key(*dlg, Qt::Key_Right, Qt::ControlModifier);
-  Keypad(*dlg, Qt::Key_Plus, Qt::ControlModifier);
-  Key(*dlg, Qt::Key_6); // "16 : 9"
-  EXPECT_EQ(dlg->controls().sizeList->currentIndex(), 6);
-  EXPECT_EQ(frame.layout.rot, QuarterTurn::Clockwise);
-  EXPECT_EQ(frame.layout.zoom, 1.0f);
-  EXPECT_FLOAT_EQ(frame.aspect, 16.0f / 9.0f);
-  // Turned: a 9 : 16 frame on screen.
-  EXPECT_NEAR(double(frame.frameRect.h) / frame.frameRect.w, 16.0 / 9.0, 0.01);
-  dlg->controls().sizeList->setCurrentIndex(0); // by the list: the photo's own ratio
-  EXPECT_FLOAT_EQ(frame.aspect, 320.0f / 240.0f);
 }
 
 // ---- Save/Next -------------------------------------------------------------------------
