@@ -17,14 +17,4 @@ const ToneMap &ToneMap::Identity() {
   return identity;
 }
 
-void ToneMap::Row(const uint32_t *in, uint32_t *out, int n) const {
-  if (identity_) {
-    for (int x = 0; x < n; ++x)
-      out[x] = in[x] | 0xFF000000u;
-    return;
-  }
-  for (int x = 0; x < n; ++x)
-    out[x] = Pixel(in[x]);
-}
-
 } // namespace quorvix::color

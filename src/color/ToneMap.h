@@ -26,8 +26,17 @@ public:
   uint32_t Pixel(uint32_t p) const {
     return 0xFF000000u | red_[(p >> 16) & 0xFF] | green_[(p >> 8) & 0xFF] | blue_[p & 0xFF];
   }
-  // `n` pixels of `in` through the tables into `out`; `out` may be `in`.
-  void Row(const uint32_t *in, uint32_t *out, int n) const;
+  // `n` pixels of `in` through the tables into `out`; `out` may be `in`. Inline: the preview
+  // calls it on every row of every colour step.
+  void Row(const uint32_t *in, uint32_t *out, int n) const {
+    if (identity_) {
+      for (int x = 0; x < n; ++x)
+        out[x] = in[x] | 0xFF000000u;
+      return;
+    }
+    for (int x = 0; x < n; ++x)
+      out[x] = Pixel(in[x]);
+  }
 
 private:
   std::array<uint32_t, 256> red_;
