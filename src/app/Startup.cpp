@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "ui/Language.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -37,6 +39,8 @@ int RunProgram(int argc, char **argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(settings::kApplicationName));
   QCoreApplication::setApplicationVersion(QStringLiteral("3.4"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quorvix"));
+  // Before the first window: every text is made in the language chosen here.
+  ui::UseLanguage(ui::ChosenLanguage(settings::LoadLanguageChoice(settings::SettingsStore())));
 
   // The window is built, run modally and destroyed; the imaging layer needs no start-up or
   // shut-down of its own, so nothing else brackets the modal loop.

@@ -51,6 +51,10 @@ QString FolderOrDefault(const KeyAccess &keys, Key key) {
   return FitsPathLimit(folder) ? folder : DefaultString(key);
 }
 
+int32_t LanguageChoiceOrAuto(int32_t v) {
+  return v == kLanguageChinese || v == kLanguageEnglish ? v : kLanguageAuto;
+}
+
 int32_t ZeroToThreeOrZero(int32_t v) {
   return v >= 0 && v <= 3 ? v : 0;
 }
@@ -76,6 +80,7 @@ Settings LoadSettings(const SettingsStore &store) {
   s.showTooltips = keys.Int(Key::ShowTooltips);
   s.showHistogram = keys.Int(Key::ShowHistogram);
   s.convertToSrgb = keys.Int(Key::ConvertToSrgb);
+  s.language = LanguageChoiceOrAuto(keys.Int(Key::Language));
   const int32_t windowWidth = keys.Int(Key::WindowWidth);
   const int32_t windowHeight = keys.Int(Key::WindowHeight);
   s.lastInputFolder = FolderOrDefault(keys, Key::LastInputFolder);
@@ -156,6 +161,7 @@ void SaveSettings(SettingsStore &store, const Settings &settings) {
   writeInt(Key::ShowTooltips, settings.showTooltips);
   writeInt(Key::ShowHistogram, settings.showHistogram);
   writeInt(Key::ConvertToSrgb, settings.convertToSrgb);
+  writeInt(Key::Language, settings.language);
 
   switch (settings.windowState) {
   case WindowState::Minimized:
@@ -177,6 +183,10 @@ void SaveSettings(SettingsStore &store, const Settings &settings) {
   writeString(Key::OutputSubfolder, settings.outputSubfolder);
   writeString(Key::ChosenOutputFolder, settings.chosenOutputFolder);
   store.Sync();
+}
+
+int32_t LoadLanguageChoice(const SettingsStore &store) {
+  return LanguageChoiceOrAuto(KeyAccess(store).Int(Key::Language));
 }
 
 } // namespace quorvix::settings

@@ -18,6 +18,10 @@ namespace quorvix::settings {
 enum class WindowState { Normal, Minimized, Maximized };
 
 inline constexpr int32_t kDefaultWindowWidth = 720;
+// The stored language choices.
+inline constexpr int32_t kLanguageAuto = 0;
+inline constexpr int32_t kLanguageChinese = 1;
+inline constexpr int32_t kLanguageEnglish = 2;
 inline constexpr int32_t kDefaultWindowHeight = 600;
 
 struct Settings {
@@ -39,6 +43,9 @@ struct Settings {
   int32_t showTooltips = 1;
   int32_t showHistogram = 1;
   int32_t convertToSrgb = 0; // the export converts a file with a profile to sRGB (non-zero)
+  // The interface's language: 0 follows the system's (kLanguageAuto), 1 Chinese, 2 English;
+  // any other stored value reads as 0.
+  int32_t language = kLanguageAuto;
   // Load: Maximized (at 720 x 600) when the stored width is 0, else Normal at the stored size.
   // Save: the state and outer size the window was left in.
   WindowState windowState = WindowState::Normal;
@@ -58,6 +65,8 @@ struct Settings {
 // (CleanRelativeFolderName); a folder longer than the platform takes (FitsPathLimit) reads as
 // its default.
 Settings LoadSettings(const SettingsStore &store);
+// The language key alone, as LoadSettings reads it: the program needs it before its window.
+int32_t LoadLanguageChoice(const SettingsStore &store);
 
 // Writes every key once: the blocks of both tables, the selections and options, the color
 // keys only under Hold (currentColor) and Store (storedColor), the window size (720 x 600 when

@@ -31,6 +31,7 @@ enum class Key {
   OutputFolderChoice,
   ShowTooltips,
   ShowHistogram,
+  Language,
   WindowWidth,
   WindowHeight,
   LastInputFolder,
@@ -55,7 +56,7 @@ struct KeyInfo {
 };
 
 // Byte blocks have no default value: a missing block means "install the default table".
-inline constexpr std::array<KeyInfo, 24> kSettingsKeys{{
+inline constexpr std::array<KeyInfo, 25> kSettingsKeys{{
     {Key::SizeTable, "sardat", KeyType::Bytes, 0, {}, false},
     {Key::ResolutionTable, "resdat", KeyType::Bytes, 0, {}, false},
     {Key::SizeEntry, "sarsel", KeyType::Int, 0, {}, false},
@@ -68,6 +69,7 @@ inline constexpr std::array<KeyInfo, 24> kSettingsKeys{{
     {Key::OutputFolderChoice, "outradio", KeyType::Int, 0, {}, false},
     {Key::ShowTooltips, "tips", KeyType::Int, 1, {}, false},
     {Key::ShowHistogram, "histo", KeyType::Int, 1, {}, false},
+    {Key::Language, "lang", KeyType::Int, 0, {}, false},
     {Key::WindowWidth, "winwi", KeyType::Int, 720, {}, false},
     {Key::WindowHeight, "winhe", KeyType::Int, 600, {}, false},
     {Key::LastInputFolder, "inlast", KeyType::String, 0, {}, true},

@@ -3,14 +3,23 @@
 #include "ui/DialogFont.h"
 #include "ui/Icons.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace quorvix::ui {
 
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(AboutDialog)
+};
+
+} // namespace
+
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral(u"关于Quorvix"));
+  setWindowTitle(Words::tr("关于Quorvix"));
   setFont(DialogFont());
   setFixedSize(300, 160);
   setMouseTracking(true);
@@ -19,26 +28,26 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
   icon->setPixmap(AppIconPixmap(32));
   icon->setGeometry(16, 18, 32, 32);
 
-  auto *product = new QLabel(QStringLiteral(u"产品名: Quorvix"), this);
+  auto *product = new QLabel(Words::tr("产品名: Quorvix"), this);
   product->setGeometry(70, 20, 200, 16);
-  auto *version = new QLabel(QStringLiteral(u"版本: 3.4"), this);
+  auto *version = new QLabel(Words::tr("版本: 3.4"), this);
   version->setGeometry(70, 42, 200, 16);
   auto *maker = new QLabel(QStringLiteral(u"Qarnex Software"), this);
   maker->setGeometry(70, 64, 200, 16);
-  auto *home = new QLabel(QStringLiteral(u"主页:"), this);
+  auto *home = new QLabel(Words::tr("主页:"), this);
   home->setGeometry(70, 101, 56, 16);
 
   const QRect link = linkRect();
   auto *address = new QLabel(this);
   address->setTextFormat(Qt::RichText);
-  address->setText(QStringLiteral(u"<a href=\"help\">Quorvix 帮助</a>"));
+  address->setText(Words::tr("<a href=\"help\">Quorvix 帮助</a>"));
   address->setGeometry(link.x(), link.y() - 1, link.width(), link.height() + 2);
   // The box itself handles the pointer and the click inside the link's rectangle.
   address->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QLabel *label : {icon, product, version, maker, home})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  auto *ok = new QPushButton(QStringLiteral(u"确定"), this);
+  auto *ok = new QPushButton(Words::tr("确定"), this);
   ok->setGeometry(214, 126, 72, 24);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -4,6 +4,7 @@
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
 
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -67,14 +68,14 @@ const Command kCommands[] = {
 
 // The text after the tab shows as the key.
 const MenuItem kMenu[] = {
-    {0, u"文件夹\tCtrl+F", cmd::kChooseFolder},
-    {0, u"调整\tCtrl+T", cmd::kSettings},
+    {0, QT_TRANSLATE_NOOP("Menu", "文件夹\tCtrl+F"), cmd::kChooseFolder},
+    {0, QT_TRANSLATE_NOOP("Menu", "调整\tCtrl+T"), cmd::kSettings},
     {0, nullptr, 0},
-    {0, u"退出", cmd::kExit},
-    {1, u"目录\tF1", cmd::kHelpContents},
-    {1, u"如何去取红眼", cmd::kRedEyeHelp},
+    {0, QT_TRANSLATE_NOOP("Menu", "退出"), cmd::kExit},
+    {1, QT_TRANSLATE_NOOP("Menu", "目录\tF1"), cmd::kHelpContents},
+    {1, QT_TRANSLATE_NOOP("Menu", "如何去取红眼"), cmd::kRedEyeHelp},
     {1, nullptr, 0},
-    {1, u"关于", cmd::kAbout},
+    {1, QT_TRANSLATE_NOOP("Menu", "关于"), cmd::kAbout},
 };
 
 const ButtonCommand kButtons[] = {
@@ -110,14 +111,14 @@ std::span<const ButtonCommand> ButtonTable() {
 
 QMenuBar *CreateMenuBar(QWidget *window, const std::function<void(int)> &run) {
   auto *bar = new QMenuBar(window);
-  QMenu *menus[] = {bar->addMenu(QString::fromUtf16(kMenuTitles[0])),
-                    bar->addMenu(QString::fromUtf16(kMenuTitles[1]))};
+  QMenu *menus[] = {bar->addMenu(QCoreApplication::translate("Menu", kMenuTitles[0])),
+                    bar->addMenu(QCoreApplication::translate("Menu", kMenuTitles[1]))};
   for (const MenuItem &item : kMenu) {
     if (item.command == 0) {
       menus[item.menu]->addSeparator();
       continue;
     }
-    QAction *action = menus[item.menu]->addAction(QString::fromUtf16(item.text));
+    QAction *action = menus[item.menu]->addAction(QCoreApplication::translate("Menu", item.text));
     action->setData(item.command);
     QObject::connect(action, &QAction::triggered, window, [run, c = item.command] { run(c); });
   }

@@ -7,6 +7,8 @@
 #include "framing/CropLayout.h"
 #include "framing/PointerDrag.h"
 
+#include <QtGlobal>
+
 #include <functional>
 #include <span>
 #include <variant>
@@ -64,11 +66,12 @@ const Command *FindCommand(int id);
 
 // The menu bar: two menus, items in order; command 0 is a separator.
 struct MenuItem {
-  int menu; // 0 "文件", 1 "帮助"
-  const char16_t *text;
+  int menu;         // 0 "文件", 1 "帮助"
+  const char *text; // UTF-8, translated in the context "Menu"
   int command;
 };
-inline constexpr const char16_t *kMenuTitles[] = {u"文件", u"帮助"};
+inline constexpr const char *kMenuTitles[] = {QT_TRANSLATE_NOOP("Menu", "文件"),
+                                              QT_TRANSLATE_NOOP("Menu", "帮助")};
 std::span<const MenuItem> MenuTable();
 
 // The buttons that run a command when clicked.

@@ -2,6 +2,7 @@
 
 #include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMimeData>
@@ -9,10 +10,18 @@
 
 namespace quorvix::ui {
 
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(FolderPrompts)
+};
+
+} // namespace
+
 QString ChooseInputFolder(QWidget *parent, const QString &start) {
   parent->setCursor(Qt::ArrowCursor);
   const QString chosen =
-      QFileDialog::getExistingDirectory(parent, QStringLiteral(u"选择输入文件夹"), start,
+      QFileDialog::getExistingDirectory(parent, Words::tr("选择输入文件夹"), start,
                                         QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
   return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
 }

@@ -2,7 +2,9 @@
 
 #include "ui/DialogFont.h"
 #include "ui/Icons.h"
+#include "ui/Language.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -16,6 +18,14 @@ static void InitQuorvixResources() {
 
 namespace quorvix::ui {
 
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(HelpWindow)
+};
+
+} // namespace
+
 void InitUiResources() {
   static const bool done = (InitQuorvixResources(), true);
   (void)done;
@@ -23,13 +33,13 @@ void InitUiResources() {
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   InitUiResources();
-  setWindowTitle(QStringLiteral(u"Quorvix 帮助"));
+  setWindowTitle(Words::tr("Quorvix 帮助"));
   setWindowIcon(AppIcon());
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   auto *bar = new QHBoxLayout;
-  auto *back = new QPushButton(QStringLiteral(u"后退"), this);
-  auto *home = new QPushButton(QStringLiteral(u"目录"), this);
+  auto *back = new QPushButton(Words::tr("后退"), this);
+  auto *home = new QPushButton(Words::tr("目录"), this);
   bar->addWidget(back);
   bar->addWidget(home);
   bar->addStretch(1);
@@ -40,7 +50,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   reading.setPointSize(11);
   browser_->setFont(reading);
   browser_->setOpenExternalLinks(true);
-  browser_->setSearchPaths({QStringLiteral(":/help")});
+  browser_->setSearchPaths({QStringLiteral(":/") + HelpFolder()});
   layout->addWidget(browser_, 1);
   connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
@@ -52,7 +62,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
 void HelpWindow::ShowTopic(const QString &topic) {
   // Shown first, so the page is laid out at the window's own size before it is scrolled.
   show();
-  const QUrl url(QStringLiteral("qrc:/help/") + topic);
+  const QUrl url(QStringLiteral("qrc:/") + HelpFolder() + QStringLiteral("/") + topic);
   browser_->setSource(url);
   if (url.hasFragment()) {
     // A topic near the end of its page could not be scrolled up to the window's top: a window's

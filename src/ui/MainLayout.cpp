@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -28,15 +29,15 @@ constexpr bool L = false; // measured from the left / top edge
 
 // clang-format off
 constexpr std::array<ControlSpec, kControlCount> kControls = {{
-    {0,                    K::Label,      u"大小/AR",    {-127, R, 5, L, 36, L, 12}, true, 15},
+    {0,                    K::Label,      QT_TRANSLATE_NOOP("MainLayout", "大小/AR"),    {-127, R, 5, L, 36, L, 12}, true, 15},
     {ctl::kSizeList,       K::DropList,   nullptr,       {-88, R, 1, L, 73, L, 21}, true, 10, 8},
-    {0,                    K::Label,      u"分辨率",     {-127, R, 28, L, 49, L, 12}, true},
+    {0,                    K::Label,      QT_TRANSLATE_NOOP("MainLayout", "分辨率"),     {-127, R, 28, L, 49, L, 12}, true},
     {ctl::kResolutionList, K::DropList,   nullptr,       {-62, R, 25, L, 48, L, 21}, true, 24},
     {ctl::kRotateSource,   K::IconButton, nullptr,       {-97, R, 69, L, 51, L, 20}, true},
     {ctl::kRotateCw,       K::IconButton, nullptr,       {-36, R, 69, L, 20, L, 50}, true},
     {ctl::kRotateCcw,      K::IconButton, nullptr,       {-127, R, 69, L, 20, L, 50}, true},
     {ctl::kRotate180,      K::IconButton, nullptr,       {-97, R, 99, L, 51, L, 20}, true},
-    {ctl::kHoldRotation,   K::CheckBox,   u"保持旋转",   {-126, R, 130, L, 80, L, 13}, true},
+    {ctl::kHoldRotation,   K::CheckBox,   QT_TRANSLATE_NOOP("MainLayout", "保持旋转"),   {-126, R, 130, L, 80, L, 13}, true},
     {0,                    K::IconLabel,  nullptr,       {-16, R, -386, R, 7, L, 8}, false},
     {0,                    K::IconLabel,  nullptr,       {-16, R, -353, R, 7, L, 8}, false},
     {0,                    K::IconLabel,  nullptr,       {-16, R, -320, R, 7, L, 8}, false},
@@ -47,13 +48,13 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
     {ctl::kRed,            K::TrackBar,   nullptr,       {-135, R, -321, R, 127, L, 30}, true},
     {ctl::kGreen,          K::TrackBar,   nullptr,       {-135, R, -288, R, 127, L, 30}, true},
     {ctl::kBlue,           K::TrackBar,   nullptr,       {-135, R, -255, R, 127, L, 30}, true},
-    {ctl::kMonochrome,     K::CheckBox,   u"单色",       {-126, R, -214, R, 80, L, 13}, true},
-    {ctl::kToggleCorrection, K::PushButton, u"一致切换", {-127, R, -188, R, 111, L, 25}, true},
-    {ctl::kPolicyReset,    K::RadioFirst, u"重置",       {-127, R, -150, R, 35, L, 12}, true, 0, 6},
-    {ctl::kPolicyHold,     K::Radio,      u"保持",       {-85, R, -150, R, 35, L, 12}, true, 0, 7},
-    {ctl::kPolicyStore,    K::RadioPush,  u"保存",       {-41, R, -153, R, 25, L, 19}, true, 0, 8},
-    {ctl::kNext,           K::PushButton, u"下一个",     {-127, R, -111, R, 111, L, 25}, true},
-    {ctl::kSaveNext,       K::PushButton, u"保存/下一步", {-127, R, -76, R, 111, L, 40}, true},
+    {ctl::kMonochrome,     K::CheckBox,   QT_TRANSLATE_NOOP("MainLayout", "单色"),       {-126, R, -214, R, 80, L, 13}, true},
+    {ctl::kToggleCorrection, K::PushButton, QT_TRANSLATE_NOOP("MainLayout", "一致切换"), {-127, R, -188, R, 111, L, 25}, true},
+    {ctl::kPolicyReset,    K::RadioFirst, QT_TRANSLATE_NOOP("MainLayout", "重置"),       {-127, R, -150, R, 35, L, 12}, true, 0, 6},
+    {ctl::kPolicyHold,     K::Radio,      QT_TRANSLATE_NOOP("MainLayout", "保持"),       {-85, R, -150, R, 35, L, 12}, true, 0, 7},
+    {ctl::kPolicyStore,    K::RadioPush,  QT_TRANSLATE_NOOP("MainLayout", "保存"),       {-41, R, -153, R, 25, L, 19}, true, 0, 8},
+    {ctl::kNext,           K::PushButton, QT_TRANSLATE_NOOP("MainLayout", "下一个"),     {-127, R, -111, R, 111, L, 25}, true},
+    {ctl::kSaveNext,       K::PushButton, QT_TRANSLATE_NOOP("MainLayout", "保存/下一步"), {-127, R, -76, R, 111, L, 40}, true},
     {ctl::kStrip,          K::Strip,      nullptr,       {3, L, -163, R, -149, R, 141}, false},
     {0,                    K::StatusLine, nullptr,       {5, L, -183, R, -150, R, 15}, false},
     {0,                    K::StatusLine, nullptr,       {5, L, -16, R, -150, R, 15}, false},
@@ -62,7 +63,7 @@ constexpr std::array<ControlSpec, kControlCount> kControls = {{
 // clang-format on
 
 QString Caption(const ControlSpec &row) {
-  return row.caption ? QString::fromUtf16(row.caption) : QString();
+  return row.caption ? QCoreApplication::translate("MainLayout", row.caption) : QString();
 }
 
 QAbstractButton *MakeButton(QWidget *client, const ControlSpec &row) {

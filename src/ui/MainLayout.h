@@ -54,7 +54,7 @@ struct ControlGeometry {
 struct ControlSpec {
   int id; // ctl::..., 0 for controls without a number
   ControlKind kind;
-  const char16_t *caption;
+  const char *caption; // UTF-8, translated in the context "MainLayout"
   ControlGeometry geometry;
   bool createdDisabled;
   // Free pixels beside the control into which it may widen when its caption or its entries

@@ -1,5 +1,6 @@
 #include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace quorvix::ui {
@@ -15,71 +16,78 @@ int Run(QWidget *parent, QMessageBox::Icon icon, const QString &text,
   return box.exec();
 }
 
+// The message texts are the interface language's; the blank lines and the gap that ends a
+// first paragraph belong to the box's shape and stay the same in every language.
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(Messages)
+};
+
 } // namespace
 
 QString NoJpegMessage() {
-  return QStringLiteral(u"\nNo JPEG\u2019s. 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
+  return Words::tr("\nNo JPEG’s. 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
 }
 
 QString DropQuestion(const QString &folderPath) {
-  return QStringLiteral("\nBeing fast sequential photo editor Quorvix do not support processing "
-                        "of separate images.\nYou can choose dropped file's parent folder, and "
-                        "then process all required images, skipping unnecessary.") +
-         kTail + QStringLiteral("\n\nProcess folder ") + folderPath + QStringLiteral("?") + kTail +
+  return Words::tr(
+             "\nBeing fast sequential photo editor Quorvix do not support processing of separate "
+             "images.\nYou can choose dropped file's parent folder, and then process all required "
+             "images, skipping unnecessary.") +
+         kTail + Words::tr("\n\nProcess folder %1?").arg(folderPath) + kTail +
          QStringLiteral("\n\n");
 }
 
 QString UndoExplanation() {
-  return QStringLiteral("\nCtrl+Z pressed. Probably you wanted to undo the previous action.") +
-         kTail +
-         QStringLiteral("\n\nYou do not need to control history in Quorvix.You can control\n"
-                        "and reset different kinds of operations independently.\n\n"
-                        "To toggle color correction on/off push <Toggle Corr.> button or\n"
-                        "press Esc.\n\n"
-                        "To reset cropping layout use rotation commands.\n\n"
-                        "To eliminate anti-red-eye effect use right mouse button.\n");
+  return Words::tr("\nCtrl+Z pressed. Probably you wanted to undo the previous action.") + kTail +
+         Words::tr("\n\nYou do not need to control history in Quorvix.You can control\n"
+                   "and reset different kinds of operations independently.\n\n"
+                   "To toggle color correction on/off push <Toggle Corr.> button or\n"
+                   "press Esc.\n\n"
+                   "To reset cropping layout use rotation commands.\n\n"
+                   "To eliminate anti-red-eye effect use right mouse button.\n");
 }
 
 QString CoincideMessage() {
-  return QStringLiteral("\nInput and output folders may not coincide. Choose another output "
-                        "folder.") +
+  return Words::tr("\nInput and output folders may not coincide. Choose another output folder.") +
          kTail + QStringLiteral("\n\n");
 }
 
 QString OversizeMessage() {
-  return QStringLiteral("\nSize of output image exceeds 20 megapixels. Decrease size and/or "
-                        "resolution.") +
+  return Words::tr(
+             "\nSize of output image exceeds 20 megapixels. Decrease size and/or resolution.") +
          kTail + QStringLiteral("\n\n");
 }
 
 QString SavingFailedMessage() {
-  return QStringLiteral("\nSaving failed. Follow to output folder and make sure that writing is "
-                        "possible.") +
+  return Words::tr(
+             "\nSaving failed. Follow to output folder and make sure that writing is possible.") +
          kTail + QStringLiteral("\n\n");
 }
 
 QString SavingFailedMessage(const QString &fileName, const QString &reason) {
-  return SavingFailedMessage() + fileName + QStringLiteral(": ") + reason + QStringLiteral(".\n");
+  return SavingFailedMessage() + Words::tr("%1: %2.\n").arg(fileName, reason);
 }
 
 QString OutputFolderFailedMessage(const QString &folder, const QString &reason) {
-  return QStringLiteral("\nCannot create output folder ") + folder + QStringLiteral(": ") + reason +
-         QStringLiteral(". Choose another output folder.") + kTail + QStringLiteral("\n\n");
+  return Words::tr("\nCannot create output folder %1: %2. Choose another output folder.")
+             .arg(folder, reason) +
+         kTail + QStringLiteral("\n\n");
 }
 
 QString FolderEntryFailedMessage(const QString &folder, const QString &reason) {
-  return QStringLiteral("\nCannot open folder ") + folder + QStringLiteral(": ") + reason +
-         QStringLiteral(u". 尝试其他文件夹.") + kTail + QStringLiteral("\n\n");
+  return Words::tr("\nCannot open folder %1: %2. 尝试其他文件夹.").arg(folder, reason) + kTail +
+         QStringLiteral("\n\n");
 }
 
 QString ForbiddenCharsMessage() {
-  return QStringLiteral("\nThese characters are not allowed: \\ / : * ? \" < > |") + kTail +
+  return Words::tr("\nThese characters are not allowed: \\ / : * ? \" < > |") + kTail +
          QStringLiteral("\n\n");
 }
 
 QString BrokenLinkMessage(const QString &link, const QString &missingTarget) {
-  return QStringLiteral("\nThe dropped link ") + link + QStringLiteral(" points to ") +
-         missingTarget + QStringLiteral(", which does not exist.") + kTail + QStringLiteral("\n\n");
+  return Words::tr("\nThe dropped link %1 points to %2, which does not exist.")
+             .arg(link, missingTarget) +
+         kTail + QStringLiteral("\n\n");
 }
 
 QString FilesGoneMessage(const QStringList &names) {
@@ -90,22 +98,20 @@ QString FilesGoneMessage(const QStringList &names) {
   const int shown = names.size() > kNamed + 1 ? kNamed : static_cast<int>(names.size());
   for (int i = 0; i < shown; ++i) {
     if (i > 0)
-      list += i + 1 == names.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+      list += i + 1 == names.size() ? Words::tr(" and ") : Words::tr(", ");
     list += names[i];
   }
   if (shown < names.size())
-    list += QStringLiteral(" and %1 other files").arg(names.size() - shown);
-  return QStringLiteral("\nCannot read ") + list +
-         (names.size() == 1 ? QStringLiteral(" any more; it is skipped.")
-                            : QStringLiteral(" any more; they are skipped.")) +
+    list += Words::tr(" and %1 other files").arg(names.size() - shown);
+  return (names.size() == 1 ? Words::tr("\nCannot read %1 any more; it is skipped.")
+                            : Words::tr("\nCannot read %1 any more; they are skipped."))
+             .arg(list) +
          kTail + QStringLiteral("\n\n");
 }
 
 QString ReplaceOutputQuestion(const QString &output, const QString &source) {
-  return QStringLiteral("\nThe output file ") + output +
-         QStringLiteral(" was not saved from this photo.") + kTail +
-         QStringLiteral("\n\nReplace it with ") + source + QStringLiteral("?") + kTail +
-         QStringLiteral("\n\n");
+  return Words::tr("\nThe output file %1 was not saved from this photo.").arg(output) + kTail +
+         Words::tr("\n\nReplace it with %1?").arg(source) + kTail + QStringLiteral("\n\n");
 }
 
 void ShowWarning(QWidget *parent, const QString &text) {

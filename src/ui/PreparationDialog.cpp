@@ -8,6 +8,7 @@
 #include "workflow/FolderListing.h"
 #include "workflow/PreparationPipeline.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +16,14 @@
 #include <QTimer>
 
 namespace quorvix::ui {
+
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(PreparationDialog)
+};
+
+} // namespace
 
 PreparationDialog::PreparationDialog(ThumbnailStrip *strip, QStringList *infoLines,
                                      std::filesystem::path folder, QWidget *parent,
@@ -29,7 +38,7 @@ PreparationDialog::PreparationDialog(ThumbnailStrip *strip, QStringList *infoLin
 
   tile_ = new QLabel(this);
   tile_->setGeometry(12, 12, 100, 100);
-  auto *caption = new QLabel(QStringLiteral(u"预备缩略图:"), this);
+  auto *caption = new QLabel(Words::tr("预备缩略图:"), this);
   caption->setGeometry(129, 12, 105, 14);
   counter_ = new QLineEdit(this);
   counter_->setReadOnly(true);
@@ -38,7 +47,7 @@ PreparationDialog::PreparationDialog(ThumbnailStrip *strip, QStringList *infoLin
   progress_ = new QProgressBar(this);
   progress_->setGeometry(126, 39, 246, 16);
   progress_->setTextVisible(false);
-  cancel_ = new QPushButton(QStringLiteral(u"取消 "), this);
+  cancel_ = new QPushButton(Words::tr("取消 "), this);
   cancel_->setGeometry(298, 84, 75, 22);
   cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &PreparationDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "imaging/Image.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,8 +10,16 @@
 
 namespace quorvix::ui {
 
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(PreviewWidget)
+};
+
+} // namespace
+
 QString StartHint() {
-  return QStringLiteral(u"按 Ctrl+F 选择输入文件夹，或将文件夹拖放到此处");
+  return Words::tr("按 Ctrl+F 选择输入文件夹，或将文件夹拖放到此处");
 }
 
 PreviewWidget::PreviewWidget(QWidget *parent) : QWidget(parent) {

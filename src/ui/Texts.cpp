@@ -1,5 +1,6 @@
 #include "ui/Texts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 namespace quorvix::ui {
 
 namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(Texts)
+};
 
 // The system's own words for a code, begun in lower case to follow a colon.
 QString SystemWords(std::error_code ec) {
@@ -25,7 +30,7 @@ QString Shown(const std::filesystem::path &path) {
 } // namespace
 
 QString AutoEntryText() {
-  return QStringLiteral("自动");
+  return Words::tr("自动");
 }
 
 QStringList PresetListTexts(const QStringList &recordNames) {
@@ -35,8 +40,7 @@ QStringList PresetListTexts(const QStringList &recordNames) {
 }
 
 QStringList SizeUnitCaptions() {
-  return {QStringLiteral("asp.ratio"), QStringLiteral("象素"), QStringLiteral("英寸"),
-          QStringLiteral("cm")};
+  return {Words::tr("asp.ratio"), Words::tr("象素"), Words::tr("英寸"), Words::tr("cm")};
 }
 
 QString FormatFileTime(std::time_t time) {
@@ -67,7 +71,7 @@ QString InfoLineText(const workflow::PreparedFile &file) {
   QString line = FormatInfoLine(file.name, f.width, f.height, f.sizeKb, FormatFileTime(f.modified));
   line += ProfileField(file.profile);
   if (file.incomplete)
-    line += QStringLiteral(";  incomplete");
+    line += Words::tr(";  incomplete");
   return line;
 }
 
@@ -98,9 +102,9 @@ QString ResolutionCaptionText(const workflow::ExportResolution &resolution) {
   case workflow::ResolutionCaption::None:
     break;
   case workflow::ResolutionCaption::EffectiveDpi:
-    return QStringLiteral(u"有效 %1 dpi").arg(figure);
+    return Words::tr("有效 %1 dpi").arg(figure);
   case workflow::ResolutionCaption::Enlargement:
-    return QStringLiteral(u"放大 %1.%2×").arg(figure / 10).arg(figure % 10);
+    return Words::tr("放大 %1.%2×").arg(figure / 10).arg(figure % 10);
   }
   return {};
 }
@@ -115,7 +119,7 @@ QString RefusalCaptionText(const workflow::ExportResolution &resolution) {
     // Rounded up to a tenth, so a file just over the limit never reads as the limit itself.
     constexpr int64_t kTenth = 100'000;
     const int64_t tenths = (resolution.outputPixels + kTenth - 1) / kTenth;
-    return QStringLiteral(u"%1.%2 MP > %3 MP，不能保存")
+    return Words::tr("%1.%2 MP > %3 MP，不能保存")
         .arg(tenths / 10)
         .arg(tenths % 10)
         .arg(workflow::kMaxExportPixels / 1'000'000);
@@ -123,44 +127,44 @@ QString RefusalCaptionText(const workflow::ExportResolution &resolution) {
   case workflow::GeometryStatus::Empty:
     break;
   }
-  return QStringLiteral(u"不到一个像素，不能保存");
+  return Words::tr("不到一个像素，不能保存");
 }
 
 QString DecodingText(workflow::SlotDecode what, const QString &fileName) {
   switch (what) {
   case workflow::SlotDecode::Loading:
-    return QStringLiteral("正装载%1").arg(fileName);
+    return Words::tr("正装载%1").arg(fileName);
   case workflow::SlotDecode::Staging:
-    return QStringLiteral("暂存%1").arg(fileName);
+    return Words::tr("暂存%1").arg(fileName);
   }
   return fileName;
 }
 
 QString SavingText(const QString &fileName) {
-  return QStringLiteral("保存%1").arg(fileName);
+  return Words::tr("保存%1").arg(fileName);
 }
 
 QString OutputFolderText(const QString &outputFolder) {
-  return QStringLiteral("输出文件夹:  %1").arg(outputFolder);
+  return Words::tr("输出文件夹:  %1").arg(outputFolder);
 }
 
 QString FolderFailureText(std::error_code ec) {
   if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
-    return QStringLiteral("permission denied");
+    return Words::tr("permission denied");
   if (ec == std::errc::read_only_file_system)
-    return QStringLiteral("the disk is read-only");
+    return Words::tr("the disk is read-only");
   if (ec == std::errc::no_space_on_device)
-    return QStringLiteral("the disk is full");
+    return Words::tr("the disk is full");
   if (ec == std::errc::no_such_file_or_directory)
-    return QStringLiteral("it does not exist");
+    return Words::tr("it does not exist");
   if (ec == std::errc::not_a_directory)
-    return QStringLiteral("it is not a folder");
+    return Words::tr("it is not a folder");
   if (ec == std::errc::file_exists)
-    return QStringLiteral("a file of that name is in the way");
+    return Words::tr("a file of that name is in the way");
   if (ec == std::errc::filename_too_long)
-    return QStringLiteral("the name is too long");
+    return Words::tr("the name is too long");
   if (ec == std::errc::too_many_symbolic_link_levels)
-    return QStringLiteral("its links go round in a circle");
+    return Words::tr("its links go round in a circle");
   return SystemWords(ec);
 }
 
@@ -168,11 +172,11 @@ QString OutputFolderFailureText(const workflow::FolderFailure &failure) {
   using Kind = workflow::FolderFailure::Kind;
   switch (failure.kind) {
   case Kind::NotSet:
-    return QStringLiteral("no folder is set");
+    return Words::tr("no folder is set");
   case Kind::MissingAbove:
-    return QStringLiteral("the folder %1 does not exist").arg(Shown(failure.path));
+    return Words::tr("the folder %1 does not exist").arg(Shown(failure.path));
   case Kind::FileInTheWay:
-    return QStringLiteral("the file %1 is in the way").arg(Shown(failure.path));
+    return Words::tr("the file %1 is in the way").arg(Shown(failure.path));
   case Kind::Error:
     break;
   }
@@ -185,42 +189,41 @@ QString ExportFailureText(workflow::ExportStatus status, std::error_code ec) {
   case ExportStatus::Written:
     return {};
   case ExportStatus::NoSource:
-    return QStringLiteral("there is no picture to write");
+    return Words::tr("there is no picture to write");
   case ExportStatus::SameAsSource:
-    return QStringLiteral("it would replace its own source file");
+    return Words::tr("it would replace its own source file");
   case ExportStatus::RenderFailed:
-    return QStringLiteral("there is not enough memory");
+    return Words::tr("there is not enough memory");
   case ExportStatus::WriteFailed:
     break;
   }
   if (!ec)
-    return QStringLiteral("the picture could not be encoded");
+    return Words::tr("the picture could not be encoded");
   if (ec == std::errc::no_space_on_device || ec.value() == EDQUOT)
-    return QStringLiteral("the disk is full");
+    return Words::tr("the disk is full");
   if (ec == std::errc::read_only_file_system)
-    return QStringLiteral("the disk is read-only");
+    return Words::tr("the disk is read-only");
   if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted)
-    return QStringLiteral("permission denied");
+    return Words::tr("permission denied");
   if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-    return QStringLiteral("the output folder is gone");
+    return Words::tr("the output folder is gone");
   if (ec == std::errc::file_too_large)
-    return QStringLiteral("the file is larger than the disk takes");
+    return Words::tr("the file is larger than the disk takes");
   return SystemWords(ec);
 }
 
 QString ExportNotStartedText() {
-  return QStringLiteral("the export could not be started");
+  return Words::tr("the export could not be started");
 }
 
 QString ResumeNoticeText(const QString &lastSaved, bool atEnd) {
-  return atEnd ? QStringLiteral("Reopened at ") + lastSaved +
-                     QStringLiteral(", the last image, saved before")
-               : QStringLiteral("Continuing after ") + lastSaved +
-                     QStringLiteral(", the last image saved before");
+  return (atEnd ? Words::tr("Reopened at %1, the last image, saved before")
+                : Words::tr("Continuing after %1, the last image saved before"))
+      .arg(lastSaved);
 }
 
 QString SavedAsText(const QString &outputPath) {
-  return QStringLiteral("saved as ") + outputPath;
+  return Words::tr("saved as %1").arg(outputPath);
 }
 
 } // namespace quorvix::ui

@@ -54,6 +54,8 @@ TEST_F(StoreTest, FirstRunGivesTheDefaults) {
   EXPECT_EQ(s.storedColor, ColorSettings{});
   EXPECT_EQ(s.showTooltips, 1);
   EXPECT_EQ(s.showHistogram, 1);
+  EXPECT_EQ(s.language, kLanguageAuto);
+  EXPECT_EQ(LoadLanguageChoice(store), kLanguageAuto);
   EXPECT_EQ(s.windowState, WindowState::Normal);
   EXPECT_EQ(s.windowWidth, 720);
   EXPECT_EQ(s.windowHeight, 600);
@@ -82,6 +84,7 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
   out.outputFolderChoice = 1;
   out.showTooltips = 0;
   out.showHistogram = 0;
+  out.language = kLanguageEnglish;
   out.windowWidth = 1024;
   out.windowHeight = 700;
   out.lastInputFolder = QStringLiteral("/home/u/照片 2024");
@@ -110,6 +113,8 @@ TEST_F(StoreTest, EveryValueSurvivesARun) {
   EXPECT_EQ(in.outputFolderChoice, 1);
   EXPECT_EQ(in.showTooltips, 0);
   EXPECT_EQ(in.showHistogram, 0);
+  EXPECT_EQ(in.language, kLanguageEnglish);
+  EXPECT_EQ(LoadLanguageChoice(store), kLanguageEnglish);
   EXPECT_EQ(in.windowState, WindowState::Normal);
   EXPECT_EQ(in.windowWidth, 1024);
   EXPECT_EQ(in.windowHeight, 700);
@@ -181,7 +186,7 @@ TEST_F(StoreTest, HandEditedValues) {
                   "dnst=12\ncntr=-3\nrd=0\ngr=50\nbl=-50\n"
                   "sarsel=99\nressel=-1\nunitsel=7\nrot=4\n"
                   "winwi=-100\nwinhe=300\n"
-                  "tips=abc\nhisto=1.5\n");
+                  "tips=abc\nhisto=1.5\nlang=3\n");
   SettingsStore store;
   Settings s = LoadSettings(store);
   EXPECT_EQ(s.colorPolicy, ColorPolicy::Store);
@@ -196,6 +201,8 @@ TEST_F(StoreTest, HandEditedValues) {
   EXPECT_EQ(s.windowHeight, 600);
   EXPECT_EQ(s.showTooltips, 1); // not integers: the defaults
   EXPECT_EQ(s.showHistogram, 1);
+  EXPECT_EQ(s.language, kLanguageAuto); // no such choice
+  EXPECT_EQ(LoadLanguageChoice(store), kLanguageAuto);
 
   SaveSettings(store, s);
   EXPECT_EQ(store.GetProfileInt(kSection, "utilcol", -1), 2);
@@ -306,7 +313,7 @@ TEST_F(StoreTest, StoredBlocksKeepWholeRecords) {
 }
 
 TEST(SettingsKeys, TableHoldsEveryKeyOnce) {
-  EXPECT_EQ(kSettingsKeys.size(), 24u); // the 23 of the first version and "tosrgb"
+  EXPECT_EQ(kSettingsKeys.size(), 25u); // the 23 of the first version, "tosrgb" and "lang"
   for (std::size_t i = 0; i < kSettingsKeys.size(); ++i) {
     for (std::size_t j = i + 1; j < kSettingsKeys.size(); ++j) {
       EXPECT_NE(kSettingsKeys[i].key, kSettingsKeys[j].key);

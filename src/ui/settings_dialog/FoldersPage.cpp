@@ -5,6 +5,7 @@
 #include "ui/settings_dialog/SettingsControls.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -17,6 +18,14 @@
 #include <QVBoxLayout>
 
 namespace quorvix::ui {
+
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(FoldersPage)
+};
+
+} // namespace
 namespace {
 
 // The browse buttons' folder picture, drawn here rather than loaded.
@@ -80,11 +89,10 @@ namespace names = settings_controls::folders;
 
 FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget *parent)
     : SettingsPage(parent), out_(out), browse_(DefaultBrowse) {
-  auto *inGroup = new QGroupBox(QStringLiteral("默认输入文件夹"), this);
-  inputLastRadio_ =
-      new QRadioButton(QStringLiteral("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
+  auto *inGroup = new QGroupBox(Words::tr("默认输入文件夹"), this);
+  inputLastRadio_ = new QRadioButton(Words::tr("最后选择在\"选择输出文件夹\" 对话框"), inGroup);
   inputLastRadio_->setObjectName(QLatin1String(names::kInputLast));
-  inputSpecificRadio_ = new QRadioButton(QStringLiteral("具体文件夹:"), inGroup);
+  inputSpecificRadio_ = new QRadioButton(Words::tr("具体文件夹:"), inGroup);
   inputSpecificRadio_->setObjectName(QLatin1String(names::kInputSpecific));
   inputFolderEdit_ = MakeEdit(inGroup, names::kInputFolder, true);
   inputBrowse_ = MakeBrowseButton(inGroup, names::kInputBrowse);
@@ -99,11 +107,11 @@ FoldersPage::FoldersPage(const SettingsValues &in, SettingsValues *out, QWidget 
   inGrid->addWidget(inputBrowse_, 1, 2);
   inGrid->setColumnStretch(1, 1);
 
-  auto *outGroup = new QGroupBox(QStringLiteral("输出文件夹"), this);
-  outputRelativeRadio_ = new QRadioButton(QStringLiteral("相关 (创建在输入文件夹):"), outGroup);
+  auto *outGroup = new QGroupBox(Words::tr("输出文件夹"), this);
+  outputRelativeRadio_ = new QRadioButton(Words::tr("相关 (创建在输入文件夹):"), outGroup);
   outputRelativeRadio_->setObjectName(QLatin1String(names::kOutputRelative));
   outputSubfolderEdit_ = MakeEdit(outGroup, names::kOutputSubfolder, false);
-  outputSpecificRadio_ = new QRadioButton(QStringLiteral("具体文件夹:"), outGroup);
+  outputSpecificRadio_ = new QRadioButton(Words::tr("具体文件夹:"), outGroup);
   outputSpecificRadio_->setObjectName(QLatin1String(names::kOutputSpecific));
   outputFolderEdit_ = MakeEdit(outGroup, names::kOutputFolder, true);
   outputBrowse_ = MakeBrowseButton(outGroup, names::kOutputBrowse);
@@ -170,7 +178,7 @@ void FoldersPage::OnOutputRadio() {
 
 void FoldersPage::OnBrowse(bool input) {
   const QString title =
-      input ? QStringLiteral("Choose specific input folder") : QStringLiteral("选择具体输出文件夹");
+      input ? Words::tr("Choose specific input folder") : Words::tr("选择具体输出文件夹");
   QString &start = input ? inputBrowseStart_ : outputBrowseStart_;
   const QString chosen = browse_(this, title, start);
   if (chosen.isEmpty())

@@ -1,18 +1,19 @@
 #pragma once
-// Third page of the settings dialog: the two display options. Owned by SettingsDialog;
-// user-interface thread.
+// Third page of the settings dialog: the two display options and the interface language. Owned by
+// SettingsDialog; user-interface thread.
 
 #include "ui/settings_dialog/SettingsPage.h"
 #include "ui/settings_dialog/SettingsValues.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace quorvix::ui {
 
 class OptionsPage : public SettingsPage {
   Q_OBJECT
 public:
-  // Shows `in`; WriteBack stores tips and histo (1 or 0) into `out`.
+  // Shows `in`; WriteBack stores tips and histo (1 or 0) and the language choice into `out`.
   OptionsPage(const SettingsValues &in, SettingsValues *out, QWidget *parent = nullptr);
   void WriteBack() override;
 
@@ -21,6 +22,7 @@ private:
   QCheckBox *histo_;
   QCheckBox *tips_;
   QCheckBox *toSrgb_;
+  QComboBox *language_;
 };
 
 } // namespace quorvix::ui

@@ -6,6 +6,7 @@
 #include "ui/settings_dialog/SettingsControls.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,13 +18,22 @@
 #include <algorithm>
 
 namespace quorvix::ui {
+
 namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(PresetsPage)
+};
 
 using settings::ResolutionPreset;
 using settings::SizePreset;
 
-const QString kWholeNumberPrompt = QStringLiteral("请键入一个整数。");
-const QString kNumberPrompt = QStringLiteral("请键入数字。");
+QString WholeNumberPrompt() {
+  return Words::tr("请键入一个整数。");
+}
+QString NumberPrompt() {
+  return Words::tr("请键入数字。");
+}
 
 QPushButton *MakeButton(const QString &caption, const char *id, QWidget *parent) {
   auto *b = new QPushButton(caption, parent);
@@ -35,13 +45,14 @@ QPushButton *MakeButton(const QString &caption, const char *id, QWidget *parent)
 
 // The five buttons beside a list (add, modify, delete, up, down) in `column`; the two lists'
 // captions differ only for up.
-std::array<QPushButton *, 5> MakeListButtons(QWidget *parent, QVBoxLayout *column,
-                                             const char16_t *up,
+std::array<QPushButton *, 5> MakeListButtons(QWidget *parent, QVBoxLayout *column, const char *up,
                                              const std::array<const char *, 5> &ids) {
-  const char16_t *captions[5] = {u"添加", u"修改", u"删除", up, u"向下"};
+  const char *captions[5] = {
+      QT_TRANSLATE_NOOP("PresetsPage", "添加"), QT_TRANSLATE_NOOP("PresetsPage", "修改"),
+      QT_TRANSLATE_NOOP("PresetsPage", "删除"), up, QT_TRANSLATE_NOOP("PresetsPage", "向下")};
   std::array<QPushButton *, 5> buttons{};
   for (int i = 0; i < 5; ++i) {
-    buttons[i] = MakeButton(QString::fromUtf16(captions[i]), ids[i], parent);
+    buttons[i] = MakeButton(Words::tr(captions[i]), ids[i], parent);
     column->addWidget(buttons[i]);
   }
   column->addStretch(1);
@@ -72,7 +83,7 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
                          std::vector<ResolutionPreset> *outResolutions, int *outUnitsel,
                          QWidget *parent)
     : SettingsPage(parent), outSizes_(outSizes), outRes_(outResolutions), outUnitsel_(outUnitsel) {
-  auto *sizeGroup = new QGroupBox(QStringLiteral("大小 / 高度比"), this);
+  auto *sizeGroup = new QGroupBox(Words::tr("大小 / 高度比"), this);
   widthEdit_ = MakeEdit(names::kSizeWidth, sizeGroup);
   heightEdit_ = MakeEdit(names::kSizeHeight, sizeGroup);
   nameEdit_ = MakeEdit(names::kSizeName, sizeGroup);
@@ -81,7 +92,7 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
   sizeList_ = MakeList(names::kSizeList, sizeGroup);
   auto *sizeButtons = new QVBoxLayout;
   const auto sizeButtonList = MakeListButtons(
-      sizeGroup, sizeButtons, u"向上",
+      sizeGroup, sizeButtons, QT_TRANSLATE_NOOP("PresetsPage", "向上"),
       {names::kSizeAdd, names::kSizeModify, names::kSizeDelete, names::kSizeUp, names::kSizeDown});
 
   auto *sizeFields = new QGridLayout;
@@ -89,26 +100,26 @@ PresetsPage::PresetsPage(const std::vector<SizePreset> &sizes,
     sizeFields->addWidget(new QLabel(label, sizeGroup), row, 0);
     sizeFields->addWidget(field, row, 1);
   };
-  addField(0, QStringLiteral("宽度"), widthEdit_);
-  addField(1, QStringLiteral("高度"), heightEdit_);
-  addField(2, QStringLiteral("名称"), nameEdit_);
-  addField(3, QStringLiteral("数量"), unit_);
+  addField(0, Words::tr("宽度"), widthEdit_);
+  addField(1, Words::tr("高度"), heightEdit_);
+  addField(2, Words::tr("名称"), nameEdit_);
+  addField(3, Words::tr("数量"), unit_);
   sizeFields->setRowStretch(4, 1);
   auto *sizeRow = new QHBoxLayout(sizeGroup);
   sizeRow->addLayout(sizeFields);
   sizeRow->addWidget(sizeList_, 1);
   sizeRow->addLayout(sizeButtons);
 
-  auto *resGroup = new QGroupBox(QStringLiteral("分辨率"), this);
+  auto *resGroup = new QGroupBox(Words::tr("分辨率"), this);
   resEdit_ = MakeEdit(names::kResolutionValue, resGroup);
   resList_ = MakeList(names::kResolutionList, resGroup);
   auto *resButtons = new QVBoxLayout;
   const auto resButtonList =
-      MakeListButtons(resGroup, resButtons, u"上",
+      MakeListButtons(resGroup, resButtons, QT_TRANSLATE_NOOP("PresetsPage", "上"),
                       {names::kResolutionAdd, names::kResolutionModify, names::kResolutionDelete,
                        names::kResolutionUp, names::kResolutionDown});
   auto *resField = new QHBoxLayout;
-  resField->addWidget(new QLabel(QStringLiteral("名称"), resGroup));
+  resField->addWidget(new QLabel(Words::tr("名称"), resGroup));
   resField->addWidget(resEdit_);
   resField->addStretch(1);
   auto *resLeft = new QVBoxLayout;
@@ -177,16 +188,16 @@ bool PresetsPage::ReadFields() {
   };
   const std::optional<int> res = settings::ParseWholeNumber(resEdit_->text());
   if (!res)
-    return fail(resEdit_, kWholeNumberPrompt);
+    return fail(resEdit_, WholeNumberPrompt());
   resolution_ = *res;
   name_ = nameEdit_->text();
   const std::optional<float> w = settings::ParseNumber(widthEdit_->text());
   if (!w)
-    return fail(widthEdit_, kNumberPrompt);
+    return fail(widthEdit_, NumberPrompt());
   width_ = *w;
   const std::optional<float> h = settings::ParseNumber(heightEdit_->text());
   if (!h)
-    return fail(heightEdit_, kNumberPrompt);
+    return fail(heightEdit_, NumberPrompt());
   height_ = *h;
   return true;
 }

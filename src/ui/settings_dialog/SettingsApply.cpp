@@ -12,6 +12,7 @@ SettingsInput MakeSettingsInput(const settings::Settings &s) {
   in.values.showTooltips = s.showTooltips;
   in.values.showHistogram = s.showHistogram;
   in.values.convertToSrgb = s.convertToSrgb;
+  in.values.language = s.language;
   in.values.presetUnit = s.presetUnit;
   in.values.chosenInputFolder = s.chosenInputFolder;
   in.values.outputSubfolder = s.outputSubfolder;
@@ -30,6 +31,7 @@ void ApplySettingsResult(const SettingsResult &result, settings::Settings *s) {
   s->showTooltips = v.showTooltips;
   s->showHistogram = v.showHistogram;
   s->convertToSrgb = v.convertToSrgb;
+  s->language = v.language;
   s->presetUnit = v.presetUnit;
   s->chosenInputFolder = v.chosenInputFolder;
   s->outputSubfolder = v.outputSubfolder;

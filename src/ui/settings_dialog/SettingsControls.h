@@ -47,6 +47,7 @@ namespace options {
 inline constexpr char kShowHistogram[] = "options/1007";
 inline constexpr char kShowTooltips[] = "options/1012";
 inline constexpr char kConvertToSrgb[] = "options/convertToSrgb";
+inline constexpr char kLanguage[] = "options/language";
 } // namespace options
 
 } // namespace quorvix::ui::settings_controls

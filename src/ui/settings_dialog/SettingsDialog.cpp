@@ -5,12 +5,21 @@
 #include "ui/settings_dialog/PresetsPage.h"
 #include "ui/settings_dialog/SettingsControls.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace quorvix::ui {
+
+namespace {
+
+struct Words {
+  Q_DECLARE_TR_FUNCTIONS(SettingsDialog)
+};
+
+} // namespace
 namespace {
 
 QFont DialogFont() {
@@ -24,7 +33,7 @@ QFont DialogFont() {
 } // namespace
 
 SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("调整"));
+  setWindowTitle(Words::tr("调整"));
   setFont(DialogFont());
   result_.values = in.values;
   result_.sizePresets = in.sizePresets;
@@ -42,15 +51,15 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   for (SettingsPage *page : std::initializer_list<SettingsPage *>{folders_, presets_, other_})
     page->setMinimumSize(pageSize);
   // A tab widget shows the chosen page and hides the others; none is destroyed until close.
-  tabs_->addTab(folders_, QStringLiteral("文件夹管理"));
-  tabs_->addTab(presets_, QStringLiteral("大小 / 高度比和分辨率"));
-  tabs_->addTab(other_, QStringLiteral("其他选项"));
+  tabs_->addTab(folders_, Words::tr("文件夹管理"));
+  tabs_->addTab(presets_, Words::tr("大小 / 高度比和分辨率"));
+  tabs_->addTab(other_, Words::tr("其他选项"));
   tabs_->setCurrentIndex(0);
 
-  auto *ok = new QPushButton(QStringLiteral("确定"), this);
+  auto *ok = new QPushButton(Words::tr("确定"), this);
   ok->setObjectName(QLatin1String(settings_controls::kOk));
   ok->setDefault(true);
-  auto *cancel = new QPushButton(QStringLiteral("取消 "), this);
+  auto *cancel = new QPushButton(Words::tr("取消 "), this);
   cancel->setObjectName(QLatin1String(settings_controls::kCancel));
   cancel->setAutoDefault(true); // Enter on a focused Cancel cancels
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

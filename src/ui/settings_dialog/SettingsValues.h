@@ -14,6 +14,7 @@ struct SettingsValues {
   int showTooltips = 1;  // tooltips on (non-zero) or off
   int showHistogram = 1; // histogram and curves on (non-zero) or off
   int convertToSrgb = 0; // the export converts to sRGB (non-zero) or keeps the file's profile
+  int language = 0;      // settings::kLanguageAuto, ...Chinese or ...English
   int presetUnit = 0;    // unit last shown in the preset editor (index = preset kind)
   QString chosenInputFolder;
   QString outputSubfolder;
