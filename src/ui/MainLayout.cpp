@@ -171,6 +171,16 @@ QRect FitIndicator(const QCheckBox &box, QRect r) {
   return r;
 }
 
+// Pixels kept free at the pane's right edge.
+constexpr int kPaneRightMargin = 16;
+
+// A caption alone on its line (a check box, the resolution caption) grows to the right as far as
+// a longer word needs, up to `limit`: the table's widths are those of the Chinese words.
+QRect WidenRight(QRect r, int needed, int limit) {
+  r.setWidth(std::max(r.width(), std::min(needed, limit - r.x())));
+  return r;
+}
+
 // The size list's caption sits at its table place, in line with the resolution caption below
 // it, where it fits before the list; otherwise only as far left as it must to keep clear of the
 // list, which widens to the left for its entries, and no further than its room on the left.
@@ -353,11 +363,16 @@ void LayoutMainControls(const MainControls &controls, int clientWidth, int clien
     const QRect r = row.geometry.Resolve(clientWidth, clientHeight);
     const bool fits = row.roomLeft == 0 && row.roomRight == 0;
     if (const auto *box = qobject_cast<const QCheckBox *>(w))
-      w->setGeometry(FitIndicator(*box, r));
+      w->setGeometry(FitIndicator(
+          *box, WidenRight(r, box->sizeHint().width(), clientWidth - kPaneRightMargin)));
     else
       w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
     if (w == controls.sizeList)
       PlaceSizeCaption(*controls.sizeLabel, w->x(), clientWidth, clientHeight);
+    if (w == controls.resolutionList) // its caption, placed before it, may grow up to it
+      controls.resolutionLabel->setGeometry(WidenRight(controls.resolutionLabel->geometry(),
+                                                       controls.resolutionLabel->sizeHint().width(),
+                                                       w->x() - kSizeCaptionGap));
   }
 }
 
