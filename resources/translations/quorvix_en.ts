@@ -320,6 +320,10 @@ Replace it with %1?</translation>
         <source>自动</source>
         <translation>Auto</translation>
     </message>
+    <message>
+        <source>Convert to sRGB</source>
+        <translation>Convert to sRGB</translation>
+    </message>
 </context>
 <context>
     <name>PreparationDialog</name>
@@ -567,6 +571,14 @@ Replace it with %1?</translation>
         <source>saved as %1</source>
         <translation>saved as %1</translation>
     </message>
+    <message>
+        <source>ICC 配置文件无法使用</source>
+        <translation>ICC profile unusable</translation>
+    </message>
+    <message>
+        <source>%1（无法使用）</source>
+        <translation>%1 (unusable)</translation>
+    </message>
 </context>
 <context>
     <name>Tooltips</name>
@@ -645,6 +657,10 @@ Replace it with %1?</translation>
     <message>
         <source>Convert to monochrome - for the next version</source>
         <translation>Convert to monochrome - for the next version</translation>
+    </message>
+    <message>
+        <source>Without keypad: %1</source>
+        <translation>Without keypad: %1</translation>
     </message>
 </context>
 </TS>

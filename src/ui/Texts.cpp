@@ -88,8 +88,8 @@ QString ProfileField(const color::ProfileSummary &profile) {
     break;
   }
   return separator + (profile.description.isEmpty()
-                          ? QStringLiteral(u"ICC 配置文件无法使用")
-                          : profile.description + QStringLiteral(u"（无法使用）"));
+                          ? Words::tr("ICC 配置文件无法使用")
+                          : Words::tr("%1（无法使用）").arg(profile.description));
 }
 
 QString CounterText(unsigned done, unsigned total) {
