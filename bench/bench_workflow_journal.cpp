@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,6 +61,7 @@ struct SavedFolder {
       testing::WriteFile(out / Name(i), {0x5A});
       workflow::JournalEntry e = SaveOf(Name(i), out / Name(i));
       e.stamp = *workflow::StampOf(folder / Name(i));
+      e.written = *workflow::StampOf(out / Name(i));
       lines += journal.LinesFor(e);
       journal.Record(e);
     }
@@ -102,19 +104,31 @@ void BM_Reference_ListFolderOf5000(benchmark::State &state) {
 }
 BENCHMARK(BM_Reference_ListFolderOf5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of it that reads the file alone.
+void BM_ReadJournalOf5000(benchmark::State &state) {
+  SavedFolder &f = Folder();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(workflow::FolderJournal(f.journals, f.folder).size());
+}
+BENCHMARK(BM_ReadJournalOf5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_OpenJournalOf5000AndMarkEach(benchmark::State &state) {
   SavedFolder &f = Folder();
-  std::vector<std::string> names;
+  // Named in the working directory, as the window names them.
+  const fs::path before = fs::current_path();
+  fs::current_path(f.folder);
+  std::vector<fs::path> names;
   for (int i = 0; i < kFolderImages; ++i)
     names.push_back(Name(i));
   for (auto _ : state) {
     const workflow::FolderJournal journal(f.journals, f.folder);
-    int standing = 0;
-    for (const std::string &name : names)
-      standing += journal.Standing(name, workflow::StampOf(f.folder / name)) != nullptr;
+    const std::vector<const workflow::JournalEntry *> saves = journal.StandingAll(names);
+    const auto standing = std::count_if(saves.begin(), saves.end(),
+                                        [](const workflow::JournalEntry *e) { return e; });
     if (standing != kFolderImages)
       state.SkipWithError("a save does not stand");
   }
+  fs::current_path(before);
 }
 BENCHMARK(BM_OpenJournalOf5000AndMarkEach)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -381,7 +381,7 @@ void MainWindow::SaveAndNext() {
   }
   RestoreStatusLine(); // "保存" and the file name until the export has ended
   if (!saveNext_->Start(std::move(*job)))
-    journal_->Ended(false);
+    journal_->Ended(std::nullopt);
   UpdateActions();
   RestoreStatusLine(); // the output folder again if no worker could start
 }
@@ -469,7 +469,7 @@ void MainWindow::OnTimer() {
   case SaveNext::Poll::Holding:
     return;
   case SaveNext::Poll::Ended:
-    journal_->Ended(saveNext_->lastWritten());
+    journal_->Ended(saveNext_->TakeJournalEntry());
     UpdateActions();
     RestoreStatusLine();
     ShowInfoLine(); // where the last image, still current, was written

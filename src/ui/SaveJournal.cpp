@@ -37,7 +37,6 @@ SaveJournal::SaveJournal(QWidget *window, std::filesystem::path journalFolder,
 void SaveJournal::Open(const QString &folder) {
   journal_ = workflow::FolderJournal(journalFolder_, QFile::encodeName(folder).toStdString());
   writtenTo_.clear();
-  pending_.reset();
   pendingRow_ = -1;
   SetNotice({});
 }
@@ -48,11 +47,14 @@ int SaveJournal::MarkSaved(ThumbnailStrip *strip) {
   writtenTo_.assign(static_cast<std::size_t>(count), QString());
   if (journal_.size() == 0)
     return -1;
+  std::vector<std::filesystem::path> sources;
+  sources.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    sources.push_back(strip->itemEntry(i).entry); // in the working directory
+  const std::vector<const workflow::JournalEntry *> standing = journal_.StandingAll(sources);
   std::vector<bool> saved(static_cast<std::size_t>(count), false);
   for (int i = 0; i < count; ++i) {
-    const std::filesystem::path entry = strip->itemEntry(i).entry;
-    const workflow::JournalEntry *e =
-        journal_.Standing(entry.native(), workflow::StampOf(entry)); // the working directory's
+    const workflow::JournalEntry *e = standing[static_cast<std::size_t>(i)];
     if (!e)
       continue;
     strip->SetSavedMark(i);
@@ -104,7 +106,6 @@ bool SaveJournal::MayReplace(const workflow::ExportJob &job, const workflow::Lis
 
 void SaveJournal::Attach(workflow::ExportJob &job, int row, const editing::EditSession &session,
                          const settings::PresetTables &presets) {
-  pending_.reset();
   pendingRow_ = -1;
   if (!journal_.open())
     return;
@@ -121,18 +122,20 @@ void SaveJournal::Attach(workflow::ExportJob &job, int row, const editing::EditS
   e.color = session.color().current;
   e.savedAt = static_cast<int64_t>(std::time(nullptr));
   job.journalFile = journal_.file();
-  job.journalLines = journal_.LinesFor(e);
-  pending_ = std::move(e);
+  job.journalHead = journal_.Head();
+  job.journalKey = journal_.key();
+  job.journalEntry = std::move(e);
   pendingRow_ = row;
 }
 
-void SaveJournal::Ended(bool written) {
-  if (written && pending_) {
-    if (pendingRow_ >= 0 && pendingRow_ < static_cast<int>(writtenTo_.size()))
-      writtenTo_[static_cast<std::size_t>(pendingRow_)] = PathText(pending_->output);
-    journal_.Record(std::move(*pending_));
+void SaveJournal::Ended(std::optional<workflow::JournalEntry> written) {
+  // A folder opened meanwhile (Open forgets the row) has another journal; the line is in the
+  // file of the folder it was saved from.
+  if (written && pendingRow_ >= 0) {
+    if (pendingRow_ < static_cast<int>(writtenTo_.size()))
+      writtenTo_[static_cast<std::size_t>(pendingRow_)] = PathText(written->output);
+    journal_.Record(std::move(*written));
   }
-  pending_.reset();
   pendingRow_ = -1;
 }
 

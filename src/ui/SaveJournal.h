@@ -67,8 +67,9 @@ public:
   // colors and preset choices.
   void Attach(workflow::ExportJob &job, int row, const editing::EditSession &session,
               const settings::PresetTables &presets);
-  // The attached export ended; written or not.
-  void Ended(bool written);
+  // The attached export ended: its file written and recorded as `written` (the job's entry as
+  // the worker left it), or not (none).
+  void Ended(std::optional<workflow::JournalEntry> written);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,7 +81,6 @@ private:
   std::filesystem::path journalFolder_;
   workflow::FolderJournal journal_;
   std::vector<QString> writtenTo_; // per strip item: where its standing save was written
-  std::optional<workflow::JournalEntry> pending_;
   int pendingRow_ = -1;
   QString resumeText_; // what the notice will say of the folder just listed
   QString notice_;

@@ -114,7 +114,10 @@ SaveNext::Poll SaveNext::PollExport() {
     return held ? Poll::Holding : Poll::Running;
   }
   lastWritten_ = !run_->Failed();
-  if (!lastWritten_)
+  journalEntry_.reset();
+  if (lastWritten_)
+    journalEntry_ = run_->job().journalEntry;
+  else
     ReportFailure(ExportFailureText(run_->status(), run_->job().writeError));
   Release();
   return Poll::Ended;

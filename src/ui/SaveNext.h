@@ -67,8 +67,10 @@ public:
   Poll PollExport();
 
   bool running() const { return run_ != nullptr; }
-  // Whether the export that last ended wrote its file.
+  // Whether the export that last ended wrote its file, and the journal entry it recorded then
+  // (with the written file's stamp).
   bool lastWritten() const { return lastWritten_; }
+  std::optional<workflow::JournalEntry> TakeJournalEntry() { return std::move(journalEntry_); }
 
   // Status line 2 at rest: "保存" and the file name from Hold until the export has ended,
   // otherwise the output folder line.
@@ -93,6 +95,7 @@ private:
   QString fileName_; // its file name
   ThumbnailStrip::SetMark mark_;
   bool lastWritten_ = false;
+  std::optional<workflow::JournalEntry> journalEntry_;
   workflow::MakeFolders makeFolders_ = workflow::CreateFolders;
   workflow::ExportStepHook reached_;
 };

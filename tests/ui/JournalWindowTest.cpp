@@ -164,7 +164,20 @@ TEST_F(JournalWindow, AnOutputWrittenFromAnotherPhotoIsNotReplacedUnasked) {
     ASSERT_EQ(yes.texts.size(), 1u);
   }
   EXPECT_EQ(dlg->currentIndex(), 1);
-  EXPECT_NE(testing::ReadFile(print), first);
+  const std::vector<uint8_t> second = testing::ReadFile(print);
+  EXPECT_NE(second, first);
+
+  // Back on the first card, its IMG_0001.jpg is no longer the print it wrote: unmarked, and
+  // saving it asks too.
+  dlg->OpenFolder(testing::NativePath(cardA.path()), QStringLiteral("A"));
+  EXPECT_FALSE(dlg->controls().strip->savedMark(0));
+  dlg->controls().strip->Enter(0);
+  {
+    BoxAnswerer no(QMessageBox::No);
+    Key(*dlg, Qt::Key_Return);
+    EXPECT_EQ(no.texts.size(), 1u);
+  }
+  EXPECT_EQ(testing::ReadFile(print), second);
 }
 
 } // namespace

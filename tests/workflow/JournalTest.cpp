@@ -99,7 +99,8 @@ TEST(Journal, OnlyWholeCheckedLinesOfThisFolderCount) {
   EXPECT_EQ(ReadJournalText(a + b + EntryLine(key, a2), kFolder).entries.back().layout.zoom, 2.0f);
 }
 
-// A save stands while its source has the stamp it had and the written file is there.
+// A save stands while its source has the stamp it had and the written file is there as it was
+// written.
 TEST(Journal, ASaveStandsWhileItsSourceIsUnchangedAndItsOutputExists) {
   testing::TempDir dir;
   const fs::path folder = dir / "card", out = dir / "out", journals = dir / "state";
@@ -113,6 +114,7 @@ TEST(Journal, ASaveStandsWhileItsSourceIsUnchangedAndItsOutputExists) {
   FolderJournal journal(journals, folder);
   JournalEntry e = Entry("a.jpg", JournalOutputPath(out / "a.jpg"));
   e.stamp = *stamp;
+  e.written = *StampOf(out / "a.jpg");
   ASSERT_FALSE(AppendJournalLines(journal.file(), journal.LinesFor(e)));
   journal.Record(e);
   EXPECT_TRUE(journal.Wrote(out / "a.jpg", "a.jpg"));
@@ -134,6 +136,10 @@ TEST(Journal, ASaveStandsWhileItsSourceIsUnchangedAndItsOutputExists) {
     EXPECT_FALSE(reopened.Standing("a.jpg", c.stamp));
   }
   EXPECT_FALSE(reopened.Standing("b.jpg", stamp));
+  // Another photo's file saved over it (another card's a.jpg), then none at all.
+  testing::WriteFile(out / "a.jpg", {7, 7});
+  EXPECT_FALSE(reopened.Standing("a.jpg", stamp)) << "output replaced";
+  EXPECT_FALSE(reopened.Wrote(out / "a.jpg", "a.jpg")) << "output replaced";
   fs::remove(out / "a.jpg");
   EXPECT_FALSE(reopened.Standing("a.jpg", stamp)) << "output removed";
   // Never in the input folder; another spelling of the folder finds the same journal.
@@ -208,12 +214,13 @@ TEST(Journal, AKilledExportLeavesAJournalOfFinishedFilesOnly) {
         job.outputWidth = source->width();
         job.outputHeight = source->height();
         job.journalFile = journal.file();
-        JournalEntry e = Entry(name, JournalOutputPath(out / name));
-        job.journalLines = journal.LinesFor(e);
+        job.journalHead = journal.Head();
+        job.journalKey = journal.key();
+        job.journalEntry = Entry(name, JournalOutputPath(out / name));
         fs::create_directories(out);
         if (ExportWorker(job, {1, 0}, hook) != ExportStatus::Written || job.journalError)
           ::_exit(1);
-        journal.Record(e);
+        journal.Record(*job.journalEntry);
       }
       ::_exit(0);
     }
@@ -237,7 +244,9 @@ TEST(Journal, AKilledExportLeavesAJournalOfFinishedFilesOnly) {
       ASSERT_EQ(e != nullptr, i < recorded) << name;
       if (!e)
         continue;
-      EXPECT_EQ(*e, Entry(name, JournalOutputPath(out / name)));
+      JournalEntry expected = Entry(name, JournalOutputPath(out / name));
+      expected.written = *StampOf(e->output); // the file is the one the worker wrote
+      EXPECT_EQ(*e, expected);
       const imaging::DecodeResult written = imaging::DecodeJpegFile(e->output);
       ASSERT_EQ(written.status, imaging::DecodeStatus::Ok) << name;
       EXPECT_EQ(written.image.width(), source->width());

@@ -10,12 +10,14 @@
 #include "imaging/Orientation.h"
 #include "workflow/export/ExportEncoder.h"
 #include "workflow/export/ExportGeometry.h"
+#include "workflow/journal/Journal.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -58,10 +60,14 @@ struct ExportJob {
   int32_t outputWidth = 0; // output size in the source orientation
   int32_t outputHeight = 0;
 
-  // The folder's journal and the lines that record this save, appended once the file is in
-  // place (none: nothing is recorded). The worker sets journalError when they could not be.
+  // The folder's journal and what records this save (no file: nothing is recorded): once the
+  // file is in place the worker gives journalEntry the file's stamp and appends journalHead
+  // and the entry's line under journalKey (FolderJournal). journalError tells when it could
+  // not; the entry is the user-interface thread's again once the worker has ended.
   std::filesystem::path journalFile;
-  std::string journalLines;
+  std::string journalHead;
+  std::string journalKey;
+  std::optional<JournalEntry> journalEntry;
   std::error_code journalError;
 
   // Fills the layout, scale, dpi, the offsets and the output size; the caller has checked the

@@ -321,11 +321,13 @@ ExportStatus ExportWorker(ExportJob &job, const ExportOptions &options,
   }
   if (reached)
     reached(ExportStep::Renamed);
-  if (!job.journalFile.empty()) {
+  if (!job.journalFile.empty() && job.journalEntry) {
+    job.journalEntry->written = StampOf(target).value_or(FileStamp{});
     std::function<void()> halfway;
     if (reached)
       halfway = [&reached] { reached(ExportStep::JournalHalfWritten); };
-    job.journalError = AppendJournalLines(job.journalFile, job.journalLines, halfway);
+    job.journalError = AppendJournalLines(
+        job.journalFile, job.journalHead + EntryLine(job.journalKey, *job.journalEntry), halfway);
     if (reached)
       reached(ExportStep::Journaled);
   }

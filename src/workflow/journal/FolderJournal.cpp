@@ -1,5 +1,7 @@
 #include "workflow/journal/FolderJournal.h"
 
+#include "imaging/Parallel.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -53,7 +55,7 @@ FolderJournal::FolderJournal(const std::filesystem::path &journalFolder,
 }
 
 const JournalEntry *FolderJournal::Find(std::string_view source) const {
-  const auto it = entries_.find(std::string(source));
+  const auto it = entries_.find(source);
   return it == entries_.end() ? nullptr : &it->second;
 }
 
@@ -62,19 +64,41 @@ const JournalEntry *FolderJournal::Standing(std::string_view source,
   const JournalEntry *e = Find(source);
   if (!e || !stamp || *stamp != e->stamp)
     return nullptr;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(e->output, ec) ? e : nullptr;
+  return StampOf(e->output) == std::optional(e->written) ? e : nullptr;
+}
+
+std::vector<const JournalEntry *>
+FolderJournal::StandingAll(const std::vector<std::filesystem::path> &sources) const {
+  std::vector<const JournalEntry *> standing(sources.size(), nullptr);
+  if (entries_.empty())
+    return standing;
+  // Two stats a file: a card of thousands is worth the pool's threads.
+  constexpr int kNamesPerBand = 256;
+  imaging::ParallelRows(
+      static_cast<int>(sources.size()), 0,
+      [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+          const std::filesystem::path &source = sources[static_cast<std::size_t>(i)];
+          if (Find(source.native()))
+            standing[static_cast<std::size_t>(i)] = Standing(source.native(), StampOf(source));
+        }
+      },
+      kNamesPerBand);
+  return standing;
 }
 
 bool FolderJournal::Wrote(const std::filesystem::path &target, std::string_view source) const {
   const JournalEntry *e = Find(source);
-  return e && e->output == JournalOutputPath(target);
+  return e && e->output == JournalOutputPath(target) &&
+         StampOf(target) == std::optional(e->written);
+}
+
+std::string FolderJournal::Head() const {
+  return folderRecorded_ ? std::string() : FolderLine(folder_);
 }
 
 std::string FolderJournal::LinesFor(const JournalEntry &entry) const {
-  std::string lines = folderRecorded_ ? std::string() : FolderLine(folder_);
-  lines += EntryLine(key_, entry);
-  return lines;
+  return Head() + EntryLine(key_, entry);
 }
 
 void FolderJournal::Record(JournalEntry entry) {

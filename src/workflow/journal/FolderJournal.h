@@ -40,14 +40,24 @@ public:
   // The last save of the source named `source` (bytes), or null.
   const JournalEntry *Find(std::string_view source) const;
   // Its last save, when that still stands for the file: the source has the stamp it had
-  // (`stamp`, none when it cannot be read, never matches) and the written file still exists.
+  // (`stamp`, none when it cannot be read, never matches) and the written file is still there
+  // as it was written.
   const JournalEntry *Standing(std::string_view source,
                                const std::optional<FileStamp> &stamp) const;
-  // Whether `target` was last written from the source named `source` of this folder.
+  // Standing for each of `sources` (the folder's entries, as paths the process can open: relative
+  // to the working directory or whole), their stamps read here, on several threads.
+  std::vector<const JournalEntry *>
+  StandingAll(const std::vector<std::filesystem::path> &sources) const;
+  // Whether `target` was last written from the source named `source` of this folder, and is
+  // still the file written then.
   bool Wrote(const std::filesystem::path &target, std::string_view source) const;
 
   // The line(s) a save of `entry` appends: the folder's record first in a journal without it.
   std::string LinesFor(const JournalEntry &entry) const;
+  // The same in two parts, for the export worker, which adds the written file's stamp to the
+  // entry once the file is in place: the folder's record (or nothing), and the folder's key.
+  std::string Head() const;
+  const std::string &key() const { return key_; }
   // `entry` was saved (its lines are in the file, or could not be put there).
   void Record(JournalEntry entry);
 
@@ -57,7 +67,14 @@ private:
   std::filesystem::path file_;
   std::string folder_;
   std::string key_;
-  std::unordered_map<std::string, JournalEntry> entries_;
+  // Looked up by a name's bytes without making a string of them.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, JournalEntry, NameHash, std::equal_to<>> entries_;
   bool folderRecorded_ = false;
 };
 

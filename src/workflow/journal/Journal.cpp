@@ -2,12 +2,12 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -164,7 +164,7 @@ private:
 };
 
 // The entry's fields after the record's kind and the folder's key, in their order.
-constexpr std::size_t kEntryFields = 2 + 21;
+constexpr std::size_t kEntryFields = 2 + 23;
 
 bool ReadEntry(const std::vector<std::string_view> &f, JournalEntry &e) {
   if (f.size() != kEntryFields)
@@ -179,7 +179,8 @@ bool ReadEntry(const std::vector<std::string_view> &f, JournalEntry &e) {
   if (!ok || !output || output->empty())
     return false;
   e.output = *output;
-  ok = ReadNumber(f[i++], e.size.entry) && ReadNumber(f[i++], e.size.kind) &&
+  ok = ReadNumber(f[i++], e.written.size) && ReadNumber(f[i++], e.written.modifiedNs) &&
+       ReadNumber(f[i++], e.size.entry) && ReadNumber(f[i++], e.size.kind) &&
        ReadNumber(f[i++], e.size.longSide) && ReadNumber(f[i++], e.size.shortSide) &&
        ReadNumber(f[i++], e.resolution.entry) && ReadNumber(f[i++], e.resolution.dpi) &&
        ReadQuarterTurn(f[i++], e.layout.rot) && ReadNumber(f[i++], e.layout.angle) &&
@@ -226,6 +227,8 @@ std::string EntryLine(std::string_view folderKey, const JournalEntry &e) {
       .Number(e.stamp.size)
       .Number(e.stamp.modifiedNs)
       .Bytes(e.output)
+      .Number(e.written.size)
+      .Number(e.written.modifiedNs)
       .Number(e.size.entry)
       .Number(e.size.kind)
       .Number(e.size.longSide)
@@ -283,7 +286,11 @@ ParsedLine ParseJournalLine(std::string_view line) {
 JournalContents ReadJournalText(std::string_view text, std::string_view folderPath) {
   JournalContents contents;
   const std::string key = FolderKey(folderPath);
-  std::unordered_map<std::string, std::size_t> last; // source -> index in entries
+  // Never more entries than lines: the entries stay in place, so the map can look at their
+  // names.
+  contents.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  std::unordered_map<std::string_view, std::size_t> last; // source -> index in entries
+  last.reserve(contents.entries.capacity());
   std::vector<bool> live;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -292,7 +299,7 @@ JournalContents ReadJournalText(std::string_view text, std::string_view folderPa
       ++contents.ignoredLines; // torn: the crash came before its line break
       break;
     }
-    const ParsedLine line = ParseJournalLine(text.substr(start, end - start));
+    ParsedLine line = ParseJournalLine(text.substr(start, end - start));
     start = end + 1;
     if (line.kind == ParsedLine::Kind::Invalid || line.key != key) {
       ++contents.ignoredLines;
@@ -303,11 +310,13 @@ JournalContents ReadJournalText(std::string_view text, std::string_view folderPa
         return {{}, contents.ignoredLines + 1}; // another folder's file under the same key
       continue;
     }
-    auto [it, added] = last.try_emplace(line.entry.source, contents.entries.size());
-    if (!added)
+    contents.entries.push_back(std::move(line.entry));
+    auto [it, added] =
+        last.try_emplace(contents.entries.back().source, contents.entries.size() - 1);
+    if (!added) {
       live[it->second] = false; // a later save of the same source replaces it
-    it->second = contents.entries.size();
-    contents.entries.push_back(line.entry);
+      it->second = contents.entries.size() - 1;
+    }
     live.push_back(true);
   }
   std::size_t kept = 0;
@@ -322,10 +331,25 @@ JournalContents ReadJournalText(std::string_view text, std::string_view folderPa
 }
 
 JournalContents ReadJournalFile(const std::filesystem::path &file, std::string_view folderPath) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     return {};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got); // a file cut meanwhile reads as torn
+  }
+  ::close(fd);
   return ReadJournalText(text, folderPath);
 }
 

@@ -59,6 +59,9 @@ struct JournalEntry {
   std::string source; // the source's name in its folder, as bytes
   FileStamp stamp;    // the source's when it was saved
   std::string output; // the written file's absolute path, as bytes
+  // The written file's own stamp once it was in place: a file that has it still is the one
+  // written from this source, not another photo's saved over it since.
+  FileStamp written;
   SavedSizePreset size;
   SavedResolutionPreset resolution;
   // The quarter turn, angle and zoom as the frame had them; the pan as a fraction of the
