@@ -1,5 +1,6 @@
 #include "imaging/DecodeMemory.h"
 
+#include "imaging/HeifDecoder.h"
 #include "imaging/Image.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegSegments.h"
@@ -79,16 +80,22 @@ uint64_t FullResolutionCoefficientBytes(const JpegInfo &info) {
 }
 
 uint64_t CoefficientBytes(const std::filesystem::path &path, const JpegInfo &info) {
+  if (info.format == PictureFormat::Heif)
+    return 0;
   JpegSegmentWalker walker(path, SegmentDamage::Tolerate);
   return WalkedCoefficientBytes(walker, info);
 }
 
 uint64_t CoefficientBytes(const uint8_t *data, std::size_t size, const JpegInfo &info) {
+  if (info.format == PictureFormat::Heif)
+    return 0;
   JpegSegmentWalker walker(data, size, SegmentDamage::Tolerate);
   return WalkedCoefficientBytes(walker, info);
 }
 
 uint64_t DecoderWorkingBytes(const JpegInfo &info, uint64_t coefficientBytes) {
+  if (info.format == PictureFormat::Heif)
+    return HeifDecodeBytes(info);
   // The row buffers: a few rows of 16 lines per component at full width. The tables, the
   // memory manager's pools and the single-pass coefficient blocks fit in the fixed part.
   constexpr uint64_t kTablesAndPools = uint64_t(1) << 20;
@@ -101,6 +108,7 @@ uint64_t EstimateDecodeBytes(const JpegInfo &info, uint64_t fileSize, int scaleD
   const uint64_t outW = uint64_t(ScaledSide(info.width, scaleDenom));
   const uint64_t outH = uint64_t(ScaledSide(info.height, scaleDenom));
   const uint64_t stride = (outW * 4 + Image::kRowAlign - 1) / Image::kRowAlign * Image::kRowAlign;
+  // A HEIF's reduced picture is made from a full-size decode the codec's bytes count.
   return fileSize + 2 * stride * outH + DecoderWorkingBytes(info, coefficientBytes);
 }
 

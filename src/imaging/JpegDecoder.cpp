@@ -298,24 +298,6 @@ void FillGrey(Image &image, int fromRow) {
     std::fill_n(image.row(y), image.width(), 0xFF808080u);
 }
 
-// Only RGB profiles make sense for these pixels; Qt rejects what it cannot use.
-void ConvertToSrgb(Image &image, const std::vector<uint8_t> &icc) {
-  if (icc.size() < 20 || std::memcmp(icc.data() + 16, "RGB ", 4) != 0)
-    return;
-  const QColorSpace cs = QColorSpace::fromIccProfile(
-      QByteArray(reinterpret_cast<const char *>(icc.data()), qsizetype(icc.size())));
-  if (!cs.isValid() || cs == QColorSpace(QColorSpace::SRgb))
-    return;
-  QImage view = image.view();
-  view.setColorSpace(cs);
-  view.convertToColorSpace(QColorSpace::SRgb);
-  if (view.constBits() == image.bits() || view.format() != QImage::Format_RGB32)
-    return;
-  // Qt chose to work on a copy: bring the converted rows back.
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(image.row(y), view.constScanLine(y), std::size_t(image.width()) * 4);
-}
-
 // Refusals the header alone decides. True when `result` holds the final answer.
 bool EarlyVerdict(const ProbeResult &probe, DecodeResult &result) {
   if (probe.status == ProbeStatus::NotJpeg || probe.status == ProbeStatus::ReadError) {
@@ -446,6 +428,24 @@ DecodeResult Decode(const uint8_t *data, std::size_t size, const DecodeOptions &
 }
 
 } // namespace
+
+void ConvertToSrgb(Image &image, const std::vector<uint8_t> &icc) {
+  // Only RGB profiles make sense for these pixels; Qt rejects what it cannot use.
+  if (icc.size() < 20 || std::memcmp(icc.data() + 16, "RGB ", 4) != 0)
+    return;
+  const QColorSpace cs = QColorSpace::fromIccProfile(
+      QByteArray(reinterpret_cast<const char *>(icc.data()), qsizetype(icc.size())));
+  if (!cs.isValid() || cs == QColorSpace(QColorSpace::SRgb))
+    return;
+  QImage view = image.view();
+  view.setColorSpace(cs);
+  view.convertToColorSpace(QColorSpace::SRgb);
+  if (view.constBits() == image.bits() || view.format() != QImage::Format_RGB32)
+    return;
+  // Qt chose to work on a copy: bring the converted rows back.
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.row(y), view.constScanLine(y), std::size_t(image.width()) * 4);
+}
 
 DecodeResult DecodeJpeg(const uint8_t *data, std::size_t size, const DecodeOptions &options) {
   if (options.metadata)

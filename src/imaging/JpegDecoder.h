@@ -81,4 +81,8 @@ constexpr int ScaledSide(int side, int denom) {
 
 const char *DecodeStatusName(DecodeStatus status);
 
+// Converts an Rgb24 picture from the RGB profile `icc` to sRGB in place (thumbnails); a
+// profile Qt cannot use, or one of another colour space, leaves the pixels as they are.
+void ConvertToSrgb(Image &image, const std::vector<uint8_t> &icc);
+
 } // namespace quorvix::imaging

@@ -7,6 +7,7 @@
 // small reads. Threads: any; the functions keep no state between calls.
 
 #include "imaging/Orientation.h"
+#include "imaging/PictureFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,10 @@ enum class ProbeStatus {
 };
 
 struct JpegInfo {
+  // The codec the header was read for. A HEIF's header is its primary image's: the size and
+  // precision of the picture it decodes to (its own turn, mirror and crop applied), colour
+  // class Rgb24, and orientation Normal since the decode has turned it already.
+  PictureFormat format = PictureFormat::Jpeg;
   int width = 0;
   int height = 0;
   int components = 0;

@@ -157,8 +157,15 @@ Metadata ReadMetadata(const uint8_t *bytes, std::size_t size);
 inline Metadata ReadMetadata(const std::vector<uint8_t> &bytes) {
   return ReadMetadata(bytes.data(), bytes.size());
 }
-// Reads the head of a file (up to its first SOS). A file that cannot be read gives empty.
+// Reads the head of a file (up to its first SOS); a HEIF's blocks are read through its codec
+// (ReadHeifMetadataFile). A file that cannot be read gives empty.
 Metadata ReadMetadataFile(const std::filesystem::path &path);
+
+// A value made of blocks another container holds: EXIF as a TIFF structure (byte-order mark
+// first; none when `tiff` is null), an XMP packet and an ICC profile, each judged as the JPEG
+// reader judges its own and flagged in unreadableBlocks() when it does not read.
+Metadata MetadataFromBlocks(const uint8_t *tiff, std::size_t tiffSize, std::string xmp,
+                            std::vector<uint8_t> icc);
 
 // Size limits of the written blocks (payload bytes after the two length bytes).
 inline constexpr std::size_t kMaxMarkerPayload = 65533;

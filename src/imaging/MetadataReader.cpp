@@ -1,5 +1,6 @@
 #include "imaging/Metadata.h"
 
+#include "imaging/HeifDecoder.h"
 #include "imaging/JpegSegments.h"
 #include "imaging/MetadataStore.h"
 #include "imaging/XmpPacket.h"
@@ -122,7 +123,37 @@ bool InitializeMetadata() {
 class MetadataReader {
 public:
   static Metadata Read(JpegSegmentWalker &walker);
+  static Metadata FromBlocks(const uint8_t *tiff, std::size_t tiffSize, std::string xmp,
+                             std::vector<uint8_t> icc);
 };
+
+Metadata MetadataReader::FromBlocks(const uint8_t *tiff, std::size_t tiffSize, std::string xmp,
+                                    std::vector<uint8_t> icc) {
+  InitializeMetadata();
+  Metadata md;
+  if (tiff && tiffSize > 0 && !ReadExif(tiff, tiffSize, md.data()))
+    md.unreadable_ |= kBlockExif;
+  while (!xmp.empty() && xmp.back() == '\0')
+    xmp.pop_back();
+  if (!xmp.empty()) {
+    if (IsWellFormedXml(xmp))
+      md.xmpPacket_ = std::move(xmp);
+    else
+      md.unreadable_ |= kBlockXmp;
+  }
+  if (!icc.empty()) {
+    if (icc.size() >= 128 && std::memcmp(icc.data() + 36, "acsp", 4) == 0)
+      md.iccProfile_ = std::move(icc);
+    else
+      md.unreadable_ |= kBlockIcc;
+  }
+  return md;
+}
+
+Metadata MetadataFromBlocks(const uint8_t *tiff, std::size_t tiffSize, std::string xmp,
+                            std::vector<uint8_t> icc) {
+  return MetadataReader::FromBlocks(tiff, tiffSize, std::move(xmp), std::move(icc));
+}
 
 Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
   // Normally done at start-up already; the guard makes a late first call safe as well.
@@ -195,6 +226,8 @@ Metadata ReadMetadata(const uint8_t *bytes, std::size_t size) {
 }
 
 Metadata ReadMetadataFile(const std::filesystem::path &path) {
+  if (SniffFileFormat(path) == PictureFormat::Heif)
+    return ReadHeifMetadataFile(path);
   JpegSegmentWalker walker(path, SegmentDamage::Tolerate);
   return MetadataReader::Read(walker);
 }

@@ -166,8 +166,7 @@ std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &
   return EncodeJpegFromRgb(rgb.data(), width, height, main);
 }
 
-std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, int uprightHeight,
-                                           EmbeddedThumbnail thumbnail) {
+std::array<uint32_t, 4> StoredQuadrants(int orientation) {
   // Which upright quarter each stored quarter holds (stored top-left, top-right, bottom-left,
   // bottom-right), from where the tag puts the stored row 0 and column 0 in the upright
   // picture; upright quarters are 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
@@ -183,6 +182,15 @@ std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, in
       {2, 0, 3, 1}, // 8: row 0 left, column 0 bottom
   };
   const int o = orientation >= 1 && orientation <= 8 ? orientation : 0;
+  std::array<uint32_t, 4> out{};
+  for (int q = 0; q < 4; ++q)
+    out[std::size_t(q)] = kUprightQuadrants[std::size_t(kStored[o][q])];
+  return out;
+}
+
+std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, int uprightHeight,
+                                           EmbeddedThumbnail thumbnail) {
+  const int o = orientation >= 1 && orientation <= 8 ? orientation : 0;
   CameraJpegOptions opt;
   opt.orientation = orientation;
   opt.thumbnail = thumbnail;
@@ -190,8 +198,7 @@ std::vector<uint8_t> OrientedQuadrantsJpeg(int orientation, int uprightWidth, in
   opt.picture.pattern = Pattern::Quadrants;
   opt.picture.quality = 100;
   opt.picture.subsample420 = false;
-  for (int q = 0; q < 4; ++q)
-    opt.picture.quadrants[std::size_t(q)] = kUprightQuadrants[std::size_t(kStored[o][q])];
+  opt.picture.quadrants = StoredQuadrants(orientation);
   const bool swapped = o >= 5;
   return CameraJpeg(swapped ? uprightHeight : uprightWidth, swapped ? uprightWidth : uprightHeight,
                     opt);

@@ -51,6 +51,10 @@ std::vector<uint8_t> CameraJpeg(int width, int height, const CameraJpegOptions &
 constexpr std::array<uint32_t, 4> kUprightQuadrants = {0xFFDC1E1E, 0xFF1EC828, 0xFF2028DC,
                                                        0xFFE6DC28};
 
+// The quarters as stored in a file whose `orientation` (1 to 8, as the EXIF tag) shows them as
+// kUprightQuadrants.
+std::array<uint32_t, 4> StoredQuadrants(int orientation);
+
 // A camera file tagged `orientation` (1 to 8) whose upright picture is kUprightQuadrants over
 // uprightWidth x uprightHeight (multiples of 16, so the quarters fill whole blocks): the
 // stored pixels are those quarters laid out as the tag's definition says, the embedded
