@@ -158,15 +158,22 @@ imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWid
   imaging::DecodeResult decoded = imaging::DecodeJpeg(jpeg.data(), jpeg.size(), options);
   if (decoded.status != imaging::DecodeStatus::Ok || decoded.incomplete)
     return {};
+  return EmbeddedTilePicture(std::move(decoded.image), pictureWidth, pictureHeight, width, height);
+}
+
+imaging::Image EmbeddedTilePicture(imaging::Image thumbnail, int pictureWidth, int pictureHeight,
+                                   int width, int height) {
+  if (width <= 0 || height <= 0 || thumbnail.width() > kMaxEmbeddedSide ||
+      thumbnail.height() > kMaxEmbeddedSide)
+    return {};
   const std::optional<ContentRect> content =
-      EmbeddedContent(decoded.image, pictureWidth, pictureHeight);
+      EmbeddedContent(thumbnail, pictureWidth, pictureHeight);
   // A thumbnail smaller than the tile picture would show blurred: left to the decode.
   if (!content || content->width < width || content->height < height)
     return {};
-  imaging::Image cropped =
-      *content == ContentRect{0, 0, decoded.image.width(), decoded.image.height()}
-          ? std::move(decoded.image)
-          : Crop(decoded.image, *content);
+  imaging::Image cropped = *content == ContentRect{0, 0, thumbnail.width(), thumbnail.height()}
+                               ? std::move(thumbnail)
+                               : Crop(thumbnail, *content);
   if (cropped.isNull())
     return {};
   if (cropped.width() == width && cropped.height() == height)

@@ -39,5 +39,8 @@ std::optional<ContentRect> EmbeddedContent(const imaging::Image &thumbnail, int 
 // proportions or is smaller than that.
 imaging::Image EmbeddedTilePicture(std::span<const uint8_t> jpeg, int pictureWidth,
                                    int pictureHeight, int width, int height);
+// The same for a thumbnail decoded already (a HEIF's thumbnail item).
+imaging::Image EmbeddedTilePicture(imaging::Image thumbnail, int pictureWidth, int pictureHeight,
+                                   int width, int height);
 
 } // namespace quorvix::workflow

@@ -7,6 +7,7 @@
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 #include "imaging/Orientation.h"
+#include "imaging/PictureDecoder.h"
 #include "imaging/Reduce.h"
 
 #include <sys/stat.h>
@@ -114,7 +115,7 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return out;
-  const imaging::ProbeResult probe = imaging::ProbeJpegFile(file);
+  const imaging::ProbeResult probe = imaging::ProbePictureFile(file);
   if (probe.status != imaging::ProbeStatus::Ok ||
       probe.info.colorClass != imaging::JpegColorClass::Rgb24)
     return out;
@@ -130,10 +131,17 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
 
   imaging::Image picture;
   if (options.embeddedFirst && place.tw > 0 && place.th > 0) {
-    // The camera stores its thumbnail as it stores the picture, so the same tag turns it.
-    const std::vector<uint8_t> embedded = imaging::ReadExifThumbnail(file);
-    if (!embedded.empty())
-      picture = EmbeddedTilePicture(embedded, width, height, stored.tw, stored.th);
+    if (probe.info.format == imaging::PictureFormat::Heif) {
+      // The thumbnail item is decoded with its own transformations, as the picture is.
+      imaging::Image thumbnail = imaging::DecodeHeifThumbnail(file, kMaxEmbeddedSide);
+      if (!thumbnail.isNull())
+        picture = EmbeddedTilePicture(std::move(thumbnail), width, height, stored.tw, stored.th);
+    } else {
+      // The camera stores its thumbnail as it stores the picture, so the same tag turns it.
+      const std::vector<uint8_t> embedded = imaging::ReadExifThumbnail(file);
+      if (!embedded.empty())
+        picture = EmbeddedTilePicture(embedded, width, height, stored.tw, stored.th);
+    }
     out.fromEmbedded = !picture.isNull();
   }
   if (!out.fromEmbedded) {
@@ -147,7 +155,7 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
     decode.scaleDenom = TileDecodeScale(width, height, stored);
     decode.wantIccProfile = true;
     decode.cancel = &cancel;
-    imaging::DecodeResult decoded = imaging::DecodeJpeg(bytes.data(), bytes.size(), decode);
+    imaging::DecodeResult decoded = imaging::DecodePicture(bytes.data(), bytes.size(), decode);
     if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
       return out;
     if (place.tw > 0 && place.th > 0) {

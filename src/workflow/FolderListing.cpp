@@ -12,6 +12,25 @@ bool MatchesJpgPattern(const QString &fileName) {
   return fileName.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
 }
 
+bool HasHeifExtension(const QString &fileName) {
+  for (const char *ext : {".heic", ".heif", ".hif", ".avif"})
+    if (fileName.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+bool MatchesPicturePattern(const QString &fileName) {
+  return MatchesJpgPattern(fileName) || HasHeifExtension(fileName);
+}
+
+std::filesystem::path OutputEntryName(const std::filesystem::path &sourceEntry) {
+  if (!HasHeifExtension(ListedName::FromEntry(sourceEntry).shown))
+    return sourceEntry;
+  std::filesystem::path out = sourceEntry;
+  out += ".jpg";
+  return out;
+}
+
 QLocale ListingLocale(const QLocale &system) {
   return system.language() == QLocale::C ? QLocale(QLocale::English) : system;
 }
@@ -61,7 +80,7 @@ std::vector<ListedName> ListJpegCandidates(const std::filesystem::path &folder) 
   std::filesystem::directory_iterator it(folder, ec);
   for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     ListedName name = ListedName::FromEntry(it->path().filename());
-    if (MatchesJpgPattern(name.shown))
+    if (MatchesPicturePattern(name.shown))
       names.push_back(std::move(name));
   }
   SortByName(names);

@@ -1,6 +1,7 @@
 #pragma once
-// The candidates of a folder: entries whose names match "*.jpg" without regard to case, in the
-// order a desktop file manager shows them (SortByName). Whether a candidate is listed (it
+// The candidates of a folder: entries whose names match "*.jpg", or end in one of the HEIF
+// extensions (".heic", ".heif", ".hif", ".avif"), without regard to case, in the order a
+// desktop file manager shows them (SortByName). Whether a candidate is listed (it
 // decodes as 24-bit RGB) is decided when it is prepared. Any thread.
 
 #include <QLocale>
@@ -12,6 +13,16 @@
 namespace quorvix::workflow {
 
 bool MatchesJpgPattern(const QString &fileName);
+// A name of the HEIF family (HEIC, HEIF, AVIF), by its extension, without regard to case.
+bool HasHeifExtension(const QString &fileName);
+// What the listing takes: either of the above.
+bool MatchesPicturePattern(const QString &fileName);
+
+// The output's name for a source entry: a JPEG source's own name; a HEIF's name with ".jpg"
+// appended (IMG_0001.HEIC gives IMG_0001.HEIC.jpg), so the output is a ".jpg" named after its
+// source, and IMG_0001.HEIC and IMG_0001.JPG beside it never write the same output. The rule
+// looks at the name alone, never at what else the folder holds.
+std::filesystem::path OutputEntryName(const std::filesystem::path &sourceEntry);
 
 // A file's name both ways: as the folder holds it and as it is shown. A name here is bytes,
 // and one that is not UTF-8 (made on another system, or by a broken tool) still names a file

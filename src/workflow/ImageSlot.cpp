@@ -1,7 +1,7 @@
 #include "workflow/ImageSlot.h"
 #include "workflow/ForegroundWork.h"
 
-#include "imaging/JpegDecoder.h"
+#include "imaging/PictureDecoder.h"
 #include "imaging/Reduce.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ imaging::Image JpegSlotDecoder::DecodeFullWithMetadata(const std::filesystem::pa
   imaging::DecodeOptions options;
   options.metadata = metadata;
   options.cancel = cancel; // full size, pixels as stored: no color profile applied
-  imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
+  imaging::DecodeResult decoded = imaging::DecodePictureFile(file, options);
   if (decoded.status != imaging::DecodeStatus::Ok)
     return {};
   if (orientation)

@@ -77,7 +77,8 @@ public:
   virtual imaging::Image ReducePreview(const imaging::Image &source, int factor) = 0;
 };
 
-// The real codec: libjpeg-turbo full decode, box reduction.
+// The real codecs: the picture decoder (JPEG or HEIF by the file's content) at full size,
+// box reduction.
 class JpegSlotDecoder final : public SlotDecoder {
 public:
   imaging::Image DecodeFull(const std::filesystem::path &file,

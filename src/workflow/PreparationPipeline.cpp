@@ -4,6 +4,7 @@
 
 #include "imaging/DecodeMemory.h"
 #include "imaging/JpegProbe.h"
+#include "imaging/PictureDecoder.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -16,7 +17,7 @@ uint64_t EstimatePreparation(const std::filesystem::path &file, const PrepareOpt
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return 0;
-  const imaging::ProbeResult probe = imaging::ProbeJpegFile(file);
+  const imaging::ProbeResult probe = imaging::ProbePictureFile(file);
   if (probe.status != imaging::ProbeStatus::Ok)
     return 0;
   const TilePlacement place = PlaceThumbnail(probe.info.width, probe.info.height);

@@ -29,8 +29,8 @@ struct ExportJob {
   // Set by the worker as it empties fileName, when the file system refused the file: its
   // error (none when the picture could not be made or encoded).
   std::error_code writeError;
-  // The output's name in the folder: the source entry's own, byte for byte, which the text may
-  // not spell (a name that is not UTF-8). Empty: the text's UTF-8.
+  // The source's name in its folder, byte for byte, which the text may not spell (a name that
+  // is not UTF-8). Empty: the text's UTF-8. The output is named after it (OutputEntryName).
   std::filesystem::path entry;
   // The source file as listed (the working directory's entry). Its metadata is read from it,
   // and the output is never written over it.
@@ -82,7 +82,7 @@ struct ExportJob {
     outputHeight = g.height;
   }
 
-  // The entry inside folder (one separator between them, as JoinPath).
+  // OutputEntryName of the entry inside folder (one separator between them, as JoinPath).
   std::filesystem::path TargetPath() const;
 };
 
