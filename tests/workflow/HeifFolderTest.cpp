@@ -81,7 +81,8 @@ TEST(HeifFolder, TileFromTheThumbnailItemWhereThereIsOne) {
   for (const PreparedFile &f : files) {
     SCOPED_TRACE(f.name.toStdString());
     ASSERT_TRUE(f.listed);
-    EXPECT_TRUE(f.infoLine.startsWith(f.name + ";  320x240 pix;"));
+    EXPECT_EQ(f.facts.width, 320u);
+    EXPECT_EQ(f.facts.height, 240u);
     EXPECT_EQ(testing::QuadrantMismatch(f.tile, QRect(place.x0, place.y0, place.tw, place.th),
                                         testing::kUprightQuadrants),
               "");
