@@ -319,6 +319,44 @@ TEST_F(Session, QuarterTurnsAreAbsoluteAndResetTheLayout) {
   EXPECT_EQ(fresh.frame().layout.rot, QuarterTurn::CounterClockwise);
 }
 
+// A layout kept apart from the area (as a saved image's) frames the same part of the picture in
+// an area of another size, its quarter turn included; one that would uncover the frame there,
+// or a zoom out of range, is refused and changes nothing.
+TEST_F(Session, APortableLayoutFramesTheSamePictureInAnotherArea) {
+  Load(photo);
+  session.SetQuarterTurn(QuarterTurn::Clockwise);
+  for (int i = 0; i < 6; ++i)
+    session.ApplyFrameKey(FrameKey::ZoomIn);
+  for (FrameKey key : {FrameKey::Right, FrameKey::Right, FrameKey::Down, FrameKey::TurnRight})
+    ASSERT_TRUE(session.ApplyFrameKey(key));
+  const framing::CropLayout kept = session.PortableLayout();
+  const framing::CropFrame before = session.frame();
+
+  EditSession wider;
+  wider.Resize(kAreaW * 2, kAreaH * 2);
+  wider.SetSelections(Chosen(false));
+  wider.NewImage(photo, 320, 240);
+  ASSERT_TRUE(wider.RestorePortableLayout(kept));
+  const framing::CropFrame &after = wider.frame();
+  EXPECT_EQ(after.layout.rot, QuarterTurn::Clockwise);
+  EXPECT_EQ(after.layout.zoom, before.layout.zoom);
+  EXPECT_EQ(after.layout.angle, before.layout.angle);
+  // The pan follows the displayed picture's size, as a settled resize carries it.
+  EXPECT_NEAR(after.layout.panX,
+              before.layout.panX * float(after.imageRect.w) / float(before.imageRect.w), 0.01f);
+  EXPECT_NEAR(after.layout.panY,
+              before.layout.panY * float(after.imageRect.h) / float(before.imageRect.h), 0.01f);
+
+  framing::CropLayout uncovering = kept;
+  uncovering.panX = 0.9f; // most of a picture's width to the side
+  framing::CropLayout tooClose = kept;
+  tooClose.zoom = 9.0f;
+  for (const framing::CropLayout &bad : {uncovering, tooClose}) {
+    EXPECT_FALSE(wider.RestorePortableLayout(bad));
+    EXPECT_EQ(wider.frame().layout, after.layout);
+  }
+}
+
 TEST_F(Session, FrameKeysStepThroughTheSetters) {
   Load(photo);
   const framing::CropFrame &frame = session.frame();
