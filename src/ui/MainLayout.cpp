@@ -171,14 +171,85 @@ QRect FitIndicator(const QCheckBox &box, QRect r) {
   return r;
 }
 
-// Pixels kept free at the pane's right edge.
-constexpr int kPaneRightMargin = 16;
+// Pixels kept free at the pane's right edge: the colour bars' and the Store button's room end
+// there.
+constexpr int kPaneRightMargin = 8;
 
 // A caption alone on its line (a check box, the resolution caption) grows to the right as far as
 // a longer word needs, up to `limit`: the table's widths are those of the Chinese words.
 QRect WidenRight(QRect r, int needed, int limit) {
   r.setWidth(std::max(r.width(), std::min(needed, limit - r.x())));
   return r;
+}
+
+// The colour policy's line: Reset and Hold side by side, Store after them. Where a language's
+// words are longer than the table's room, the radios take the widths they need and Store moves
+// to the line below at the pane's right edge, above Next.
+constexpr int kPolicyGap = 2;
+constexpr int kStoreSecondLineY = -134;
+
+void FitPolicyLine(const MainControls &c, int clientWidth, int clientHeight) {
+  const int reset = c.policyReset->sizeHint().width();
+  const int hold = c.policyHold->sizeHint().width();
+  const int store = ButtonWidthForCaption(*c.policyStore);
+  if (reset <= c.policyReset->width() && hold <= c.policyHold->width() &&
+      store <= c.policyStore->width())
+    return;
+  const int left = kControls[0].geometry.Resolve(clientWidth, clientHeight).x();
+  const int right = clientWidth - kPaneRightMargin;
+  // Beyond the pane the two share it in proportion; CaptionsShrinkToFit does the rest.
+  const int room = right - left - kPolicyGap;
+  const int resetWidth = reset + hold <= room ? reset : room * reset / (reset + hold);
+  const int holdWidth = reset + hold <= room ? hold : room - resetWidth;
+  const QRect radios = c.policyReset->geometry();
+  c.policyReset->setGeometry(left, radios.y(), resetWidth, radios.height());
+  c.policyHold->setGeometry(left + resetWidth + kPolicyGap, radios.y(), holdWidth, radios.height());
+  const int afterHold = c.policyHold->geometry().right() + 1 + kPolicyGap;
+  const QRect s = c.policyStore->geometry();
+  if (afterHold + store <= right)
+    c.policyStore->setGeometry(afterHold, s.y(), store, s.height());
+  else
+    c.policyStore->setGeometry(std::max(left, right - store), clientHeight + kStoreSecondLineY,
+                               std::min(store, right - left), s.height());
+}
+
+// The width a captioned control of the pane needs, or 0 for one without a caption.
+int CaptionWidth(const MainControls &c, const QWidget &w) {
+  if (&w == c.sizeLabel || &w == c.resolutionLabel)
+    return w.sizeHint().width();
+  const auto *button = qobject_cast<const QAbstractButton *>(&w);
+  if (!button || button->text().isEmpty())
+    return 0;
+  if (const auto *push = qobject_cast<const QPushButton *>(button))
+    return ButtonWidthForCaption(*push);
+  return button->sizeHint().width();
+}
+
+// A caption that needs more than all the room the pane gives it is set in a smaller type, so it
+// shows whole; the table's own words never need it.
+constexpr char kShrunk[] = "quorvixCaptionShrunk";
+
+void RestoreCaptionFonts(const MainControls &c) {
+  for (QWidget *w : c.all)
+    if (w->property(kShrunk).toBool()) {
+      w->setFont(QFont());
+      w->setProperty(kShrunk, false);
+    }
+}
+
+void ShrinkCaptionsToFit(const MainControls &c) {
+  for (QWidget *w : c.all) {
+    const int needed = CaptionWidth(c, *w);
+    if (needed <= w->width())
+      continue;
+    QFont font = w->font();
+    for (qreal size = font.pointSizeF() - 0.5; size >= 5 && CaptionWidth(c, *w) > w->width();
+         size -= 0.5) {
+      font.setPointSizeF(size);
+      w->setFont(font);
+      w->setProperty(kShrunk, true);
+    }
+  }
 }
 
 // The size list's caption sits at its table place, in line with the resolution caption below
@@ -357,6 +428,7 @@ MainControls CreateMainControls(QWidget *client) {
 }
 
 void LayoutMainControls(const MainControls &controls, int clientWidth, int clientHeight) {
+  RestoreCaptionFonts(controls);
   for (int i = 0; i < kControlCount; ++i) {
     const ControlSpec &row = kControls[i];
     QWidget *w = controls.all[i];
@@ -369,11 +441,18 @@ void LayoutMainControls(const MainControls &controls, int clientWidth, int clien
       w->setGeometry(fits ? r : FitCaption(row, r, NeededWidth(*w)));
     if (w == controls.sizeList)
       PlaceSizeCaption(*controls.sizeLabel, w->x(), clientWidth, clientHeight);
-    if (w == controls.resolutionList) // its caption, placed before it, may grow up to it
-      controls.resolutionLabel->setGeometry(WidenRight(controls.resolutionLabel->geometry(),
-                                                       controls.resolutionLabel->sizeHint().width(),
-                                                       w->x() - kSizeCaptionGap));
+    if (w == controls.resolutionList) {
+      // Its caption, placed before it, grows up to it and then to the left as far as the size
+      // list's caption may.
+      QLabel &label = *controls.resolutionLabel;
+      const int needed = label.sizeHint().width();
+      QRect r = WidenRight(label.geometry(), needed, w->x() - kSizeCaptionGap);
+      r.setLeft(r.left() - std::clamp(needed - r.width(), 0, kControls[0].roomLeft));
+      label.setGeometry(r);
+    }
   }
+  FitPolicyLine(controls, clientWidth, clientHeight);
+  ShrinkCaptionsToFit(controls);
 }
 
 } // namespace quorvix::ui

@@ -1,5 +1,6 @@
 // The interface's two languages: which one a locale gives, the Chinese words as the product has
-// them, a window and dialogs wholly in English, and the pane's captions whole in either.
+// them, a window and dialogs wholly in English, and every caption of the pane whole in either
+// language and in a pseudo-translation 40 % longer than English.
 
 #include "ui/Language.h"
 
@@ -46,6 +47,31 @@ class LanguageScope {
 public:
   explicit LanguageScope(Language language) { UseLanguage(language); }
   ~LanguageScope() { UseLanguage(Language::Chinese); }
+};
+
+// English padded to 40 % more characters, the room a longer language would ask for. The
+// padding goes before a menu entry's key.
+class LongerTranslator : public QTranslator {
+public:
+  LongerTranslator()
+      : loaded(english_.load(QStringLiteral("quorvix_en"), QStringLiteral(":/i18n"))) {}
+  bool isEmpty() const override { return false; }
+  QString translate(const char *context, const char *source, const char *disambiguation,
+                    int n) const override {
+    QString text = english_.translate(context, source, disambiguation, n);
+    if (text.isEmpty())
+      text = QString::fromUtf8(source);
+    const qsizetype tab = text.indexOf(u'\t');
+    QString body = tab < 0 ? text : text.left(tab);
+    body += QString(static_cast<qsizetype>(std::ceil(body.size() * 0.4)), u'w');
+    return tab < 0 ? body : body + text.mid(tab);
+  }
+
+private:
+  QTranslator english_;
+
+public:
+  const bool loaded;
 };
 
 bool HasChinese(const QString &text) {
@@ -193,11 +219,8 @@ void ExpectCaptionsWhole(const MainWindow &dlg) {
   const MainControls &c = dlg.controls();
   const int width = dlg.clientArea()->width();
   const QRect pane(PreviewArea(width, dlg.clientArea()->height()).right() + 1, 0,
-                   width - 16 - PreviewArea(width, 0).right(), dlg.clientArea()->height());
+                   width - 8 - PreviewArea(width, 0).right(), dlg.clientArea()->height());
   for (const QWidget *w : c.all) {
-    // The colour policy's three captions share one line; see the report on longer words.
-    if (w == c.policyReset || w == c.policyHold || w == c.policyStore)
-      continue;
     QString text;
     int needed = 0;
     if (const auto *l = qobject_cast<const QLabel *>(w);
@@ -214,15 +237,33 @@ void ExpectCaptionsWhole(const MainWindow &dlg) {
     }
     EXPECT_LE(needed, w->width()) << text.toStdString();
     EXPECT_TRUE(pane.contains(w->geometry())) << text.toStdString();
+    for (const QWidget *other : c.all) {
+      const bool captioned =
+          qobject_cast<const QAbstractButton *>(other) || qobject_cast<const QLabel *>(other);
+      if (other != w && captioned && !other->geometry().isEmpty()) {
+        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+            << text.toStdString() << " meets " << other->metaObject()->className();
+      }
+    }
   }
 }
 
-TEST_F(LanguageWindow, EveryCaptionAloneOnItsLineFitsInEitherLanguage) {
+TEST_F(LanguageWindow, EveryCaptionFitsInEachLanguageAndALongerOne) {
   for (const Language language : {Language::Chinese, Language::English}) {
     LanguageScope scope(language);
     auto dlg = OpenWithPhotos(1);
     ExpectCaptionsWhole(*dlg);
   }
+  LongerTranslator longer;
+  ASSERT_TRUE(longer.loaded);
+  QCoreApplication::installTranslator(&longer);
+  auto dlg = OpenWithPhotos(1);
+  ExpectCaptionsWhole(*dlg);
+  // Back in Chinese the table's own sizes and type return.
+  QCoreApplication::removeTranslator(&longer);
+  auto chinese = OpenWithPhotos(1);
+  for (int i = 0; i < kControlCount; ++i)
+    EXPECT_EQ(chinese->controls().all[i]->font(), chinese->clientArea()->font()) << i;
 }
 
 } // namespace
