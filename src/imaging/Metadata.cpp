@@ -34,8 +34,8 @@ Metadata::Metadata() : data_(std::make_unique<Data>()) {}
 Metadata::~Metadata() = default;
 Metadata::Metadata(const Metadata &other)
     : data_(other.data_ ? std::make_unique<Data>(*other.data_) : nullptr),
-      xmpPacket_(other.xmpPacket_), iccProfile_(other.iccProfile_), unreadable_(other.unreadable_) {
-}
+      xmpPacket_(other.xmpPacket_), xmpExtension_(other.xmpExtension_),
+      iccProfile_(other.iccProfile_), unreadable_(other.unreadable_) {}
 Metadata &Metadata::operator=(const Metadata &other) {
   if (this != &other) {
     Metadata copy(other);
@@ -45,11 +45,13 @@ Metadata &Metadata::operator=(const Metadata &other) {
 }
 Metadata::Metadata(Metadata &&other) noexcept
     : data_(std::move(other.data_)), xmpPacket_(std::move(other.xmpPacket_)),
-      iccProfile_(std::move(other.iccProfile_)), unreadable_(other.unreadable_) {}
+      xmpExtension_(std::move(other.xmpExtension_)), iccProfile_(std::move(other.iccProfile_)),
+      unreadable_(other.unreadable_) {}
 Metadata &Metadata::operator=(Metadata &&other) noexcept {
   if (this != &other) {
     std::swap(data_, other.data_);
     xmpPacket_ = std::move(other.xmpPacket_);
+    xmpExtension_ = std::move(other.xmpExtension_);
     iccProfile_ = std::move(other.iccProfile_);
     unreadable_ = other.unreadable_;
   }

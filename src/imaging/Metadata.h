@@ -127,7 +127,14 @@ public:
   // zero bytes some writers pad it with left off), empty when none.
   const std::string &xmpPacket() const { return xmpPacket_; }
   void setXmpPacket(std::string packet) { xmpPacket_ = std::move(packet); }
-  void clearXmp() { xmpPacket_.clear(); }
+  void clearXmp() {
+    xmpPacket_.clear();
+    xmpExtension_.clear();
+  }
+  // The parts of the packet's extension (what did not fit its segment), each as its segment
+  // holds it after the identifier: digest, lengths and part. Kept byte for byte, in file order,
+  // only beside a packet that is kept.
+  const std::vector<std::string> &xmpExtension() const { return xmpExtension_; }
 
   // IPTC datasets as "Iptc.<record>.<name>" = value text, in their order.
   std::vector<std::pair<std::string, std::string>> iptcItems() const;
@@ -147,6 +154,7 @@ private:
 
   std::unique_ptr<Data> data_;
   std::string xmpPacket_;
+  std::vector<std::string> xmpExtension_;
   std::vector<uint8_t> iccProfile_;
   unsigned unreadable_ = kBlockNone;
 };

@@ -160,6 +160,7 @@ Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
   InitializeMetadata();
   Metadata md;
   bool haveExif = false, haveXmp = false;
+  std::vector<std::string> xmpExtension;
   std::vector<uint8_t> resources;
   bool haveResources = false;
   std::map<int, IccChunk> icc;
@@ -192,6 +193,11 @@ Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
         md.xmpPacket_ = std::move(packet);
       else
         md.unreadable_ |= kBlockXmp;
+    } else if (s.code == jpeg::kApp1 && StartsWith(p, n, kXmpExtensionId, kXmpExtensionIdSize) &&
+               n > kXmpExtensionIdSize + kXmpExtensionHeader) {
+      // Editors put a large packet's history and ancestors here; the main packet names it.
+      xmpExtension.emplace_back(reinterpret_cast<const char *>(p) + kXmpExtensionIdSize,
+                                n - kXmpExtensionIdSize);
     } else if (s.code == jpeg::kApp13 && StartsWith(p, n, kPhotoshopId, kPhotoshopIdSize)) {
       haveResources = true;
       resources.insert(resources.end(), p + kPhotoshopIdSize, p + n);
@@ -208,6 +214,8 @@ Metadata MetadataReader::Read(JpegSegmentWalker &walker) {
       icc[seq] = {count, std::vector<uint8_t>(p + kIccIdSize + 2, p + n)};
     }
   }
+  if (!md.xmpPacket_.empty())
+    md.xmpExtension_ = std::move(xmpExtension);
   if (haveResources && !ReadIptc(resources, md.data()))
     md.unreadable_ |= kBlockIptc;
   if (!icc.empty() || iccBroken) {

@@ -24,7 +24,12 @@ namespace metadata_blocks {
 inline constexpr uint8_t kExifId[] = {'E', 'x', 'i', 'f', 0};
 inline constexpr char kXmpId[] = "http://ns.adobe.com/xap/1.0/"; // followed by a zero byte
 inline constexpr std::size_t kXmpIdSize = sizeof(kXmpId);        // including the zero
-inline constexpr char kPhotoshopId[] = "Photoshop 3.0";          // followed by a zero byte
+// The rest of a packet too large for one segment: 32 hex digits of its digest, the whole
+// extension's length, this part's offset, then the part.
+inline constexpr char kXmpExtensionId[] = "http://ns.adobe.com/xmp/extension/"; // and a zero
+inline constexpr std::size_t kXmpExtensionIdSize = sizeof(kXmpExtensionId);
+inline constexpr std::size_t kXmpExtensionHeader = 32 + 4 + 4;
+inline constexpr char kPhotoshopId[] = "Photoshop 3.0"; // followed by a zero byte
 inline constexpr std::size_t kPhotoshopIdSize = sizeof(kPhotoshopId);
 inline constexpr char kIccId[] = "ICC_PROFILE"; // followed by a zero byte, sequence number, count
 inline constexpr std::size_t kIccIdSize = sizeof(kIccId);

@@ -83,6 +83,11 @@ MetadataMarkers BuildMarkers(const Metadata &metadata) {
     if (packet.size() <= kMaxXmpPacket) {
       out.markers.markers.push_back(
           MakeMarker(0xE1, kXmpId, kXmpIdSize, packet.data(), packet.size()));
+      for (const std::string &part : metadata.xmpExtension()) {
+        if (kXmpExtensionIdSize + part.size() <= kMaxMarkerPayload)
+          out.markers.markers.push_back(
+              MakeMarker(0xE1, kXmpExtensionId, kXmpExtensionIdSize, part.data(), part.size()));
+      }
     } else {
       out.xmpOmitted = true;
     }

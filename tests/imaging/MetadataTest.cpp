@@ -212,6 +212,39 @@ TEST_F(MetadataTest, XmpIsKeptWhenItIsXml) {
   }
 }
 
+// An editor's large packet goes on in extension segments (its history, its ancestors): they
+// are carried byte for byte beside a packet that is kept, and never without it.
+TEST_F(MetadataTest, XmpExtensionIsCarriedBesideItsPacket) {
+  const std::string digest = "D972DC24E6B1B3A1ABA3BD33290E55EC";
+  const std::string packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                             "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                             "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
+                             "xmpNote:HasExtendedXMP=\"" +
+                             digest + "\"/></rdf:RDF></x:xmpmeta>";
+  const std::string first(3000, 'a'), second(1000, 'b');
+  const auto part1 = testing::XmpExtensionApp1(digest, 4000, 0, first);
+  const auto part2 = testing::XmpExtensionApp1(digest, 4000, 3000, second);
+  const std::size_t bare = testing::XmpExtensionApp1(digest, 4000, 0, "").size();
+  const std::vector<uint8_t> cutShort(part1.begin(), part1.begin() + bare - 1);
+  const std::size_t id = sizeof "http://ns.adobe.com/xmp/extension/";
+  const auto body = [&](const std::vector<uint8_t> &app1) {
+    return std::string(app1.begin() + id, app1.end());
+  };
+
+  const Metadata md = ReadMetadata(JpegWithRawMarkers(
+      {{0xE1, testing::XmpApp1(packet)}, {0xE1, part1}, {0xE1, cutShort}, {0xE1, part2}}));
+  ASSERT_EQ(md.xmpPacket(), packet);
+  EXPECT_EQ(md.xmpExtension(), (std::vector<std::string>{body(part1), body(part2)}));
+  const Metadata again = ReadMetadata(JpegWithMarkers(BuildMarkers(md).markers));
+  EXPECT_EQ(again.xmpPacket(), packet);
+  EXPECT_EQ(again.xmpExtension(), md.xmpExtension());
+
+  const Metadata orphan = ReadMetadata(
+      JpegWithRawMarkers({{0xE1, testing::XmpApp1("not XML")}, {0xE1, part1}, {0xE1, part2}}));
+  EXPECT_FALSE(orphan.hasXmp());
+  EXPECT_TRUE(orphan.xmpExtension().empty());
+}
+
 TEST_F(MetadataTest, NotAJpegOrCutHeadGivesWhatIsThere) {
   const auto file = JpegWithRawMarkers({{0xE1, MakeExifApp1({})}, {0xE1, MakeXmpApp1()}});
   EXPECT_TRUE(ReadMetadata(nullptr, 0).empty());

@@ -123,6 +123,17 @@ std::vector<uint8_t> XmpApp1(const std::string &packet) {
   return WithId(kId, sizeof kId, reinterpret_cast<const uint8_t *>(packet.data()), packet.size());
 }
 
+std::vector<uint8_t> XmpExtensionApp1(const std::string &digest, uint32_t fullLength,
+                                      uint32_t offset, const std::string &part) {
+  static const char kId[] = "http://ns.adobe.com/xmp/extension/";
+  std::vector<uint8_t> body(digest.begin(), digest.end());
+  for (uint32_t v : {fullLength, offset})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      body.push_back(uint8_t(v >> shift));
+  body.insert(body.end(), part.begin(), part.end());
+  return WithId(kId, sizeof kId, body.data(), body.size());
+}
+
 std::vector<uint8_t> MakeIptcApp13() {
   Exiv2::IptcData iptc;
   iptc["Iptc.Application2.Caption"] = "A caption";

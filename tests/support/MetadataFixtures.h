@@ -35,6 +35,10 @@ std::vector<uint8_t> MakeXmpApp1();
 std::string CameraXmpPacket();
 // The APP1 payload carrying `packet` as the file's XMP.
 std::vector<uint8_t> XmpApp1(const std::string &packet);
+// An APP1 payload of the XMP extension: the identifier, `digest` (32 hex digits), the whole
+// extension's length and this part's offset (big-endian), then `part`.
+std::vector<uint8_t> XmpExtensionApp1(const std::string &digest, uint32_t fullLength,
+                                      uint32_t offset, const std::string &part);
 // APP13 "Photoshop 3.0\0" payload with the IPTC caption "A caption" and two keywords.
 std::vector<uint8_t> MakeIptcApp13();
 // A profile-shaped block of `size` bytes (header with size and "acsp", then a byte ramp).

@@ -170,14 +170,19 @@ TEST_F(ExportFile, WrittenFileCarriesTheSourceMetadataUpdated) {
 
 // A camera's XMP packet, which the strict XMP parser refuses (a property given twice), comes
 // through whole: every byte as it was, except the properties that describe the picture, which
-// say what the written file is; the padding takes up the difference in length.
+// say what the written file is; the padding takes up the difference in length. The rest of the
+// packet in its extension segment comes through byte for byte.
 TEST_F(ExportFile, XmpPacketIsKeptAndAgreesWithThePixels) {
   TempDir dir;
   const fs::path src = dir / "photo.jpg";
   const std::string packet = quorvix::testing::CameraXmpPacket();
+  // The rest of an editor's packet, as its extension segment carries it.
+  const auto extension = quorvix::testing::XmpExtensionApp1("D972DC24E6B1B3A1ABA3BD33290E55EC", 500,
+                                                            0, std::string(500, 'h'));
   quorvix::testing::WriteFile(
       src, quorvix::testing::JpegWithRawMarkers({{0xE1, quorvix::testing::MakeExifApp1({})},
-                                                 {0xE1, quorvix::testing::XmpApp1(packet)}},
+                                                 {0xE1, quorvix::testing::XmpApp1(packet)},
+                                                 {0xE1, extension}},
                                                 96, 64));
   fs::create_directory(dir / "out");
   ExportJob job = JobFor(src, dir / "out", "photo.jpg");
@@ -202,7 +207,10 @@ TEST_F(ExportFile, XmpPacketIsKeptAndAgreesWithThePixels) {
   // Four digits fewer, two more: two more spaces of padding.
   want.insert(want.rfind("\n<?xpacket end"), 2, ' ');
   ASSERT_EQ(want.size(), packet.size());
-  EXPECT_EQ(imaging::ReadMetadataFile(dir / "out" / "photo.jpg").xmpPacket(), want);
+  const imaging::Metadata written = imaging::ReadMetadataFile(dir / "out" / "photo.jpg");
+  EXPECT_EQ(written.xmpPacket(), want);
+  EXPECT_EQ(written.xmpExtension(),
+            std::vector<std::string>{std::string(extension.begin() + 35, extension.end())});
 }
 
 // Nothing is written over the source, nor left half-written; an existing file survives a
