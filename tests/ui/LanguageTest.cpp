@@ -206,12 +206,28 @@ TEST_F(LanguageWindow, EnglishReachesEveryKindOfText) {
   ExpectNoChinese(help);
 }
 
-TEST_F(LanguageWindow, ChineseKeepsTheHelpPagesWhereTheyWere) {
-  HelpWindow help(nullptr);
-  help.ShowTopic(QStringLiteral("start.htm"));
-  EXPECT_EQ(help.findChild<QTextBrowser *>()->source(),
-            QUrl(QStringLiteral("qrc:/help/start.htm")));
-  EXPECT_TRUE(help.findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("一致切换")));
+TEST_F(LanguageWindow, TheHelpOpensInTheInterfacesLanguage) {
+  const struct {
+    Language language;
+    const char *url;
+    const char *heading;
+  } cases[] = {
+      {Language::Chinese, "qrc:/help/start.htm#red-eye", "去除红眼"},
+      {Language::English, "qrc:/help/en/start.htm#red-eye", "Removing red eyes"},
+  };
+  for (const auto &c : cases) {
+    LanguageScope scope(c.language);
+    HelpWindow help(nullptr);
+    help.ShowTopic(QStringLiteral("start.htm#red-eye"));
+    const QTextBrowser &browser = *help.findChild<QTextBrowser *>();
+    EXPECT_EQ(browser.source(), QUrl(QString::fromUtf8(c.url)));
+    EXPECT_TRUE(browser.toPlainText().contains(QString::fromUtf8(c.heading))) << c.heading;
+    // The style sheet is found beside the pages of either language.
+    EXPECT_FALSE(browser.document()
+                     ->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("help.css")))
+                     .toString()
+                     .isEmpty());
+  }
 }
 
 // Each captioned control of the right pane at least as wide as its caption needs.

@@ -563,7 +563,7 @@ TEST_F(MainWindowTest, RedEyeTopicOpensAtItsHeading) {
   auto dlg = Open();
   const auto headingTop = [&dlg] {
     QTextBrowser *browser = dlg->helpWindow()->browser();
-    const QTextCursor heading = browser->document()->find(QStringLiteral("Removing red eyes"));
+    const QTextCursor heading = browser->document()->find(QStringLiteral("去除红眼"));
     EXPECT_FALSE(heading.isNull());
     return browser->cursorRect(heading).top();
   };
