@@ -56,6 +56,7 @@ TEST(ExportMetadata, TagsDescribeTheWrittenFile) {
     EXPECT_EQ(m.findExif(282)->value, "240/1");
     EXPECT_EQ(m.findExif(296)->value, "2");
     EXPECT_EQ(m.findExif(274)->value, "1");
+    EXPECT_EQ(m.findExif(531)->value, "1"); // YCbCrPositioning, which validators ask of IFD0
     EXPECT_EQ(m.thumbnail(), thumb);
     // The thumbnail's own directory says its resolution, as readers expect of it.
     for (auto [tag, value] : {std::pair{282, "240/1"}, {283, "240/1"}, {296, "2"}}) {

@@ -15,6 +15,7 @@ using imaging::kExifIfd;
 using imaging::kIfd0;
 
 constexpr uint16_t kTagOrientation = 274;
+constexpr uint16_t kTagYCbCrPositioning = 531;
 constexpr uint16_t kTagXResolution = 282;
 constexpr uint16_t kTagYResolution = 283;
 constexpr uint16_t kTagSoftware = 305;
@@ -73,6 +74,10 @@ void TagForExport(imaging::Metadata &m, const ExportTags &tags) {
   m.eraseThumbnail();
   if (!tags.thumbnailJpeg.empty())
     m.setThumbnail(tags.thumbnailJpeg, tags.dpi);
+
+  // Readers that validate a JPEG's EXIF ask IFD0 for it; the encoder's samples are centred.
+  if (!m.findExif(kTagYCbCrPositioning, kIfd0))
+    m.setExif(kTagYCbCrPositioning, kIfd0, ExifType::Short, "1");
 
   m.setExif(kTagSoftware, kIfd0, ExifType::Ascii, kSoftwareName);
   TagXmp(m, tags);
