@@ -1,8 +1,8 @@
-// The editing steps as the main window runs them, handler to screen: the key's command, the
-// setter or the color step, the placed image (for a drag), the composition with the histogram
-// counted or reused, the panel, and the preview shown. A 1920 x 1080 client area (preview area
-// 1771 x 889) on a 1920 x 1080 offscreen screen, a 6000 x 4000 photo, 3 : 2 frame, zoom about
-// 1.3, turned 4 degrees.
+// The editing steps as the main window runs them, handler to screen: the key's command or the
+// pointer's move, the setter or the color step, the placed image (for a frame change), the
+// composition with the histogram counted or reused, the panel, and the preview shown. A
+// 1920 x 1080 client area (preview area 1771 x 889) on a 1920 x 1080 offscreen screen, a
+// 6000 x 4000 photo, 3 : 2 frame, zoom about 1.3, turned 4 degrees.
 //
 // With --device_pixel_ratio=2 the same on a high-density screen: a 1280 x 800 client area on
 // a screen of 2560 x 1600 device pixels, every buffer at device pixels. The ratio is chosen
@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ Window &TheWindow() {
   return *theWindow;
 }
 
-// A pan step each way in turn, as a drag or Ctrl+Numpad 4 / 6 makes it.
+// A pan step each way in turn, as Ctrl+Numpad 4 / 6 makes it.
 void BM_WindowDragStep(benchmark::State &state) {
   Window &w = TheWindow();
   bool right = true;
@@ -89,6 +90,30 @@ void BM_WindowDragStep(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WindowDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pointer drag inside the frame, the pointer moving 3 screen pixels each way in turn: each
+// step is one mouse move event with the left button held, as the window receives them.
+void BM_WindowPointerDragStep(benchmark::State &state) {
+  Window &w = TheWindow();
+  QWidget *client = w.dlg->clientArea();
+  const QRect area = ui::PreviewArea(client->width(), client->height());
+  const framing::Rect &f = w.dlg->cropFrame().frameRect;
+  const QPoint start = area.topLeft() + QPoint(f.x + f.w / 2, f.y + f.h / 2);
+  auto send = [client](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                       Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), client->mapToGlobal(QPointF(at)), button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(client, &e);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  bool right = true;
+  for (auto _ : state) {
+    send(QEvent::MouseMove, start + QPoint(right ? 3 : 0, 0), Qt::NoButton, Qt::LeftButton);
+    right = !right;
+  }
+  send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_WindowPointerDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Brightness up and down by one keypad step in turn.
 void BM_WindowColorStep(benchmark::State &state) {

@@ -2,6 +2,8 @@
 
 #include "color/HistogramPanel.h"
 #include "framing/PlacedImage.h"
+#include "imaging/Enlarge.h"
+#include "imaging/Reduce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,10 @@ void EditSession::Resize(int areaWidth, int areaHeight, double devicePixelRatio)
   const int w = DevicePixels(area_.width(), ratio_), h = DevicePixels(area_.height(), ratio_);
   placed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
   composed_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
+  placedSmall_ = imaging::Image();
+  composedSmall_ = imaging::Image();
+  moving_ = false;
+  previewHalf_ = imaging::Image();
   const int panel = color::HistogramPanelPixels(ratio_);
   if (histogram_.width() != panel) {
     histogram_ = imaging::Image(panel, panel, imaging::PixelFormat::Rgb24);
@@ -59,6 +65,7 @@ bool EditSession::ChooseSize(int entry, const std::optional<framing::SizePresetV
 
 bool EditSession::NewImage(const imaging::Image &preview, int sourceWidth, int sourceHeight) {
   preview_ = &preview;
+  previewHalf_ = imaging::Image();
   sourceWidth_ = static_cast<uint32_t>(sourceWidth);
   sourceHeight_ = static_cast<uint32_t>(sourceHeight);
   if (placed_.isNull() || composed_.isNull())
@@ -79,6 +86,10 @@ void EditSession::Release() {
   sourceWidth_ = sourceHeight_ = 0;
   placed_ = imaging::Image();
   composed_ = imaging::Image();
+  placedSmall_ = imaging::Image();
+  composedSmall_ = imaging::Image();
+  moving_ = false;
+  previewHalf_ = imaging::Image();
   levels_.valid = false;
 }
 
@@ -199,6 +210,7 @@ QImage EditSession::composedView() {
 bool EditSession::Recompose(bool place, bool histogram) {
   if (!hasImage() || preview_->isNull() || placed_.isNull() || composed_.isNull())
     return false;
+  place = place || moving_; // after a drag step the device-pixel placed image is out of date
   if (place)
     DrawPlaced();
   // A color step leaves the placed image as it was: its level counts are folded through the
@@ -216,9 +228,45 @@ void EditSession::DrawPlaced() {
     return;
   framing::DrawPlacedImage(placed_, *preview_, frame_, kAllThreads, ratio_);
   levels_.valid = false;
+  moving_ = false;
+  previewHalf_ = imaging::Image();
+}
+
+const imaging::Image &EditSession::MovingLevel() {
+  const framing::Rect &r = frame_.imageRect;
+  const double shown = double(r.w) * r.h * frame_.layout.zoom * frame_.layout.zoom;
+  if (double(preview_->width()) * preview_->height() < 4.0 * shown)
+    return *preview_;
+  if (previewHalf_.isNull())
+    previewHalf_ = imaging::BoxReduce(*preview_, 2, kAllThreads, imaging::EdgeBlocks::Kept);
+  return previewHalf_.isNull() ? *preview_ : previewHalf_;
+}
+
+bool EditSession::RecomposeMoving(bool histogram) {
+  if (ratio_ <= 1.0)
+    return Recompose(true, histogram);
+  if (!hasImage() || preview_->isNull() || placed_.isNull() || composed_.isNull())
+    return false;
+  const int w = area_.width(), h = area_.height();
+  if (placedSmall_.width() != w || placedSmall_.height() != h) {
+    placedSmall_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
+    composedSmall_ = imaging::Image(w, h, imaging::PixelFormat::Rgb24);
+  }
+  // The frame at screen pixels, a one-pixel ring: repeated onto the device pixels it lands
+  // where the device-pixel frame and its ring are.
+  const framing::Rect &f = frame_.frameRect;
+  framing::DrawPlacedImage(placedSmall_, MovingLevel(), frame_, kAllThreads, 1.0);
+  color::ComposePreview(placedSmall_, composedSmall_, QRect(f.x, f.y, f.w, f.h), tables_, nullptr,
+                        kAllThreads, nullptr, false, 1, display_.get());
+  imaging::EnlargeNearest(composedSmall_, composed_, kAllThreads);
+  levels_.valid = false;
+  moving_ = true;
+  return true;
 }
 
 void EditSession::ComposeWithoutCounts() {
+  if (moving_)
+    DrawPlaced();
   color::ComposePreview(placed_, composed_, frameRect(), tables_, nullptr, kAllThreads, nullptr,
                         false, RingScale(ratio_), display_.get());
 }

@@ -7,7 +7,8 @@
 //
 // The area, the frame and every point are screen (logical) pixels; the buffers hold the
 // screen's device pixels, devicePixelRatio() of them for each, so a high-density screen shows
-// the picture at its own resolution.
+// the picture at its own resolution. While a drag moves the frame there, a step may be drawn
+// at screen pixels instead (RecomposeMoving) and the device pixels follow at its rest.
 //
 // One session serves the program for its whole run, owned by the window that edits with it;
 // user-interface thread only.
@@ -123,6 +124,16 @@ public:
   // composed preview without counting levels.
   void DrawPlaced();
   void ComposeWithoutCounts();
+  // One step of a drag that moved the frame. On a dense screen (ratio above 1) the placed
+  // image and the preview are drawn at screen pixels and repeated onto the device pixels, and
+  // the histogram panel keeps what it showed, so the picture keeps up with the pointer; the
+  // session is then moving() until the next Recompose, which draws at device pixels again
+  // (placing the image even for a color step). At ratio 1 the same as Recompose(true,
+  // histogram). False when there is nothing to draw.
+  bool RecomposeMoving(bool histogram);
+  // The composed preview was last drawn by a drag step at screen pixels: the drag's rest must
+  // draw it again with Recompose(true, histogram).
+  bool moving() const { return moving_; }
 
   const framing::CropFrame &frame() const { return frame_; }
   const color::ColorState &color() const { return color_; }
@@ -141,6 +152,7 @@ public:
 private:
   bool ResetFrame(bool keepQuarterTurn);
   void ApplyColorPolicy(color::ColorPolicy policy, bool *changed);
+  const imaging::Image &MovingLevel();
 
   Selections selections_;
   framing::CropFrame frame_;
@@ -160,6 +172,15 @@ private:
   // The placed image's levels inside the frame from the last counting composition; invalid
   // whenever the placed image has been drawn since.
   color::LevelCounts levels_;
+  // A drag's drawing at screen pixels, made on the first drag step on a dense screen; while
+  // moving_ the device-pixel placed image is out of date.
+  imaging::Image placedSmall_;
+  imaging::Image composedSmall_;
+  bool moving_ = false;
+  // The preview halved, which a drag step samples when the preview has two or more of its
+  // pixels for each screen pixel; made on a drag's first step, dropped with every full
+  // placement, since red-eye strokes redraw the preview in place.
+  imaging::Image previewHalf_;
 };
 
 } // namespace quorvix::editing

@@ -103,6 +103,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QStri
   connect(timer_, &QTimer::timeout, this, &MainWindow::OnTimer);
   pointer_ = std::make_unique<PreviewPointer>(client_, preview_, session_, images_->slotSet(),
                                               [this](bool place) { presenter_->Redraw(place); });
+  pointer_->SetDrag([this] { presenter_->RedrawMoving(); }, [this] { presenter_->Rest(); });
   presenter_->SetLoupe([this] { pointer_->DrawLoupe(); });
   presenter_->SetPlaced([this] { ShowInfoLine(); });
   editControls_ = std::make_unique<EditControls>(c_, session_, *presenter_, settings_);

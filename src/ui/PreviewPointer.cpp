@@ -46,6 +46,20 @@ PreviewPointer::PreviewPointer(ClientArea *client, PreviewWidget *preview,
     QObject::connect(client_, signal, client_, [this](QMouseEvent *e) { OnMouse(e); });
   QObject::connect(client_, &ClientArea::wheelTurned, client_,
                    [this](QWheelEvent *e) { OnWheel(e); });
+  restTimer_.setSingleShot(true);
+  restTimer_.setInterval(kRestMs);
+  QObject::connect(&restTimer_, &QTimer::timeout, client_, [this] { Rest(); });
+}
+
+void PreviewPointer::SetDrag(std::function<void()> moved, std::function<void()> rested) {
+  moved_ = std::move(moved);
+  rested_ = std::move(rested);
+}
+
+void PreviewPointer::Rest() {
+  restTimer_.stop();
+  if (rested_)
+    rested_();
 }
 
 QRect PreviewPointer::Area() const {
@@ -73,6 +87,8 @@ void PreviewPointer::OnMouse(QMouseEvent *event) {
       redEye_.ButtonUp(held & other);
   }
   OnPointer(in);
+  if (event->type() == QEvent::MouseButtonRelease)
+    Rest();
 }
 
 void PreviewPointer::OnWheel(QWheelEvent *event) {
@@ -98,8 +114,14 @@ void PreviewPointer::OnPointer(const framing::PointerInput &in) {
   redEye_.Leave();
   const framing::DragResult r = session_.ApplyPointer(pointer_, in, area);
   client_->setCursor(PointerShape(r));
-  if (r.changed)
+  if (!r.changed)
+    return;
+  if (moved_) {
+    moved_();
+    restTimer_.start();
+  } else {
     redraw_(true);
+  }
 }
 
 void PreviewPointer::TimerStep() {

@@ -10,6 +10,8 @@
 #include "framing/PointerDrag.h"
 #include "ui/RedEyeBrush.h"
 
+#include <QTimer>
+
 #include <functional>
 
 class QMouseEvent;
@@ -23,6 +25,14 @@ public:
   // recompose (placing first when asked), the panel, the loupe, and the preview shown.
   PreviewPointer(ClientArea *client, PreviewWidget *preview, editing::EditSession &session,
                  workflow::SlotSet &slotSet, std::function<void(bool place)> redraw);
+
+  // A drag step's drawing (`moved`) and the drawing at its rest (`rested`); without them a
+  // drag step is redraw(true). The rest comes with the button's release, or when the pointer
+  // has held still for kRestMs with the button down.
+  void SetDrag(std::function<void()> moved, std::function<void()> rested);
+  // The drag comes to rest now (what the still pointer's timer does).
+  void Rest();
+  static constexpr int kRestMs = 150;
 
   // The timer's step: the loupe follows Shift even while the pointer rests.
   void TimerStep();
@@ -43,6 +53,9 @@ private:
   ClientArea *client_;
   editing::EditSession &session_;
   std::function<void(bool)> redraw_;
+  std::function<void()> moved_;
+  std::function<void()> rested_;
+  QTimer restTimer_;
   framing::PointerState pointer_;
   RedEyeBrush redEye_; // after pointer_, which it shares
 };

@@ -40,7 +40,23 @@ bool PreviewPresenter::HistogramOn() const {
 
 void PreviewPresenter::Redraw(bool place) {
   const bool histogram = HistogramOn();
-  if (!session_.Recompose(place, histogram)) {
+  Show(session_.Recompose(place, histogram), place, histogram);
+}
+
+void PreviewPresenter::RedrawMoving() {
+  const bool histogram = HistogramOn();
+  const bool drawn = session_.RecomposeMoving(histogram);
+  // Drawn at screen pixels, nothing was counted: the panel keeps its picture.
+  Show(drawn, true, histogram && !session_.moving());
+}
+
+void PreviewPresenter::Rest() {
+  if (session_.moving())
+    Redraw(true);
+}
+
+void PreviewPresenter::Show(bool drawn, bool place, bool histogram) {
+  if (!drawn) {
     ShowComposed();
     if (place && placed_)
       placed_();

@@ -36,6 +36,11 @@ public:
 
   // Recomposes (placing the image first unless only colors changed) and shows the result.
   void Redraw(bool place = true);
+  // A drag step: the same, drawn as the session draws a moving frame (at screen pixels on a
+  // dense screen, the histogram panel left as it was until the rest).
+  void RedrawMoving();
+  // The drag has come to rest: a picture drawn while moving is drawn again in full.
+  void Rest();
   // No image any more: grey, and no panel.
   void Release();
   // The histogram option may have changed: the client area is told, and repaints.
@@ -55,6 +60,7 @@ public:
 
 private:
   bool HistogramOn() const;
+  void Show(bool drawn, bool place, bool histogram);
   QSize ScreenSize() const;
 
   ClientArea *client_;

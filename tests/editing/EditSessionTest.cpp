@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvix::editing {
@@ -552,6 +553,86 @@ TEST_F(Session, ADenseScreenGetsDevicePixelsUnderTheSameFrame) {
   session.Release();
   Load(photo);
   EXPECT_EQ(session.composed().width(), 2 * kAreaW);
+}
+
+// A drag on a dense screen is drawn at screen pixels, repeated onto the device pixels, and
+// counts nothing; the next full drawing (the rest, or a color step meanwhile) is the picture a
+// session that never moved draws, pixel for pixel, its panel and counts included.
+TEST_F(Session, ADenseDragIsDrawnAtScreenPixelsAndInFullAtRest) {
+  // Four preview pixels to a screen pixel: a drag step samples the preview's half.
+  Image grain(1200, 900, PixelFormat::Rgb24);
+  uint32_t seed = 12345;
+  for (int y = 0; y < grain.height(); ++y)
+    for (int x = 0; x < grain.width(); ++x)
+      grain.row(y)[x] = 0xFF000000u | (seed = seed * 1664525u + 1013904223u) >> 8;
+  EditSession oneShot;
+  for (EditSession *s : {&session, &oneShot}) {
+    s->Resize(kAreaW, kAreaH, 2.0);
+    s->NewImage(grain, 1200, 900);
+    s->ApplyFrameKey(FrameKey::ZoomIn);
+    s->ApplyFrameKey(FrameKey::TurnRight);
+  }
+  ASSERT_TRUE(session.Recompose(true, true));
+  const QImage panelBefore = session.histogramPanel().view().copy();
+  const auto blocks = [](const Image &img) {
+    int uniform = 0;
+    for (int y = 0; y + 1 < img.height(); y += 2)
+      for (int x = 0; x + 1 < img.width(); x += 2) {
+        const uint32_t v = img.pixel(x, y);
+        uniform +=
+            v == img.pixel(x + 1, y) && v == img.pixel(x, y + 1) && v == img.pixel(x + 1, y + 1);
+      }
+    return double(uniform) / ((img.width() / 2) * (img.height() / 2));
+  };
+  EXPECT_LT(blocks(session.composed()), 0.5);
+
+  const auto dragStep = [&] {
+    session.ApplyFrameKey(FrameKey::Right);
+    oneShot.ApplyFrameKey(FrameKey::Right);
+    ASSERT_TRUE(session.RecomposeMoving(true));
+  };
+  dragStep();
+  EXPECT_TRUE(session.moving());
+  EXPECT_EQ(blocks(session.composed()), 1.0);
+  EXPECT_FALSE(session.levels().valid);
+  EXPECT_EQ(session.histogramPanel().view(), panelBefore) << "counted at rest only";
+
+  // The rest.
+  ASSERT_TRUE(session.Recompose(true, true));
+  ASSERT_TRUE(oneShot.Recompose(true, true));
+  EXPECT_FALSE(session.moving());
+  EXPECT_EQ(session.composed().view(), oneShot.composed().view());
+  EXPECT_EQ(session.placed().view(), oneShot.placed().view());
+  EXPECT_EQ(session.histogramPanel().view(), oneShot.histogramPanel().view());
+  EXPECT_NE(session.histogramPanel().view(), panelBefore);
+  EXPECT_EQ(session.levels().red, oneShot.levels().red);
+
+  // A color step straight after a drag step places the image at device pixels first.
+  dragStep();
+  session.SetColors(Color(6, 2, 0, 0, 0));
+  oneShot.SetColors(Color(6, 2, 0, 0, 0));
+  ASSERT_TRUE(session.Recompose(false, true));
+  ASSERT_TRUE(oneShot.Recompose(true, true));
+  EXPECT_EQ(session.composed().view(), oneShot.composed().view());
+  EXPECT_EQ(session.histogramPanel().view(), oneShot.histogramPanel().view());
+
+  // A red-eye stroke redraws the preview in place, then the placed image: the next drag step
+  // samples the new preview, not a halved copy of the old.
+  for (int y = 0; y < 450; ++y)
+    std::fill_n(grain.row(y), grain.width(), 0xFFFF0000u);
+  session.DrawPlaced();
+  dragStep();
+  ASSERT_TRUE(oneShot.RecomposeMoving(true));
+  EXPECT_EQ(session.composed().view(), oneShot.composed().view());
+
+  // At ratio 1 a drag step is a full drawing.
+  session.Resize(kAreaW, kAreaH, 1.0);
+  oneShot.Resize(kAreaW, kAreaH, 1.0);
+  dragStep();
+  EXPECT_FALSE(session.moving());
+  EXPECT_TRUE(session.levels().valid);
+  ASSERT_TRUE(oneShot.Recompose(true, true));
+  EXPECT_EQ(session.composed().view(), oneShot.composed().view());
 }
 
 // A window larger than its screen (a size edited into the store) gets buffers no larger

@@ -113,6 +113,56 @@ TEST_F(DenseScreen, LoupeShowsItsPixelsOverAsManyScreenPixels) {
   EXPECT_LT(UniformBlocks(composed, c.x() - 128, c.y() + 128, c.x() + 128, c.y() + 160), 0.5);
 }
 
+// A drag shows the picture at screen pixels while the pointer moves; its release draws it at
+// device pixels again, the picture a one-shot drawing of the same frame gives.
+TEST_F(DenseScreen, ADragIsDrawnAtScreenPixelsUntilItsRelease) {
+  auto dlg = OpenWithPhotos(1, 1600, 1200);
+  // High enough for the histogram panel, which a drag leaves until its rest.
+  dlg->resize(dlg->width(), dlg->height() + 700 - dlg->clientArea()->height());
+  for (int i = 0; i < 4; ++i) {
+    QApplication::processEvents();
+    dlg->OnTimer(); // the size settles: new buffers
+  }
+  dlg->OnCommand(cmd::kZoomIn);
+  const editing::EditSession &session = dlg->session();
+  const QRect area = PreviewArea(dlg->clientArea()->width(), dlg->clientArea()->height());
+  const framing::Rect f = dlg->cropFrame().frameRect;
+  const QPoint at = area.topLeft() + QPoint(f.x + f.w / 2, f.y + f.h / 2);
+  QWidget *client = dlg->clientArea();
+  const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button,
+                        Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(p), client->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(client, &e);
+  };
+  send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  const float panX = dlg->cropFrame().layout.panX;
+  const QImage panelBefore = dlg->histogramPanel().view().copy();
+  for (int step = 1; step <= 3; ++step)
+    send(QEvent::MouseMove, at + QPoint(2 * step, 0), Qt::NoButton, Qt::LeftButton);
+  ASSERT_NE(dlg->cropFrame().layout.panX, panX);
+  EXPECT_TRUE(session.moving());
+  const imaging::Image &composed = session.composed();
+  EXPECT_EQ(UniformBlocks(composed, 0, 0, composed.width(), composed.height()), 1.0);
+  EXPECT_EQ(dlg->preview()->image(), &composed);
+  EXPECT_EQ(dlg->histogramPanel().view(), panelBefore) << "counted at rest only";
+
+  send(QEvent::MouseButtonRelease, at + QPoint(6, 0), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(session.moving());
+  EXPECT_LT(UniformBlocks(composed, 2 * f.x, 2 * f.y, 2 * (f.x + f.w), 2 * (f.y + f.h)), 0.1);
+  editing::EditSession plain;
+  plain.Resize(area.width(), area.height(), kRatio);
+  plain.NewImage(*session.preview(), 1600, 1200);
+  ASSERT_TRUE(plain.RestorePortableLayout(session.PortableLayout()));
+  ASSERT_EQ(plain.frame().layout.panX, dlg->cropFrame().layout.panX);
+  ASSERT_EQ(plain.frame().layout.zoom, dlg->cropFrame().layout.zoom);
+  const bool histogram = color::HistogramActive(dlg->clientArea()->height(), true, true, false);
+  ASSERT_TRUE(histogram);
+  ASSERT_TRUE(plain.Recompose(true, histogram));
+  EXPECT_EQ(composed.view(), plain.composed().view());
+  EXPECT_EQ(dlg->histogramPanel().view(), plain.histogramPanel().view());
+}
+
 // The brush pointer is drawn at the screen's density: its ring spans as many device pixels as
 // the dab it outlines covers in the loupe (two per image pixel), centred on the hot spot.
 TEST_F(DenseScreen, BrushRingSpansItsDabInDevicePixels) {
