@@ -54,7 +54,7 @@ std::vector<uint8_t> EncodeHeif(const HeifOptions &o) {
         "encoder");
   std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(raw,
                                                                          &heif_encoder_release);
-  Check(heif_encoder_set_lossy_quality(encoder.get(), 95), "quality");
+  Check(heif_encoder_set_lossy_quality(encoder.get(), o.quality), "quality");
   if (o.av1) {
     heif_encoder_set_parameter(encoder.get(), "speed", "9");
     heif_encoder_set_parameter(encoder.get(), "chroma", "420");

@@ -25,6 +25,7 @@ struct HeifOptions {
   int thumbnailBox = 0;     // a thumbnail item fitting this box (0: none)
   int bitDepth = 8;         // 8 or 10
   bool av1 = false;         // AVIF instead of HEIC
+  int quality = 95;         // the encoder's lossy quality, 0 to 100
 };
 
 // False when this codec build has no encoder of that kind.
