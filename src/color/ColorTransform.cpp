@@ -10,6 +10,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvix::color {
 
 namespace {
@@ -203,7 +207,12 @@ std::shared_ptr<const ColorTransform> ColorTransform::Between(const std::vector<
 ColorTransform::ColorTransform(const std::array<std::array<float, 256>, 3> &toLinear,
                                const std::array<float, 9> &matrix,
                                std::shared_ptr<const OutputTables> output)
-    : toLinear_(toLinear), matrix_(matrix), output_(std::move(output)) {}
+    : output_(std::move(output)) {
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v)
+      terms_[c][v] = {matrix[0 * 3 + c] * toLinear[c][v], matrix[1 * 3 + c] * toLinear[c][v],
+                      matrix[2 * 3 + c] * toLinear[c][v], 0.0f};
+}
 
 namespace {
 
@@ -215,19 +224,38 @@ inline int OutputIndex(float v) {
 } // namespace
 
 uint32_t ColorTransform::Pixel(uint32_t p) const {
-  const float r = toLinear_[0][(p >> 16) & 0xFF];
-  const float g = toLinear_[1][(p >> 8) & 0xFF];
-  const float b = toLinear_[2][p & 0xFF];
-  const float *m = matrix_.data();
+  const Term &r = terms_[0][(p >> 16) & 0xFF];
+  const Term &g = terms_[1][(p >> 8) & 0xFF];
+  const Term &b = terms_[2][p & 0xFF];
   const auto &out = output_->channel;
-  return 0xFF000000u | uint32_t(out[0][OutputIndex(m[0] * r + m[1] * g + m[2] * b)]) << 16 |
-         uint32_t(out[1][OutputIndex(m[3] * r + m[4] * g + m[5] * b)]) << 8 |
-         out[2][OutputIndex(m[6] * r + m[7] * g + m[8] * b)];
+  return 0xFF000000u | uint32_t(out[0][OutputIndex(r[0] + g[0] + b[0])]) << 16 |
+         uint32_t(out[1][OutputIndex(r[1] + g[1] + b[1])]) << 8 |
+         out[2][OutputIndex(r[2] + g[2] + b[2])];
 }
 
 void ColorTransform::Row(const uint32_t *in, uint32_t *out, int n) const {
+#if defined(__SSE2__)
+  // One pixel a vector: its three sums, clamp and square root at once, each lane exactly as
+  // Pixel computes it.
+  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(kSteps * kSteps);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const auto &o = output_->channel;
+  for (int x = 0; x < n; ++x) {
+    const uint32_t p = in[x];
+    const __m128 v = _mm_add_ps(_mm_add_ps(_mm_load_ps(terms_[0][(p >> 16) & 0xFF].data()),
+                                           _mm_load_ps(terms_[1][(p >> 8) & 0xFF].data())),
+                                _mm_load_ps(terms_[2][p & 0xFF].data()));
+    const __m128i i =
+        _mm_cvttps_epi32(_mm_add_ps(_mm_sqrt_ps(_mm_min_ps(_mm_max_ps(v, zero), top)), half));
+    const uint32_t r = uint32_t(_mm_cvtsi128_si32(i));
+    const uint32_t g = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 0x55)));
+    const uint32_t b = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 0xAA)));
+    out[x] = 0xFF000000u | uint32_t(o[0][r]) << 16 | uint32_t(o[1][g]) << 8 | o[2][b];
+  }
+#else
   for (int x = 0; x < n; ++x)
     out[x] = Pixel(in[x]);
+#endif
 }
 
 } // namespace quorvix::color

@@ -5,7 +5,7 @@
 //
 // A transform is three tables from 8-bit values to linear light, one 3 x 3 matrix between the
 // two profiles' linear spaces and three tables from linear light back to 8 bits, so a row costs
-// six loads, nine multiply-adds and three square roots per pixel; Qt's QColorSpace reads the
+// six loads, two vector additions and one vector square root per pixel; Qt's QColorSpace reads the
 // profiles (matrix/TRC profiles: sRGB, Display P3, Adobe RGB, ProPhoto, ...) and fills the tables
 // once per pair.
 //
@@ -67,10 +67,10 @@ public:
                  const std::array<float, 9> &matrix, std::shared_ptr<const OutputTables> output);
 
 private:
-  // Per channel: 8-bit value -> linear light.
-  std::array<std::array<float, 256>, 3> toLinear_;
-  // Row-major, target linear light x kOutputSteps^2 = matrix x source linear light.
-  std::array<float, 9> matrix_;
+  // Per input channel and 8-bit value: what it adds to the target's three linear values
+  // (scaled by kOutputSteps^2), the fourth lane 0. A pixel is the sum of its three terms.
+  using Term = std::array<float, 4>;
+  alignas(16) std::array<std::array<Term, 256>, 3> terms_;
   std::shared_ptr<const OutputTables> output_;
 };
 
