@@ -65,6 +65,7 @@ TEST(ColorTransform, AgreesWithAnIndependentConversionWithinOneLevel) {
     for (std::size_t i = 0; i < grid.size(); ++i) {
       worst = std::max(worst, ChannelDistance(row[i], want[i]));
       moved += row[i] != grid[i];
+      EXPECT_EQ(row[i], t->Pixel(grid[i])); // the four-at-a-time path and the single one
       EXPECT_EQ(row[i] >> 24, 0xFFu);
     }
     EXPECT_LE(worst, 1);
