@@ -15,10 +15,11 @@ namespace quorvix::bench {
 // A camera-like JPEG: grain and gradients, quality 92, 4:2:0, EXIF with a 160 x 120 embedded
 // thumbnail made from the picture (black bands above and below a 3 : 2 picture), as a 24 MP
 // camera writes it (6000 x 4000 unless told otherwise), tagged with the EXIF `orientation`
-// (6: a portrait, stored as landscape pixels).
-inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000,
-                                           int orientation = 1) {
+// (6: a portrait, stored as landscape pixels), with the ICC profile `icc` when given.
+inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000, int orientation = 1,
+                                           const std::vector<uint8_t> &icc = {}) {
   testing::CameraJpegOptions opt;
+  opt.picture.iccProfile = icc;
   opt.orientation = orientation;
   opt.picture.quality = 92;
   opt.picture.pattern = testing::Pattern::Photo;
@@ -26,8 +27,9 @@ inline std::vector<uint8_t> CameraLikeJpeg(int width = 6000, int height = 4000,
 }
 
 // Writes `count` copies of a camera-like photo into `dir` as DSC0000.JPG, DSC0001.JPG, ...
-inline void WriteCameraFolder(const std::filesystem::path &dir, int count, int orientation = 1) {
-  const std::vector<uint8_t> bytes = CameraLikeJpeg(6000, 4000, orientation);
+inline void WriteCameraFolder(const std::filesystem::path &dir, int count, int orientation = 1,
+                              const std::vector<uint8_t> &icc = {}) {
+  const std::vector<uint8_t> bytes = CameraLikeJpeg(6000, 4000, orientation, icc);
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "DSC%04d.JPG", i);

@@ -2,6 +2,7 @@
 // a drag step redraws the placed image and recomposes with the histogram on; a color step
 // recomputes the tables and recomposes from the placed image as it is.
 
+#include "color/ColorTransform.h"
 #include "color/HistogramPanel.h"
 #include "color/PreviewComposition.h"
 #include "color/ToneCurves.h"
@@ -51,8 +52,15 @@ struct Editing {
   color::ToneTables tables = color::ComputeToneTables({10, 15, 5, 0, -5});
   color::Histograms histograms;
   color::LevelCounts levels;
+  // A Display P3 photo on an sRGB screen: every composed row converted as the last step.
+  std::shared_ptr<const color::ColorTransform> display;
 
-  Editing() {
+  explicit Editing(bool p3 = false) {
+    if (p3) {
+      const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+      display = color::ColorTransform::Between(std::vector<uint8_t>(icc.begin(), icc.end()),
+                                               QColorSpace(QColorSpace::SRgb));
+    }
     frame.ComputeAspect(framing::SizePresetValue{{}, framing::SizeUnit::Ratio, 3, 2}, kSourceW,
                         kSourceH);
     frame.FitFrame(kAreaW, kAreaH, kSourceW, kSourceH);
@@ -68,14 +76,15 @@ struct Editing {
   // A color step reuses the counts of the placed image; every other step counts.
   void Compose(int threads, bool colorStep) {
     color::ComposePreview(placed, composed, Frame(), tables, &histograms, threads, &levels,
-                          colorStep);
+                          colorStep, 1, display.get());
     color::DrawHistogramPanel(panel, histograms, tables, frame.frameRect.w, frame.frameRect.h);
   }
 };
 
-// threads: 1, 2 (a small laptop), or 0 for all hardware threads.
+// threads: 1, 2 (a small laptop), or 0 for all hardware threads; then 1 for a Display P3
+// photo converted for an sRGB screen.
 void BM_DragStep(benchmark::State &state) {
-  Editing e;
+  Editing e(state.range(1) != 0);
   const int threads = static_cast<int>(state.range(0));
   float angle = e.frame.layout.angle;
   for (auto _ : state) {
@@ -87,10 +96,17 @@ void BM_DragStep(benchmark::State &state) {
     benchmark::DoNotOptimize(e.composed.bits());
   }
 }
-BENCHMARK(BM_DragStep)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragStep)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ColorStep(benchmark::State &state) {
-  Editing e;
+  Editing e(state.range(1) != 0);
   const int threads = static_cast<int>(state.range(0));
   framing::DrawPlacedImage(e.placed, e.preview, e.frame, 0);
   int32_t brightness = 0;
@@ -101,7 +117,12 @@ void BM_ColorStep(benchmark::State &state) {
     benchmark::DoNotOptimize(e.composed.bits());
   }
 }
-BENCHMARK(BM_ColorStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorStep)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The parts of a step.
 void BM_DrawPlacedImage(benchmark::State &state) {

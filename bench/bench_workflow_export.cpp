@@ -10,6 +10,7 @@
 //
 // The ratios are printed after the table.
 
+#include "color/ColorTransform.h"
 #include "color/ToneCurves.h"
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegEncoder.h"
@@ -227,11 +228,14 @@ const imaging::Image &Decoded() {
 // Arg 1: the same pixels as a camera stores a portrait (Orientation 6), written upright.
 // Arg 2: the upright pixels turned a quarter clockwise as framed at start (written 4000 x 6000).
 // Both are copied through their orientation in tiles instead of row by row.
+// Arg 3: the identity export of a Display P3 file with "Convert to sRGB" on (the same pixels,
+// converted in the strips, an sRGB profile written).
 void BM_IdentityExport24Mp(benchmark::State &state) {
   Decoded();
   const int64_t kind = state.range(0);
   static const char *const kNames[] = {"identity export", "upright export of Orientation 6",
-                                       "quarter-turned 1:1 export"};
+                                       "quarter-turned 1:1 export",
+                                       "identity export converted from Display P3"};
   for (auto _ : state) {
     workflow::ExportJob job;
     job.folder = QString::fromStdString(gFixture->out.string());
@@ -245,6 +249,11 @@ void BM_IdentityExport24Mp(benchmark::State &state) {
     job.outputWidth = kind == 1 ? kSourceH : kSourceW;
     job.outputHeight = kind == 1 ? kSourceW : kSourceH;
     job.dpi = 300;
+    if (kind == 3) {
+      const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+      job.toSrgb = color::ColorTransform::Between(std::vector<uint8_t>(p3.begin(), p3.end()),
+                                                  QColorSpace(QColorSpace::SRgb));
+    }
     const auto t0 = std::chrono::steady_clock::now();
     const workflow::ExportStatus st = workflow::ExportWorker(job);
     const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -285,6 +294,7 @@ BENCHMARK(BM_IdentityExport24Mp)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);

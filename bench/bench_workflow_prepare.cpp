@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QColorSpace>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +29,9 @@ constexpr int kFiles = 40;
 struct Folder {
   testing::TempDir dir;
   testing::TempDir out;
-  Folder() { bench::WriteCameraFolder(dir.path(), kFiles); }
+  explicit Folder(const std::vector<uint8_t> &icc = {}) {
+    bench::WriteCameraFolder(dir.path(), kFiles, 1, icc);
+  }
 };
 
 Folder &TheFolder() {
@@ -35,11 +39,22 @@ Folder &TheFolder() {
   return folder;
 }
 
-using bench::Timing;
-Timing ours, bare, vips, vipsOneThread;
+// The same photos with a Display P3 profile: their tiles are converted for the (sRGB) screen.
+Folder &TheP3Folder() {
+  static Folder folder([] {
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    return std::vector<uint8_t>(icc.begin(), icc.end());
+  }());
+  return folder;
+}
 
+using bench::Timing;
+Timing ours, oursP3, bare, vips, vipsOneThread;
+
+// Arg 1: the Display P3 folder.
 void BM_PrepareFolder(benchmark::State &state) {
-  Folder &f = TheFolder();
+  const bool p3 = state.range(0) != 0;
+  Folder &f = p3 ? TheP3Folder() : TheFolder();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     workflow::PreparationPipeline pipeline(
@@ -53,14 +68,19 @@ void BM_PrepareFolder(benchmark::State &state) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(s);
-    ours.Add(s);
+    (p3 ? oursP3 : ours).Add(s);
     if (listed != kFiles)
       state.SkipWithError("not every file was listed");
   }
   state.counters["files_per_s"] =
       benchmark::Counter(kFiles * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PrepareFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_PrepareFolder)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 // The floor: header probe + 1/8 DCT-scaled decode of every file on the same pool, nothing else.
 void BM_BareScaledDecode(benchmark::State &state) {
@@ -150,6 +170,10 @@ int main(int argc, char **argv) {
                 vips.mean() / ours.mean(), vips.best / ours.best,
                 vipsOneThread.mean() / ours.mean(), vipsOneThread.best / ours.best);
   }
+  if (ours.count && oursP3.count)
+    std::printf("Display P3 folder against the same without a profile (mean, best): %.3f x, "
+                "%.3f x\n",
+                oursP3.mean() / ours.mean(), oursP3.best / ours.best);
   benchmark::Shutdown();
   return 0;
 }
