@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 namespace {
@@ -21,7 +23,6 @@ struct Words {
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
   setWindowTitle(Words::tr("关于Quorvix"));
   setFont(DialogFont());
-  setFixedSize(300, 160);
   setMouseTracking(true);
 
   auto *icon = new QLabel(this);
@@ -35,20 +36,32 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
   auto *maker = new QLabel(QStringLiteral(u"Qarnex Software"), this);
   maker->setGeometry(70, 64, 200, 16);
   auto *home = new QLabel(Words::tr("主页:"), this);
-  home->setGeometry(70, 101, 56, 16);
+  home->setGeometry(70, 101, std::max(56, home->sizeHint().width()), 16);
 
-  const QRect link = linkRect();
   auto *address = new QLabel(this);
   address->setTextFormat(Qt::RichText);
   address->setText(Words::tr("<a href=\"help\">Quorvix 帮助</a>"));
-  address->setGeometry(link.x(), link.y() - 1, link.width(), link.height() + 2);
+  // The box's places are those of the Chinese words; longer words push the link and the box's
+  // right edge out.
+  link_ = QRect(QPoint(127, 102), QPoint(248, 115));
+  link_.moveLeft(std::max(link_.left(), home->geometry().right() + 2));
+  link_.setWidth(std::max(link_.width(), address->sizeHint().width()));
+  address->setGeometry(link_.x(), link_.y() - 1, link_.width(), link_.height() + 2);
+  int right = link_.right() + 1;
+  for (QLabel *label : {product, version, maker}) {
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    right = std::max(right, label->geometry().right() + 1);
+  }
   // The box itself handles the pointer and the click inside the link's rectangle.
   address->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QLabel *label : {icon, product, version, maker, home})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   auto *ok = new QPushButton(Words::tr("确定"), this);
-  ok->setGeometry(214, 126, 72, 24);
+  const int width = std::max(300, right + 30);
+  const int okWidth = std::max(72, ok->fontMetrics().horizontalAdvance(ok->text()) + 16);
+  ok->setGeometry(width - 14 - okWidth, 126, okWidth, 24);
+  setFixedSize(width, 160);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -18,11 +18,16 @@ public:
 
   explicit AboutDialog(QWidget *parent);
   // Where the pointer is a hand and a click chooses the home page, in client coordinates.
-  static QRect linkRect() { return QRect(QPoint(127, 102), QPoint(248, 115)); }
+  // Where the link reads and takes clicks: (127, 102)-(248, 115), further right or wider where
+  // the language's words need it.
+  QRect linkRect() const { return link_; }
 
 protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+
+private:
+  QRect link_;
 };
 
 } // namespace quorvix::ui

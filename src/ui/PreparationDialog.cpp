@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorvix::ui {
 
 namespace {
@@ -33,22 +35,27 @@ PreparationDialog::PreparationDialog(ThumbnailStrip *strip, QStringList *infoLin
   setWindowTitle(QStringLiteral("Quorvix"));
   setModal(true);
   setFont(DialogFont());
-  // 256 x 76 dialog units of the dialog font.
-  setFixedSize(384, 114);
 
+  // 256 x 76 dialog units of the dialog font for the Chinese words; a longer caption moves the
+  // counter right and widens the box and its bar by as much.
   tile_ = new QLabel(this);
   tile_->setGeometry(12, 12, 100, 100);
   auto *caption = new QLabel(Words::tr("预备缩略图:"), this);
-  caption->setGeometry(129, 12, 105, 14);
+  const int captionWidth = std::max(105, caption->sizeHint().width());
+  caption->setGeometry(129, 12, captionWidth, 14);
+  const int grow = captionWidth - 105;
   counter_ = new QLineEdit(this);
   counter_->setReadOnly(true);
-  counter_->setGeometry(240, 8, 70, 20);
+  counter_->setGeometry(240 + grow, 8, 70, 20);
   counter_->setFocusPolicy(Qt::NoFocus);
   progress_ = new QProgressBar(this);
-  progress_->setGeometry(126, 39, 246, 16);
+  progress_->setGeometry(126, 39, 246 + grow, 16);
   progress_->setTextVisible(false);
   cancel_ = new QPushButton(Words::tr("取消 "), this);
-  cancel_->setGeometry(298, 84, 75, 22);
+  const int cancelWidth =
+      std::max(75, cancel_->fontMetrics().horizontalAdvance(cancel_->text()) + 16);
+  cancel_->setGeometry(373 + grow - cancelWidth, 84, cancelWidth, 22);
+  setFixedSize(384 + grow, 114);
   cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &PreparationDialog::reject);
 

@@ -81,7 +81,7 @@ TEST(AboutDialog, TheLinkChoosesTheHomePageAndOpensNoAddress) {
   // Beside the link nothing happens; on it the box ends, telling the caller.
   QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(180, 118));
   EXPECT_TRUE(about.isVisible());
-  QTest::mouseClick(&about, Qt::LeftButton, {}, AboutDialog::linkRect().center());
+  QTest::mouseClick(&about, Qt::LeftButton, {}, about.linkRect().center());
   EXPECT_FALSE(about.isVisible());
   EXPECT_EQ(about.result(), AboutDialog::kHomePageChosen);
   EXPECT_TRUE(urls.opened.isEmpty()) << urls.opened.join(' ').toStdString();
@@ -98,7 +98,7 @@ TEST_F(AboutFromTheWindow, HomePageLinkOpensTheHelpAtItsStartPage) {
   QObject::connect(&clicker, &QTimer::timeout, [&] {
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *about = qobject_cast<AboutDialog *>(w); about && about->isVisible()) {
-        QTest::mouseClick(about, Qt::LeftButton, {}, AboutDialog::linkRect().center());
+        QTest::mouseClick(about, Qt::LeftButton, {}, about->linkRect().center());
         return;
       }
   });

@@ -14,8 +14,10 @@
 #include "ui/MainLayout.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/PreparationDialog.h"
 #include "ui/PreviewWidget.h"
 #include "ui/Texts.h"
+#include "ui/ThumbnailStrip.h"
 #include "ui/Tooltips.h"
 #include "ui/settings_dialog/SettingsDialog.h"
 
@@ -280,6 +282,65 @@ TEST_F(LanguageWindow, EveryCaptionFitsInEachLanguageAndALongerOne) {
   auto chinese = OpenWithPhotos(1);
   for (int i = 0; i < kControlCount; ++i)
     EXPECT_EQ(chinese->controls().all[i]->font(), chinese->clientArea()->font()) << i;
+}
+
+// Each label and button of a dialog shows its whole caption inside the dialog.
+void ExpectDialogCaptionsWhole(QDialog &dialog) {
+  dialog.show();
+  QApplication::processEvents();
+  QList<QWidget *> pages{&dialog};
+  if (auto *tabs = dialog.findChild<QTabWidget *>())
+    for (int i = 0; i < tabs->count(); ++i)
+      pages << tabs->widget(i);
+  for (QWidget *page : pages) {
+    if (auto *tabs = dialog.findChild<QTabWidget *>(); tabs && page != &dialog)
+      tabs->setCurrentWidget(page);
+    QApplication::processEvents();
+    for (const QWidget *w : page->findChildren<QWidget *>()) {
+      if (!w->isVisible())
+        continue;
+      QString text;
+      int needed = 0;
+      if (const auto *l = qobject_cast<const QLabel *>(w); l && !l->text().isEmpty()) {
+        text = l->text();
+        needed = l->sizeHint().width();
+      } else if (const auto *b = qobject_cast<const QAbstractButton *>(w);
+                 b && !b->text().isEmpty()) {
+        text = b->text();
+        needed = qobject_cast<const QPushButton *>(b) ? b->fontMetrics().horizontalAdvance(text) + 4
+                                                      : b->sizeHint().width();
+      } else {
+        continue;
+      }
+      EXPECT_LE(needed, w->width()) << text.toStdString();
+      const QRect inDialog(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(dialog.rect().contains(inDialog)) << text.toStdString();
+    }
+  }
+}
+
+TEST(LanguageDialogs, EveryCaptionFitsInEachLanguageAndALongerOne) {
+  testing::App();
+  testing::TempDir empty;
+  LongerTranslator longer;
+  ASSERT_TRUE(longer.loaded);
+  for (const int run : {0, 1, 2}) {
+    SCOPED_TRACE(run);
+    LanguageScope scope(run == 1 ? Language::English : Language::Chinese);
+    if (run == 2)
+      QCoreApplication::installTranslator(&longer);
+    {
+      SettingsDialog settings(SettingsInput{}, nullptr);
+      ExpectDialogCaptionsWhole(settings);
+      AboutDialog about(nullptr);
+      ExpectDialogCaptionsWhole(about);
+      ThumbnailStrip strip(nullptr);
+      QStringList lines;
+      PreparationDialog prepare(&strip, &lines, empty.path(), nullptr);
+      ExpectDialogCaptionsWhole(prepare);
+    }
+    QCoreApplication::removeTranslator(&longer);
+  }
 }
 
 } // namespace

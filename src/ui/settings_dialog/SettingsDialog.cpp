@@ -49,7 +49,7 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   other_ = new OptionsPage(in.values, &result_.values);
   const QSize pageSize = SettingsPage::DialogUnits(font(), 289, 152);
   for (SettingsPage *page : std::initializer_list<SettingsPage *>{folders_, presets_, other_})
-    page->setMinimumSize(pageSize);
+    page->setMinimumSize(pageSize.expandedTo(page->minimumSizeHint())); // room for longer words
   // A tab widget shows the chosen page and hides the others; none is destroyed until close.
   tabs_->addTab(folders_, Words::tr("文件夹管理"));
   tabs_->addTab(presets_, Words::tr("大小 / 高度比和分辨率"));
@@ -70,6 +70,8 @@ SettingsDialog::SettingsDialog(const SettingsInput &in, QWidget *parent) : QDial
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   auto *layout = new QVBoxLayout(this);
+  // Never smaller than its pages need, whatever the language's words and the screen.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
 }
