@@ -1,5 +1,6 @@
 #include "retouch/RedEye.h"
 
+#include "color/ColorTransform.h"
 #include "color/ToneCurves.h"
 #include "framing/CropLayout.h"
 #include "imaging/Orientation.h"
@@ -163,3 +164,34 @@ TEST(RedEye, LoupeQuarterTurnIsAnExactTurn) {
     }
   }
 }
+
+namespace quorvix::retouch {
+namespace {
+
+// A wide-gamut picture's loupe is shown as the preview around it: every pixel, the grey
+// outside the source's rectangle included, converted for the screen after the tables.
+TEST(RedEye, LoupeIsConvertedForTheScreenAfterTheTables) {
+  const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+  const auto display = color::ColorTransform::Between(std::vector<uint8_t>(p3.begin(), p3.end()),
+                                                      QColorSpace(QColorSpace::SRgb));
+  ASSERT_NE(display, nullptr);
+  color::ToneTables tables = color::IdentityToneTables();
+  for (int i = 0; i < 256; ++i)
+    tables.lutRed[i] = uint8_t(255 - i);
+  const QRect b(20, 10, 80, 90); // the rest of the loupe is grey
+  RedEyeLoupe plain, converted;
+  for (RedEyeLoupe *loupe : {&plain, &converted})
+    for (int y = 0; y < kLoupeSize; ++y)
+      for (int x = 0; x < kLoupeSize; ++x)
+        loupe->loupeSource.row(y)[x] =
+            0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y) << 8 | 200u;
+  RenderLoupe(plain, b, false, tables, framing::QuarterTurn::None, 0.0f);
+  RenderLoupe(converted, b, false, tables, framing::QuarterTurn::None, 0.0f, display.get());
+  for (int y = 0; y < kLoupeSize; ++y)
+    for (int x = 0; x < kLoupeSize; ++x)
+      ASSERT_EQ(converted.loupeSource.pixel(x, y), display->Pixel(plain.loupeSource.pixel(x, y)))
+          << x << ", " << y;
+}
+
+} // namespace
+} // namespace quorvix::retouch
