@@ -22,16 +22,23 @@ quorvix (${PROJECT_VERSION}) stable; urgency=medium
 
 # Debian wants both compressed with gzip -9n: no name or time stamp inside.
 add_custom_command(
-  OUTPUT ${package_dir}/quorvix.1.gz ${package_dir}/changelog.gz
+  OUTPUT ${package_dir}/quorvix.1.gz ${package_dir}/zh_CN/quorvix.1.gz ${package_dir}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/quorvix.1 ${package_dir}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/quorvix.zh_CN.1
+          ${package_dir}/zh_CN/quorvix.1
   COMMAND ${QUORVIX_GZIP} -9nf ${package_dir}/quorvix.1
+  COMMAND ${QUORVIX_GZIP} -9nf ${package_dir}/zh_CN/quorvix.1
   COMMAND ${QUORVIX_GZIP} -9nkf ${package_dir}/changelog
-  DEPENDS ${CMAKE_SOURCE_DIR}/resources/quorvix.1 ${package_dir}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/quorvix.1 ${CMAKE_SOURCE_DIR}/resources/quorvix.zh_CN.1
+          ${package_dir}/changelog
   VERBATIM)
-add_custom_target(quorvix_package_docs ALL
-                  DEPENDS ${package_dir}/quorvix.1.gz ${package_dir}/changelog.gz)
+add_custom_target(quorvix_package_docs ALL DEPENDS ${package_dir}/quorvix.1.gz
+                                                   ${package_dir}/zh_CN/quorvix.1.gz
+                                                   ${package_dir}/changelog.gz)
 
+# The manual in English, and in Chinese for Chinese locales.
 install(FILES ${package_dir}/quorvix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${package_dir}/zh_CN/quorvix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/copyright ${package_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvix)
 
