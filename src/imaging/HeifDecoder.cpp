@@ -300,8 +300,12 @@ DecodeResult DecodeFrom(const Source &source, const DecodeOptions &options) {
     r.status = DecodeStatus::Cancelled;
     return r;
   }
-  r.info.width = full.width();
-  r.info.height = full.height();
+  // A picture coded at another size than its header gives is damaged: the listing, the tile
+  // and the information line go by the header.
+  if (full.width() != r.info.width || full.height() != r.info.height) {
+    r.status = DecodeStatus::Corrupt;
+    return r;
+  }
   r.image = d > 1 ? ReduceToSize(full, ScaledSide(full.width(), d), ScaledSide(full.height(), d))
                   : std::move(full);
   if (r.image.isNull()) {

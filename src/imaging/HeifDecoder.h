@@ -5,7 +5,8 @@
 // Orientation such files carry describes what those transformations already do, so the info
 // reports Normal and nothing turns the picture a second time. The file's EXIF, XMP and ICC
 // profile fill the same Metadata the JPEG reader builds.
-// Bad input never crashes and never throws; a file without a primary image is Corrupt.
+// Bad input never crashes and never throws; a file without a primary image, or whose picture
+// decodes to another size than its header gives, is Corrupt.
 // Threads: any; each call owns its codec context.
 
 #include "imaging/JpegDecoder.h"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvix::imaging {
 namespace {
 
@@ -168,12 +170,22 @@ TEST(HeifDecoderTest, ScaledDecodeAndThumbnailItem) {
 TEST(HeifDecoderTest, BrokenFilesAndFilesWithoutAnImageAreRefused) {
   testing::TempDir dir;
   const std::vector<uint8_t> noImage = testing::HeifWithoutImage();
+  // The header's width doubled (in every size property, 64 -> 128 after version and flags):
+  // the coded picture no longer agrees with it.
+  std::vector<uint8_t> otherSize = testing::EncodeHeif({});
+  const char *kIspe = "ispe";
+  int sizes = 0;
+  for (auto it = otherSize.begin();
+       (it = std::search(it, otherSize.end(), kIspe, kIspe + 4)) != otherSize.end(); ++it, ++sizes)
+    it[4 + 4 + 3] = 128;
+  ASSERT_GT(sizes, 0);
   const struct {
     const char *what;
     std::vector<uint8_t> bytes;
   } cases[] = {{"cut short", testing::BrokenHeif()},
                {"no image", noImage},
-               {"ftyp cut short", std::vector<uint8_t>(noImage.begin(), noImage.begin() + 16)}};
+               {"ftyp cut short", std::vector<uint8_t>(noImage.begin(), noImage.begin() + 16)},
+               {"header of another size", otherSize}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_NE(Decode(c.bytes).status, DecodeStatus::Ok);
