@@ -1,9 +1,10 @@
 // Writes the seed corpus of the fuzz targets, made with the test fixtures: `fuzz_seeds DIR`
-// fills DIR/jpeg and DIR/metadata. Seeds stay small so the fuzzers run fast; the corpus is
-// made afresh by CI and never stored.
+// fills DIR/jpeg, DIR/metadata and DIR/heif. Seeds stay small so the fuzzers run fast; the corpus
+// is made afresh by CI and never stored.
 
 #include "imaging/Metadata.h"
 #include "support/Fixtures.h"
+#include "support/HeifFixtures.h"
 #include "support/HostileFixtures.h"
 #include "support/MetadataFixtures.h"
 
@@ -101,5 +102,33 @@ int main(int argc, char **argv) {
   put("metadata", "exif-count", WithMarkers({{0xE1, ExifHugeCount()}}));
   put("metadata", "exif-entries", WithMarkers({{0xE1, ExifHugeEntryCount()}}));
   put("metadata", "exif-64k", WithMarkers({{0xE1, ExifFullSize()}}));
+
+  fs::create_directories(root / "heif");
+  HeifOptions h;
+  h.width = 32;
+  h.height = 24;
+  put("heif", "plain", EncodeHeif(h));
+  h.transform = 6;
+  h.exifOrientation = 6;
+  h.exifDpi = 300;
+  h.xmp = CameraXmpPacket();
+  h.icc = MakeIccProfile(200);
+  put("heif", "turned-with-metadata", EncodeHeif(h));
+  h = {};
+  h.width = 96;
+  h.height = 64;
+  h.thumbnailBox = 32;
+  put("heif", "thumbnail", EncodeHeif(h));
+  h = {};
+  h.width = 32;
+  h.height = 24;
+  h.bitDepth = 10;
+  put("heif", "10-bit", EncodeHeif(h));
+  if (HeifEncoderAvailable(true)) {
+    h.bitDepth = 8;
+    h.av1 = true;
+    put("heif", "avif", EncodeHeif(h));
+  }
+  put("heif", "no-image", HeifWithoutImage());
   return 0;
 }
