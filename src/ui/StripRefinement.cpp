@@ -6,12 +6,42 @@
 #include <QAbstractItemModel>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace quorvix::ui {
+
+namespace {
+
+// The items the strip shows first, then those nearer to them: the tiles the user sees are the
+// first to be replaced.
+void SortByNearnessToSight(const ThumbnailStrip &strip, std::vector<StripRefinement::Item> &items) {
+  const QRect sight = strip.viewport()->rect();
+  int first = INT_MAX, last = -1;
+  for (int row = 0; row < strip.count(); ++row) {
+    if (strip.visualItemRect(strip.item(row)).intersects(sight)) {
+      first = std::min(first, row);
+      last = std::max(last, row);
+    }
+  }
+  if (last < 0)
+    return; // nothing in sight (no layout yet): the listing order
+  const auto distance = [&](int row) {
+    return row < first ? first - row : row > last ? row - last : 0;
+  };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const StripRefinement::Item &a, const StripRefinement::Item &b) {
+                     return distance(a.row) < distance(b.row);
+                   });
+}
+
+} // namespace
 
 StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
                                  std::filesystem::path folder, std::vector<Item> items,
                                  workflow::PrepareFn prepare)
     : QObject(strip), strip_(strip), infoLines_(infoLines), items_(std::move(items)) {
+  SortByNearnessToSight(*strip, items_);
   std::vector<workflow::ListedName> names;
   names.reserve(items_.size());
   for (const Item &item : items_)
@@ -20,7 +50,10 @@ StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
   options.estimate = [](const std::filesystem::path &file) {
     return workflow::EstimatePreparation(file, workflow::PrepareOptions{});
   };
+  // None of it while an image is decoded or exported: on two cores a worker beside such a
+  // decode makes the user wait for a third longer.
   options.yieldTo = &workflow::ForegroundWork::Decodes();
+  options.yieldFully = true;
   pipeline_ = std::make_unique<workflow::PreparationPipeline>(std::move(folder), std::move(names),
                                                               std::move(prepare), options);
   // Rows change meaning once the strip is emptied (another folder, a cancelled preparation).

@@ -1,8 +1,9 @@
 #pragma once
 // The strip's tiles that were made from embedded thumbnails, replaced by tiles made from the
-// pictures once the folder's preparation has ended. The files are decoded again on a
-// background pool (stepping aside for the decodes of the images shown and staged, see
-// ForegroundWork; decodes admitted by their memory) and each finished tile
+// pictures once the folder's preparation has ended, those in sight first, then outwards. The
+// files are decoded again on a background pool (starting no file while an image is decoded to
+// be shown or staged, or exported, see ForegroundWork; decodes admitted by their memory) and
+// each finished tile
 // takes its item's place, so a thumbnail that no longer shows the picture is gone a few
 // seconds later. A file found incomplete gets the mark in its information line; one whose
 // picture does not decode is marked unreadable in the strip (unless its picture has been

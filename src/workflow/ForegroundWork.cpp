@@ -30,9 +30,12 @@ int ForegroundWork::active() const {
   return active_;
 }
 
-void ForegroundWork::WaitForTurn(int index, int workers, const std::atomic<bool> &cancel) {
+void ForegroundWork::WaitForTurn(int index, int workers, const std::atomic<bool> &cancel,
+                                 bool fully) {
   std::unique_lock lock(mutex_);
-  const auto mayGo = [&] { return cancel.load() || index < std::max(1, workers - active_); };
+  const auto mayGo = [&] {
+    return cancel.load() || (fully ? active_ == 0 : index < std::max(1, workers - active_));
+  };
   if (mayGo())
     return;
   ++waiting_;

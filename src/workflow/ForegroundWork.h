@@ -18,7 +18,8 @@ public:
   ForegroundWork(const ForegroundWork &) = delete;
   ForegroundWork &operator=(const ForegroundWork &) = delete;
 
-  // The program's decodes of images to be shown (the slots' decodes).
+  // The program's work the user waits for: the decodes of images to be shown (the slots'
+  // decodes) and the exports.
   static ForegroundWork &Decodes();
 
   // Counts one piece of foreground work while it lives.
@@ -37,7 +38,8 @@ public:
 
   // Background worker side: returns once worker `index` (0-based) of a pool of `workers` may
   // start its next file, or once `cancel` is raised (WakeAll must follow a raised cancel).
-  void WaitForTurn(int index, int workers, const std::atomic<bool> &cancel);
+  // `fully`: no worker goes while any foreground work runs (otherwise one always may).
+  void WaitForTurn(int index, int workers, const std::atomic<bool> &cancel, bool fully = false);
   void WakeAll();
   // For tests: returns once `n` workers wait for their turn.
   void WaitUntilWaiting(int n) const;

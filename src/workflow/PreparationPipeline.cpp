@@ -63,7 +63,7 @@ PreparationPipeline::~PreparationPipeline() {
 void PreparationPipeline::Work(int index, int workers) {
   while (!cancel_.load(std::memory_order_relaxed)) {
     if (options_.yieldTo) {
-      options_.yieldTo->WaitForTurn(index, workers, cancel_);
+      options_.yieldTo->WaitForTurn(index, workers, cancel_, options_.yieldFully);
       if (cancel_.load())
         return;
     }

@@ -42,6 +42,8 @@ struct PipelineOptions {
   uint64_t memoryBudget = 0;
   // Background work: the workers step aside for this foreground work (see ForegroundWork).
   ForegroundWork *yieldTo = nullptr;
+  // With yieldTo: none of them starts a file while any of that work runs.
+  bool yieldFully = false;
 };
 
 // The header-based estimate of PrepareFile with `options`: its decode (EstimateDecodeBytes of

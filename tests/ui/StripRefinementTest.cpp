@@ -68,6 +68,47 @@ TEST(StripRefinement, EmbeddedTilesEndAsTheTilesOfTheirPictures) {
   EXPECT_FALSE(refinement); // done, and gone
 }
 
+// The strip left scrolled to its end: the tiles in sight are made first, then those nearest to
+// them.
+TEST(StripRefinement, TilesInSightFirstThenOutwards) {
+  testing::App();
+  ThumbnailStrip strip(nullptr);
+  strip.resize(300, 140);
+  strip.show();
+  QStringList lines;
+  std::vector<StripRefinement::Item> items;
+  constexpr int kItems = 30;
+  for (int i = 0; i < kItems; ++i) {
+    strip.AppendItem(QString("f%1.jpg").arg(i), QImage(100, 100, QImage::Format_RGB32), false);
+    lines << QString("f%1.jpg").arg(i);
+    items.push_back({i, workflow::ListedName::FromText(QString("f%1.jpg").arg(i))});
+  }
+  strip.scrollToItem(strip.item(kItems - 1));
+  QCoreApplication::processEvents();
+  std::vector<int> inSight;
+  for (int i = 0; i < kItems; ++i)
+    if (strip.visualItemRect(strip.item(i)).intersects(strip.viewport()->rect()))
+      inSight.push_back(i);
+  ASSERT_FALSE(inSight.empty());
+  ASSERT_GT(inSight.front(), 2);
+  ASSERT_EQ(inSight.back(), kItems - 1);
+
+  std::vector<int> order; // a file that does not decode tells its row as it is applied
+  auto *refinement =
+      new StripRefinement(&strip, &lines, "/nowhere", items,
+                          [](const std::filesystem::path &, const QString &,
+                             const std::atomic<bool> &) { return workflow::PreparedFile{}; });
+  QObject::connect(refinement, &StripRefinement::rowChanged, &strip,
+                   [&](int row) { order.push_back(row); });
+  refinement->FinishNow();
+  ASSERT_EQ(order.size(), static_cast<std::size_t>(kItems));
+  const std::vector<int> first(order.begin(), order.begin() + inSight.size());
+  EXPECT_EQ(first, inSight);
+  const int before = inSight.front() - 1;
+  EXPECT_EQ(order[inSight.size()], before);
+  EXPECT_EQ(order.back(), 0); // the farthest from sight
+}
+
 // Emptying the strip (another folder) ends a refinement whose decodes are still running.
 TEST(StripRefinement, EmptiedStripEndsIt) {
   testing::App();

@@ -228,5 +228,33 @@ TEST(PreparationAdmission, CancelReachesWorkersWaitingForTheirTurn) {
   EXPECT_EQ(started.load(), 1);
 }
 
+// Workers that yield fully start no file at all while foreground work runs, and go on once it
+// has ended.
+TEST(PreparationAdmission, WorkersYieldingFullyWaitForTheForegroundToEnd) {
+  ForegroundWork foreground;
+  auto busy = std::make_unique<ForegroundWork::Scope>(foreground);
+  PipelineOptions options;
+  options.threads = 2;
+  options.yieldTo = &foreground;
+  options.yieldFully = true;
+  std::atomic<int> started{0};
+  PreparationPipeline pipeline(
+      "/nowhere", Names(4),
+      [&](const std::filesystem::path &, const QString &, const std::atomic<bool> &) {
+        ++started;
+        PreparedFile f;
+        f.listed = true;
+        return f;
+      },
+      options);
+  foreground.WaitUntilWaiting(2);
+  EXPECT_EQ(started.load(), 0);
+  busy.reset();
+  int taken = 0;
+  while (pipeline.TakeNext())
+    ++taken;
+  EXPECT_EQ(taken, 4);
+}
+
 } // namespace
 } // namespace quorvix::workflow

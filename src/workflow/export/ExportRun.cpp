@@ -1,5 +1,7 @@
 #include "workflow/export/ExportRun.h"
 
+#include "workflow/ForegroundWork.h"
+
 #include <system_error>
 
 namespace quorvix::workflow {
@@ -11,6 +13,7 @@ std::unique_ptr<ExportRun> ExportRun::Start(ExportJob job, ExportStepHook reache
   try {
     run->thread_ = std::thread([r = run.get(), reached = std::move(reached)] {
       LowerThreadPriority();
+      const ForegroundWork::Scope awaited(ForegroundWork::Decodes()); // background steps aside
       r->status_ = ExportWorker(r->job_, {}, reached);
       r->done_.store(true, std::memory_order_release);
     });
