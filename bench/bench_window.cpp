@@ -7,7 +7,10 @@
 //    the same pixels tagged Orientation 6 (portraits as cameras store them);
 //  - ten Space presses at eight a second from an image at rest (the strip's tiles finished
 //    first), each step from its press (or from the end of the step before, when that ran
-//    late) to the repainted preview (target: every step after the second at most 30 ms).
+//    late) to the repainted preview (target: every step after the second at most 30 ms);
+//  - with the strip's background pass running and, in turn, finished first: a far jump (to an
+//    image not held) and five quick steps after it (target: within 1.2 x of the figures
+//    without the pass).
 
 #include "color/HistogramPanel.h"
 #include "color/PreviewComposition.h"
@@ -206,6 +209,61 @@ BENCHMARK(BM_TenPressesAtEightASecond)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Figures with (1) and without (0) the background pass, over all rounds.
+struct PassFigures {
+  bench::Timing jump, step;
+  int passEnded = 0; // rounds whose pass had ended before the jump (not counted)
+} passFigures[2];
+
+void BM_BesideTheBackgroundPass(benchmark::State &state) {
+  const bool pass = state.range(0) != 0;
+  PassFigures &figures = passFigures[pass ? 1 : 0];
+  Folder &folder = TheFolder();
+  auto dlg = MakeWindow();
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+  };
+  for (auto _ : state) {
+    dlg->OpenFolder(folder.path(), QStringLiteral("bench"));
+    auto *refinement = dlg->controls().strip->findChild<ui::StripRefinement *>();
+    if (!pass && refinement)
+      refinement->FinishNow();
+    while (dlg->stagingBusy())
+      Settle(2);
+    refinement = dlg->controls().strip->findChild<ui::StripRefinement *>();
+    if (pass && (!refinement || refinement->remaining() == 0)) {
+      ++figures.passEnded;
+      continue;
+    }
+    Clock::time_point start = Clock::now();
+    dlg->controls().strip->Enter(kFiles - 5); // returns once the image is shown
+    const double jump = since(start);
+    figures.jump.Add(jump);
+    state.SetIterationTime(jump);
+
+    const Clock::time_point t0 = Clock::now();
+    for (int k = 0; k < 5 && dlg->currentIndex() + 1 < kFiles; ++k) {
+      const Clock::time_point due = t0 + std::chrono::milliseconds(125 * k);
+      while (Clock::now() < due)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      start = Clock::now();
+      PressSpace(*dlg);
+      figures.step.Add(since(start));
+    }
+  }
+}
+// Without the pass (0) and with it (1), in turn.
+BENCHMARK(BM_BesideTheBackgroundPass)
+    ->ArgName("pass")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // The parts of a step, to see where its time goes: the repaint of the preview alone.
 void BM_StepPart_RepaintPreview(benchmark::State &state) {
   Folder &folder = TheFolder();
@@ -264,6 +322,18 @@ int main(int argc, char **argv) {
     std::printf("\nOpenFolder to first image: %.0f ms; preparation + one decode: %.0f ms; "
                 "ratio %.2f (target <= 1.2)\n",
                 window * 1e3, reference * 1e3, window / reference);
+  if (passFigures[0].jump.count && passFigures[1].jump.count) {
+    const PassFigures &a = passFigures[0], &b = passFigures[1];
+    std::printf("\nBeside the background pass, ms mean (best), without / with = ratio of the "
+                "means; rounds whose pass had ended first: %d\n",
+                b.passEnded);
+    const auto line = [](const char *what, const bench::Timing &x, const bench::Timing &y) {
+      std::printf("  %s: %.0f (%.0f) / %.0f (%.0f) = %.2f\n", what, x.mean() * 1e3, x.best * 1e3,
+                  y.mean() * 1e3, y.best * 1e3, y.mean() / x.mean());
+    };
+    line("far jump", a.jump, b.jump);
+    line("quick step", a.step, b.step);
+  }
   if (!pressSteps[1].empty()) {
     std::printf("\nTen presses at eight a second, ms per step (worst over rounds):");
     for (int k = 1; k <= 10; ++k)
