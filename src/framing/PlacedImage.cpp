@@ -16,9 +16,9 @@ PlacementCorners CornersForQuarterTurn(QuarterTurn rot, const Rect &r) {
   // The picture's edges go onto the rectangle's edges, so each pixel centre lands on a pixel
   // centre and a turn at one screen pixel per image pixel is an exact copy.
   switch (rot) {
-  case QuarterTurn::Clockwise: // the top edge: the top edge ends up on the right
+  case QuarterTurn::Clockwise: // the top edge ends up on the right
     return {{x1, y}, {x1, y1}, {x, y}};
-  case QuarterTurn::CounterClockwise: // the top edge: the top edge ends up on the left
+  case QuarterTurn::CounterClockwise: // the top edge ends up on the left
     return {{x, y1}, {x, y}, {x1, y1}};
   case QuarterTurn::Half:
     return {{x1, y1}, {x, y1}, {x1, y}};

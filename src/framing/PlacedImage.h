@@ -1,7 +1,7 @@
 #pragma once
 // Drawing the current image, quarter-turned and placed by the crop frame, into the
-// placed-image buffer of the preview area. The caller owns both images (the window keeps the
-// buffer for the life of a folder); call on the thread that owns the target.
+// placed-image buffer of the preview area. The caller owns both images (the edit session keeps
+// the buffer at the preview area's size); call on the thread that owns the target.
 //
 // Stored red-eye corrections reach the preview by being drawn into the preview image itself
 // before this is called.

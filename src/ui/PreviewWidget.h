@@ -2,8 +2,8 @@
 // The preview area: shows the composed preview image, or grey while there is none, with one
 // line telling how to begin while no image is current. It takes no mouse input itself;
 // pointer events reach the client area in client coordinates. UI thread only; owned by its
-// parent. The image it shows is owned by the main window, which clears it here before freeing
-// it.
+// parent. The image it shows is the edit session's composed preview; whoever releases or
+// remakes it clears it here first.
 
 #include <QString>
 #include <QWidget>
