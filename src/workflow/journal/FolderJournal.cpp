@@ -1,6 +1,7 @@
 #include "workflow/journal/FolderJournal.h"
 
 #include "imaging/Parallel.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -17,7 +18,7 @@ std::filesystem::path DefaultJournalFolder() {
     base = state;
   else
     base = std::filesystem::path(QDir::homePath().toStdString()) / ".local" / "state";
-  return base / "Qarnex Software" / "Quorvix" / "journals";
+  return base / settings::kCompanyName / settings::kApplicationName / "journals";
 #else
   return std::filesystem::path(
              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString()) /
