@@ -2,7 +2,8 @@
 // The red-eye brush pointers: one circle outline per brush size on a 32 x 32 pointer with
 // the hot spot at (15, 15), the circle centred on it. Drawn in code at the screen's device
 // pixel ratio, so a ring on a dense screen is as wide as the dab it outlines and as crisp as
-// the platform's own pointers; owned by the window. User-interface thread only.
+// the platform's own pointers. Owned by the red-eye brush, so none outlives the application
+// object. User-interface thread only.
 
 #include <QCursor>
 #include <QImage>
