@@ -75,7 +75,6 @@ bool SaveNext::Start(workflow::ExportJob job) {
   if (run_)
     return true;
   // No thread: say so rather than leave Save/Next dead.
-  lastWritten_ = false;
   ReportFailure(ExportNotStartedText());
   Release();
   return false;
@@ -113,9 +112,8 @@ SaveNext::Poll SaveNext::PollExport() {
         index_ >= 0 && (slots_.currentIndex() == index_ || slots_.stagedIndex() == index_);
     return held ? Poll::Holding : Poll::Running;
   }
-  lastWritten_ = !run_->Failed();
   journalEntry_.reset();
-  if (lastWritten_)
+  if (!run_->Failed())
     journalEntry_ = run_->job().journalEntry;
   else
     ReportFailure(ExportFailureText(run_->status(), run_->job().writeError));

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 class QWidget;
@@ -67,10 +68,11 @@ public:
   Poll PollExport();
 
   bool running() const { return run_ != nullptr; }
-  // Whether the export that last ended wrote its file, and the journal entry it recorded then
-  // (with the written file's stamp).
-  bool lastWritten() const { return lastWritten_; }
-  std::optional<workflow::JournalEntry> TakeJournalEntry() { return std::move(journalEntry_); }
+  // The journal entry the export that last ended recorded (with the written file's stamp);
+  // none when it failed.
+  std::optional<workflow::JournalEntry> TakeJournalEntry() {
+    return std::exchange(journalEntry_, std::nullopt);
+  }
 
   // Status line 2 at rest: "保存" and the file name from Hold until the export has ended,
   // otherwise the output folder line.
@@ -94,7 +96,6 @@ private:
   int index_ = -1;   // the strip item being exported, -1 when none
   QString fileName_; // its file name
   ThumbnailStrip::SetMark mark_;
-  bool lastWritten_ = false;
   std::optional<workflow::JournalEntry> journalEntry_;
   workflow::MakeFolders makeFolders_ = workflow::CreateFolders;
   workflow::ExportStepHook reached_;
