@@ -155,6 +155,13 @@ void EditControls::NewImage(const workflow::ImageSlot &slot, const KeptEdits *ke
   presenter_.Redraw();
 }
 
+void EditControls::FullPictureIn(const workflow::ImageSlot &slot) {
+  static const std::vector<uint8_t> kNoProfile;
+  session_.SetDisplayTransform(color::ColorTransform::Between(
+      slot.metadata ? slot.metadata->iccProfile() : kNoProfile, DisplayColorSpace()));
+  presenter_.Redraw();
+}
+
 void EditControls::StartOver() {
   session_.StartOver();
   ShowSession();

@@ -62,6 +62,10 @@ public:
   // `slot` is the new current image; with `kept`, it starts as it was saved (a frame that no
   // longer fits starts over, the colors are kept all the same).
   void NewImage(const workflow::ImageSlot &slot, const KeptEdits *kept = nullptr);
+  // The current image, shown so far from a quick preview of the same size, has its full
+  // picture now: the preview is redrawn from it (frame, turn and colors as they are) and its
+  // color profile applies.
+  void FullPictureIn(const workflow::ImageSlot &slot);
   // Save/Next kept the last image: it starts over as a new one.
   void StartOver();
   // The size choice changed under the current image (the settings dialog).

@@ -43,6 +43,7 @@
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include <algorithm>
 #include <clocale>
@@ -329,7 +330,9 @@ void MainWindow::SelectImage(int i) {
   strip->scrollToItem(strip->item(i));
   strip->repaint();
   pointer_->redEye().DiscardLayer();
+  saveWhenFull_ = false; // a Save/Next waiting was for the image left
   const ImageSequence::Made made = images_->MakeCurrent(i);
+  awaitingFull_ = images_->slotSet().currentPending();
   if (made.ok) {
     const int shown = made.index;
     if (shown != i)
@@ -361,6 +364,11 @@ void MainWindow::SaveAndNext() {
   const int i = images_->slotSet().currentIndex();
   if (exportRunning() || i < 0)
     return;
+  if (!images_->slotSet().current().source) {
+    // Shown from its quick preview: the save runs when the full picture is in.
+    saveWhenFull_ = images_->slotSet().currentPending();
+    return;
+  }
   const workflow::ListedName name = c_.strip->itemEntry(i);
   workflow::SaveJobRequest request =
       SaveRequest(session_, images_->slotSet().current(), outputFolder_, name);
@@ -385,6 +393,17 @@ void MainWindow::SaveAndNext() {
     journal_->Ended(std::nullopt);
   UpdateActions();
   RestoreStatusLine(); // the output folder again if no worker could start
+}
+
+void MainWindow::FullPictureIn() {
+  awaitingFull_ = false;
+  const bool save = std::exchange(saveWhenFull_, false);
+  if (!images_->slotSet().current().source)
+    return; // it no longer decodes: it stays as shown, and nothing is saved from it
+  editControls_->FullPictureIn(images_->slotSet().current());
+  ShowInfoLine(); // the resolution read from the picture itself
+  if (save)
+    SaveAndNext();
 }
 
 void MainWindow::ReleaseFolderImages() {
@@ -481,6 +500,8 @@ void MainWindow::OnTimer() {
   }
   if (images_->slotSet().PollStaging())
     RestoreStatusLine();
+  if (awaitingFull_ && !images_->slotSet().currentPending())
+    FullPictureIn();
   // 3. The layout follows a settled size.
   if (sizeSettler_.Tick(client_->rect()) && !isMinimized()) {
     Relayout();

@@ -97,6 +97,8 @@ private:
   void LoadAndApplySettings();
   void Relayout();
   void ReleaseFolderImages();
+  // The current image's full picture has come in (or failed) since it was shown.
+  void FullPictureIn();
   // Status line 2 when no decode speaks: the file being saved, or the output folder.
   void RestoreStatusLine();
   void ShowInfoLine();
@@ -134,6 +136,10 @@ private:
   bool firstSizeChange_ = true;
   bool frameAdjusted_ = false;
   workflow::ExportResolution resolution_;
+  // The current image is shown from a quick preview and its full picture is awaited; Save/Next
+  // pressed meanwhile runs once it is in.
+  bool awaitingFull_ = false;
+  bool saveWhenFull_ = false;
 };
 
 } // namespace quorvix::ui

@@ -22,7 +22,7 @@ QRect RedEyeBrush::Area() const {
 // stored or dropped.
 retouch::RedEyeImage RedEyeBrush::Image() {
   const workflow::ImageSlot &slot = slots_.current();
-  if (slot.empty())
+  if (slot.empty() || !slot.source)
     return {};
   retouch::RedEyeImage image;
   image.source = slot.source.get();
@@ -34,6 +34,8 @@ retouch::RedEyeImage RedEyeBrush::Image() {
 }
 
 void RedEyeBrush::Update(const retouch::RedEyeInput &in, bool storeRedraws) {
+  if (!slots_.current().source)
+    return;                              // the loupe works on the full picture, which is not in yet
   QImage view = session_.composedView(); // the loupe in screen pixels
   if (!storeRedraws) {
     tool_.Update(in, session_.frame(), Image(), session_.tables(), view);

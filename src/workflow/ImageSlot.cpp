@@ -1,6 +1,7 @@
 #include "workflow/ImageSlot.h"
 #include "workflow/ForegroundWork.h"
 
+#include "imaging/MpfPreview.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/Reduce.h"
 
@@ -43,6 +44,75 @@ imaging::Image JpegSlotDecoder::DecodeFullWithMetadata(const std::filesystem::pa
 
 imaging::Image JpegSlotDecoder::ReducePreview(const imaging::Image &source, int factor) {
   return imaging::BoxReduce(source, factor, 0);
+}
+
+QuickPicture JpegSlotDecoder::DecodeQuick(const std::filesystem::path &file, int screenHeight) {
+  const imaging::ProbeResult probe = imaging::ProbeJpegFile(file);
+  const imaging::JpegInfo &info = probe.info;
+  if (probe.status != imaging::ProbeStatus::Ok || info.format != imaging::PictureFormat::Jpeg ||
+      info.colorClass != imaging::JpegColorClass::Rgb24)
+    return {};
+  const QSize upright = imaging::UprightSize(info.width, info.height, info.orientation);
+  const PreviewSize size = PreviewScale(upright.width(), upright.height(), screenHeight);
+  if (size.factor == 1)
+    return {}; // the full picture is the preview
+  QuickPicture quick{{}, info.width, info.height, info.orientation, false, info.dpiX, info.dpiY};
+  if (std::optional<imaging::MpfPreview> preview =
+          imaging::ReadMpfPreview(file, info, size.height)) {
+    imaging::DecodeResult decoded = imaging::DecodeJpeg(preview->jpeg.data(), preview->jpeg.size());
+    if (decoded.status == imaging::DecodeStatus::Ok && !decoded.image.isNull()) {
+      quick.image = std::move(decoded.image);
+      quick.embedded = true;
+      return quick;
+    }
+  }
+  // The coarsest DCT scale whose rows still cover the preview's.
+  const int storedRows = imaging::SwapsSides(info.orientation) ? info.width : info.height;
+  int denom = 8;
+  while (denom > 1 && imaging::ScaledSide(storedRows, denom) < size.height)
+    denom /= 2;
+  if (denom == 1)
+    return {};
+  imaging::DecodeOptions options;
+  options.scaleDenom = denom;
+  imaging::DecodeResult decoded = imaging::DecodeJpegFile(file, options);
+  if (decoded.status != imaging::DecodeStatus::Ok || decoded.image.isNull())
+    return {};
+  quick.image = std::move(decoded.image);
+  return quick;
+}
+
+bool LoadQuickIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
+                       SlotDecoder &decoder, int screenHeight) {
+  const ForegroundWork::Scope shown(ForegroundWork::Decodes());
+  ReleaseSlot(slot);
+  QuickPicture quick = decoder.DecodeQuick(file, screenHeight);
+  if (quick.image.isNull() || quick.width < 1 || quick.height < 1)
+    return false;
+  const QSize upright = imaging::UprightSize(quick.width, quick.height, quick.orientation);
+  const PreviewSize size = PreviewScale(upright.width(), upright.height(), screenHeight);
+  const QSize stored = imaging::UprightSize(size.width, size.height, quick.orientation);
+  imaging::Image preview =
+      quick.image.width() == stored.width() && quick.image.height() == stored.height()
+          ? std::move(quick.image)
+          : imaging::ReduceToSize(quick.image, stored.width(), stored.height());
+  if (!preview.isNull() && quick.orientation != imaging::Orientation::Normal)
+    preview = imaging::OrientImage(preview, quick.orientation);
+  if (preview.isNull())
+    return false;
+  slot.index = index;
+  slot.orientation = quick.orientation;
+  slot.sourceWidth = upright.width();
+  slot.sourceHeight = upright.height();
+  const bool swapped = imaging::SwapsSides(quick.orientation);
+  const float dpiX = swapped ? quick.dpiY : quick.dpiX, dpiY = swapped ? quick.dpiX : quick.dpiY;
+  if (dpiX > 0 && dpiY > 0) {
+    slot.sourceDpiX = dpiX;
+    slot.sourceDpiY = dpiY;
+  }
+  slot.previewFactor = size.factor;
+  slot.preview = std::move(preview);
+  return true;
 }
 
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,

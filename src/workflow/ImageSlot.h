@@ -55,6 +55,19 @@ struct ImageSlot {
   bool empty() const { return index < 0; }
 };
 
+// A picture to show at once while the full one decodes: the file's embedded preview, or a
+// DCT-scaled decode, in the picture's stored orientation with at least the rows the screen's
+// preview needs, beside the full picture's stored size and orientation.
+struct QuickPicture {
+  imaging::Image image; // Rgb24; null when there is no quicker way than the full decode
+  int width = 0;        // the full picture, as stored
+  int height = 0;
+  imaging::Orientation orientation = imaging::Orientation::Normal;
+  bool embedded = false; // the file's own preview, not a scaled decode
+  float dpiX = 0;        // the full picture's resolution as its header gives it; 0: none
+  float dpiY = 0;
+};
+
 // What a slot needs from the codec; the application uses JpegSlotDecoder, tests a fake.
 class SlotDecoder {
 public:
@@ -75,6 +88,13 @@ public:
   }
   // `source` reduced by `factor` (a power of two >= 2) with a box filter.
   virtual imaging::Image ReducePreview(const imaging::Image &source, int factor) = 0;
+  // A picture for a screen `screenHeight` high that is quicker to make than the full one;
+  // none by default.
+  virtual QuickPicture DecodeQuick(const std::filesystem::path &file, int screenHeight) {
+    (void)file;
+    (void)screenHeight;
+    return {};
+  }
 };
 
 // The real codecs: the picture decoder (JPEG or HEIF by the file's content) at full size,
@@ -88,6 +108,10 @@ public:
                                         imaging::Metadata *metadata,
                                         imaging::Orientation *orientation) override;
   imaging::Image ReducePreview(const imaging::Image &source, int factor) override;
+  // A JPEG's largest embedded preview that covers the preview's rows and has the picture's
+  // shape, else the smallest DCT-scaled decode that covers them; none for a picture shown
+  // unreduced and for other formats.
+  QuickPicture DecodeQuick(const std::filesystem::path &file, int screenHeight) override;
 };
 
 // Decodes `file` into `slot` as image `index`: source, then the upright preview. Returns
@@ -95,6 +119,12 @@ public:
 bool LoadIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
                   SlotDecoder &decoder, int screenHeight,
                   const std::atomic<bool> *cancel = nullptr);
+
+// Fills `slot` as image `index` from the decoder's quick picture: the upright preview at the
+// full picture's preview size, the full picture's sizes, and no source, metadata or
+// resolution yet (LoadIntoSlot gives them). False (slot left empty) when there is none.
+bool LoadQuickIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &file,
+                       SlotDecoder &decoder, int screenHeight);
 
 // Empties the slot. The source is only dropped from this slot: an export holding the same
 // image keeps it alive.

@@ -4,6 +4,7 @@
 #include "workflow/PreparationPipeline.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -94,7 +95,14 @@ void SlotSet::Work(int worker) {
       job->started = true;
     }
     ImageSlot slot;
-    LoadIntoSlot(slot, job->index, job->file, decoder_, screenHeight_, &job->cancel);
+    {
+      // The full picture of the image shown counts as the current decode: the staged ones
+      // leave it a core.
+      std::optional<ForegroundWork::Scope> shown;
+      if (job->foreground)
+        shown.emplace(currentDecode_);
+      LoadIntoSlot(slot, job->index, job->file, decoder_, screenHeight_, &job->cancel);
+    }
     {
       std::lock_guard lock(mutex_);
       job->done = true;
@@ -133,7 +141,7 @@ bool SlotSet::JobDone(const Job &job) const {
 }
 
 bool SlotSet::stagingBusy() const {
-  if (spare_.job)
+  if (spare_.job || current_.job)
     return true;
   return std::any_of(ahead_.begin(), ahead_.end(), [](const Entry &e) { return e.job != nullptr; });
 }
@@ -215,6 +223,10 @@ void SlotSet::Drop(Entry &entry, bool freeHere) {
 }
 
 void SlotSet::UpdateStagingStatus() {
+  if (current_.job) {
+    SendLoading(SlotDecode::Loading, current_.slot.index);
+    return;
+  }
   for (const Entry &e : ahead_) {
     if (e.job) {
       SendLoading(SlotDecode::Staging, e.slot.index);
@@ -264,10 +276,29 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
   spare_ = Entry{};
   SendLoading(SlotDecode::Loading, i);
   ImageSlot loaded;
+  const std::filesystem::path file = FileOf(i);
+  if (!workers_.empty() && LoadQuickIntoSlot(loaded, i, file, decoder_, screenHeight_)) {
+    // Shown now from the quick picture; the full one comes first of all the decodes queued,
+    // and the line keeps telling of the load until it is in.
+    auto job = std::make_shared<Job>();
+    job->index = i;
+    job->file = file;
+    job->foreground = true;
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_front(job);
+    }
+    work_.notify_one();
+    spare_ = std::move(current_);
+    current_ = Entry{};
+    current_.slot = std::move(loaded);
+    current_.job = std::move(job);
+    return {true, {}};
+  }
   bool ok;
   {
     const ForegroundWork::Scope shown(currentDecode_);
-    ok = LoadIntoSlot(loaded, i, FileOf(i), decoder_, screenHeight_);
+    ok = LoadIntoSlot(loaded, i, file, decoder_, screenHeight_);
   }
   SendLoaded();
   if (!ok)
@@ -331,6 +362,9 @@ void SlotSet::StageAhead(const Following &following) {
     // The queue follows the order of nearness, jobs kept and new alike.
     std::lock_guard lock(mutex_);
     queue_.clear();
+    for (const Entry *e : {&current_, &spare_})
+      if (e->job && !e->job->started)
+        queue_.push_back(e->job);
     for (const Entry &e : ahead_)
       if (e.job && !e.job->started)
         queue_.push_back(e.job);
@@ -340,9 +374,16 @@ void SlotSet::StageAhead(const Following &following) {
     UpdateStagingStatus();
 }
 
+void SlotSet::SettleCurrent() {
+  if (!current_.job)
+    return;
+  Settle(current_);
+  UpdateStagingStatus();
+}
+
 bool SlotSet::PollStaging() {
   bool finished = false;
-  for (Entry *e : {&spare_}) {
+  for (Entry *e : {&current_, &spare_}) {
     if (e->job && JobDone(*e->job)) {
       Settle(*e);
       finished = true;

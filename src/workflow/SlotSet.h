@@ -78,8 +78,18 @@ public:
   SlotSet &operator=(const SlotSet &) = delete;
 
   // Brings image i into the current slot: from the staged slot, from the spare slot, or by
-  // decoding it now (the image left goes to the spare slot).
+  // decoding it now (the image left goes to the spare slot). An image decoded now is shown
+  // first from the decoder's quick picture when it has one: the slot then holds the preview
+  // and the picture's sizes, no source, and the full decode follows on a worker ahead of
+  // every staged one (PollStaging brings it in; status line 2 tells of it as a load).
   MakeCurrentResult MakeCurrent(int i);
+  // The current image's full picture is still being decoded (its slot has no source yet).
+  bool currentPending() const { return current_.job != nullptr; }
+  // Its full decode failed: the slot keeps the quick preview and never gets a source.
+  bool currentFailed() const { return current_.failed; }
+  // For tests: waits until the current image's full picture has come in (or failed) and
+  // brings it in as PollStaging would.
+  void SettleCurrent();
   // Stages the images that follow the current one in the direction of travel (forward after
   // a step to a later image, backward after one to an earlier image), the nearest first, as
   // far as the budget goes; held images that are no longer among them are let go, except the
@@ -132,6 +142,7 @@ private:
     int index = -1;
     std::filesystem::path file;
     std::atomic<bool> cancel{false};
+    bool foreground = false; // the full picture of the image shown from a quick preview
     bool started = false;
     bool done = false;
     ImageSlot result; // once done; empty when it failed
