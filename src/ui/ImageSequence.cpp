@@ -17,9 +17,14 @@ namespace quorvix::ui {
 
 ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status,
                              int screenHeight, std::function<void()> restoreStatus,
-                             std::function<void(int row)> rowChanged, uint64_t slotBudget)
+                             std::function<void(int row)> rowChanged, uint64_t slotBudget,
+                             workflow::SlotDecoder *decoder)
     : window_(window), strip_(strip), restoreStatus_(std::move(restoreStatus)),
-      rowChanged_(std::move(rowChanged)), decoder_(std::make_unique<workflow::JpegSlotDecoder>()) {
+      rowChanged_(std::move(rowChanged)) {
+  if (!decoder) {
+    decoder_ = std::make_unique<workflow::JpegSlotDecoder>();
+    decoder = decoder_.get();
+  }
   workflow::SlotStatus slotStatus;
   slotStatus.loading = [status](workflow::SlotDecode what, const QString &fileName) {
     status->setText(DecodingText(what, fileName));
@@ -27,7 +32,7 @@ ImageSequence::ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *sta
   };
   slotStatus.loaded = restoreStatus_;
   slots_ = std::make_unique<workflow::SlotSet>(
-      *decoder_, screenHeight, [strip](int i) { return strip->itemEntry(i); }, slotStatus,
+      *decoder, screenHeight, [strip](int i) { return strip->itemEntry(i); }, slotStatus,
       workflow::SlotSetOptions{slotBudget, 0});
 }
 

@@ -17,7 +17,7 @@ class QLabel;
 class QWidget;
 
 namespace quorvix::workflow {
-class JpegSlotDecoder;
+class SlotDecoder;
 class SlotSet;
 } // namespace quorvix::workflow
 
@@ -30,10 +30,11 @@ public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
   // `rowChanged(i)` follows a change the strip's background pass made to item i after the
   // preparation (its information line, or unreadable).
-  // `slotBudget`: see SlotSetOptions::budgetBytes.
+  // `slotBudget`: see SlotSetOptions::budgetBytes. `decoder` (not owned; tests): the codecs
+  // the slots decode with instead of the real ones.
   ImageSequence(QWidget *window, ThumbnailStrip *strip, QLabel *status, int screenHeight,
                 std::function<void()> restoreStatus, std::function<void(int row)> rowChanged,
-                uint64_t slotBudget = 0);
+                uint64_t slotBudget = 0, workflow::SlotDecoder *decoder = nullptr);
   ~ImageSequence();
 
   // Lists the working directory into the emptied strip under the preparation dialog; warns
@@ -74,7 +75,7 @@ private:
   ThumbnailStrip *strip_;
   std::function<void()> restoreStatus_;
   std::function<void(int row)> rowChanged_;
-  std::unique_ptr<workflow::JpegSlotDecoder> decoder_;
+  std::unique_ptr<workflow::SlotDecoder> decoder_;
   std::unique_ptr<workflow::SlotSet> slots_;
   QStringList infoLines_;
   bool preparing_ = false;

@@ -64,7 +64,7 @@ std::filesystem::path JournalFolderFor(const QString &settingsFile, const QStrin
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QString &journalFolder,
-                       uint64_t slotBudget)
+                       uint64_t slotBudget, workflow::SlotDecoder *slotDecoder)
     : QDialog(parent), settingsFile_(settingsFile) {
   // Dates in information lines follow the user's locale; numbers keep C's form.
   std::setlocale(LC_ALL, "");
@@ -96,7 +96,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &settingsFile, const QStri
           ShowInfoLine(); // the mark the background pass found
         UpdateActions();  // Next passes over an unreadable item
       },
-      slotBudget);
+      slotBudget, slotDecoder);
   presenter_ = std::make_unique<PreviewPresenter>(client_, preview_, session_, settings_);
 
   timer_ = new QTimer(this);

@@ -20,6 +20,10 @@
 
 class QTimer;
 
+namespace quorvix::workflow {
+class SlotDecoder;
+}
+
 namespace quorvix::ui {
 
 class AcceleratorFilter;
@@ -41,9 +45,11 @@ public:
   // `journalFolder` empty: the folders' journals are kept in the user's state folder, or beside
   // `settingsFile` when one is given.
   // `slotBudget`: the bytes the decoded images may take; 0, a share of the memory (tests give
-  // less, to stage one image only).
+  // less, to stage one image only). `slotDecoder` (not owned; tests): the codecs the slots
+  // decode with instead of the real ones.
   explicit MainWindow(QWidget *parent = nullptr, const QString &settingsFile = {},
-                      const QString &journalFolder = {}, uint64_t slotBudget = 0);
+                      const QString &journalFolder = {}, uint64_t slotBudget = 0,
+                      workflow::SlotDecoder *slotDecoder = nullptr);
   ~MainWindow() override;
 
   // Every menu item, key and button ends here.
@@ -77,6 +83,8 @@ public:
   int currentIndex() const;
   bool exportRunning() const;
   bool stagingBusy() const; // the next image is still being decoded ahead
+  // The current image is shown from a quick preview until its full picture is in.
+  bool awaitingFullPicture() const { return awaitingFull_; }
   const color::ColorSettings &currentColor() const { return session_.color().current; }
   const framing::CropFrame &cropFrame() const { return session_.frame(); }
   const imaging::Image &histogramPanel() const { return session_.histogramPanel(); }
