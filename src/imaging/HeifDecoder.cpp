@@ -332,22 +332,43 @@ DecodeResult Guarded(const Source &source, const DecodeOptions &options) {
   }
 }
 
-ProbeResult ProbeFrom(const Source &source) {
+ProbeResult ProbeOpened(const Opened &o) {
   ProbeResult r;
-  try {
-    Opened o = Open(source);
-    if (o.status != DecodeStatus::Ok) {
-      r.status =
-          o.status == DecodeStatus::ReadError ? ProbeStatus::ReadError : ProbeStatus::Corrupt;
-      return r;
-    }
-    r.info = InfoOf(o.primary.get());
-    ExifResolution(ReadBlocks(o.primary.get()), r.info.dpiX, r.info.dpiY);
-    r.status = r.info.width > 0 && r.info.height > 0 ? ProbeStatus::Ok : ProbeStatus::Corrupt;
-  } catch (const std::bad_alloc &) {
-    r.status = ProbeStatus::ReadError;
+  if (o.status != DecodeStatus::Ok) {
+    r.status = o.status == DecodeStatus::ReadError ? ProbeStatus::ReadError : ProbeStatus::Corrupt;
+    return r;
   }
+  r.info = InfoOf(o.primary.get());
+  ExifResolution(ReadBlocks(o.primary.get()), r.info.dpiX, r.info.dpiY);
+  r.status = r.info.width > 0 && r.info.height > 0 ? ProbeStatus::Ok : ProbeStatus::Corrupt;
   return r;
+}
+
+ProbeResult ProbeFrom(const Source &source) {
+  try {
+    return ProbeOpened(Open(source));
+  } catch (const std::bad_alloc &) {
+    ProbeResult r;
+    r.status = ProbeStatus::ReadError;
+    return r;
+  }
+}
+
+Image ThumbnailOf(const Opened &o, int maxSide) {
+  if (o.status != DecodeStatus::Ok)
+    return {};
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_thumbnail_IDs(o.primary.get(), &id, 1) < 1)
+    return {};
+  heif_image_handle *thumb = nullptr;
+  if (heif_image_handle_get_thumbnail(o.primary.get(), id, &thumb).code != heif_error_Ok || !thumb)
+    return {};
+  const HandlePtr handle(thumb);
+  const int w = heif_image_handle_get_width(thumb), h = heif_image_handle_get_height(thumb);
+  if (w < 1 || h < 1 || w > maxSide || h > maxSide)
+    return {};
+  heif_context_set_max_decoding_threads(o.context.get(), 1);
+  return DecodeHandle(thumb);
 }
 
 } // namespace
@@ -370,25 +391,24 @@ DecodeResult DecodeHeifFile(const std::filesystem::path &path, const DecodeOptio
 
 Image DecodeHeifThumbnail(const std::filesystem::path &path, int maxSide) {
   try {
-    Opened o = Open({nullptr, 0, &path});
-    if (o.status != DecodeStatus::Ok)
-      return {};
-    heif_item_id id = 0;
-    if (heif_image_handle_get_list_of_thumbnail_IDs(o.primary.get(), &id, 1) < 1)
-      return {};
-    heif_image_handle *thumb = nullptr;
-    if (heif_image_handle_get_thumbnail(o.primary.get(), id, &thumb).code != heif_error_Ok ||
-        !thumb)
-      return {};
-    const HandlePtr handle(thumb);
-    const int w = heif_image_handle_get_width(thumb), h = heif_image_handle_get_height(thumb);
-    if (w < 1 || h < 1 || w > maxSide || h > maxSide)
-      return {};
-    heif_context_set_max_decoding_threads(o.context.get(), 1);
-    return DecodeHandle(thumb);
+    return ThumbnailOf(Open({nullptr, 0, &path}), maxSide);
   } catch (const std::bad_alloc &) {
     return {};
   }
+}
+
+HeifProbeAndThumbnail ProbeHeifFileWithThumbnail(const std::filesystem::path &path, int maxSide) {
+  HeifProbeAndThumbnail out;
+  try {
+    const Opened o = Open({nullptr, 0, &path});
+    out.probe = ProbeOpened(o);
+    if (out.probe.status == ProbeStatus::Ok)
+      out.thumbnail = ThumbnailOf(o, maxSide);
+  } catch (const std::bad_alloc &) {
+    out.probe.status = ProbeStatus::ReadError;
+    out.thumbnail = Image();
+  }
+  return out;
 }
 
 Metadata ReadHeifMetadataFile(const std::filesystem::path &path) {

@@ -31,6 +31,13 @@ DecodeResult DecodeHeifFile(const std::filesystem::path &path, const DecodeOptio
 // thumbnail that is not one.
 Image DecodeHeifThumbnail(const std::filesystem::path &path, int maxSide);
 
+// The probe and the thumbnail (as DecodeHeifThumbnail) from one read of the file's boxes.
+struct HeifProbeAndThumbnail {
+  ProbeResult probe;
+  Image thumbnail;
+};
+HeifProbeAndThumbnail ProbeHeifFileWithThumbnail(const std::filesystem::path &path, int maxSide);
+
 // EXIF (the "Exif" block after its offset header), XMP (a "mime" block of
 // application/rdf+xml) and the ICC profile of the primary image; empty when unreadable.
 Metadata ReadHeifMetadataFile(const std::filesystem::path &path);

@@ -115,7 +115,17 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return out;
-  const imaging::ProbeResult probe = imaging::ProbePictureFile(file);
+  // A HEIF's thumbnail item is read with its header, from one read of the file's boxes.
+  imaging::Image heifThumbnail;
+  imaging::ProbeResult probe;
+  if (options.embeddedFirst && imaging::SniffFileFormat(file) == imaging::PictureFormat::Heif) {
+    imaging::HeifProbeAndThumbnail read =
+        imaging::ProbeHeifFileWithThumbnail(file, kMaxEmbeddedSide);
+    probe = read.probe;
+    heifThumbnail = std::move(read.thumbnail);
+  } else {
+    probe = imaging::ProbePictureFile(file);
+  }
   if (probe.status != imaging::ProbeStatus::Ok ||
       probe.info.colorClass != imaging::JpegColorClass::Rgb24)
     return out;
@@ -133,9 +143,9 @@ PreparedFile PrepareFile(const std::filesystem::path &file, const QString &name,
   if (options.embeddedFirst && place.tw > 0 && place.th > 0) {
     if (probe.info.format == imaging::PictureFormat::Heif) {
       // The thumbnail item is decoded with its own transformations, as the picture is.
-      imaging::Image thumbnail = imaging::DecodeHeifThumbnail(file, kMaxEmbeddedSide);
-      if (!thumbnail.isNull())
-        picture = EmbeddedTilePicture(std::move(thumbnail), width, height, stored.tw, stored.th);
+      if (!heifThumbnail.isNull())
+        picture =
+            EmbeddedTilePicture(std::move(heifThumbnail), width, height, stored.tw, stored.th);
     } else {
       // The camera stores its thumbnail as it stores the picture, so the same tag turns it.
       const std::vector<uint8_t> embedded = imaging::ReadExifThumbnail(file);
