@@ -295,19 +295,15 @@ JournalContents ReadJournalText(std::string_view text, std::string_view folderPa
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      ++contents.ignoredLines; // torn: the crash came before its line break
-      break;
-    }
+    if (end == std::string_view::npos)
+      break; // torn: the crash came before its line break
     ParsedLine line = ParseJournalLine(text.substr(start, end - start));
     start = end + 1;
-    if (line.kind == ParsedLine::Kind::Invalid || line.key != key) {
-      ++contents.ignoredLines;
+    if (line.kind == ParsedLine::Kind::Invalid || line.key != key)
       continue;
-    }
     if (line.kind == ParsedLine::Kind::Folder) {
       if (line.folderPath != folderPath)
-        return {{}, contents.ignoredLines + 1}; // another folder's file under the same key
+        return {}; // another folder's file under the same key
       continue;
     }
     contents.entries.push_back(std::move(line.entry));

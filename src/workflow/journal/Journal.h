@@ -97,7 +97,6 @@ ParsedLine ParseJournalLine(std::string_view line);
 // invalid lines and a last line without its '\n'.
 struct JournalContents {
   std::vector<JournalEntry> entries;
-  int ignoredLines = 0;
 };
 JournalContents ReadJournalText(std::string_view text, std::string_view folderPath);
 // The same from a file; a missing or unreadable file has no entries.
