@@ -54,6 +54,9 @@ StripRefinement::StripRefinement(ThumbnailStrip *strip, QStringList *infoLines,
   // decode makes the user wait for a third longer.
   options.yieldTo = &workflow::ForegroundWork::Decodes();
   options.yieldFully = true;
+  // Half the cores: a file it has begun runs to its end, so a decode to be shown that starts
+  // meanwhile still finds a core of its own.
+  options.threads = std::max(1, workflow::UsableCores() / 2);
   pipeline_ = std::make_unique<workflow::PreparationPipeline>(std::move(folder), std::move(names),
                                                               std::move(prepare), options);
   // Rows change meaning once the strip is emptied (another folder, a cancelled preparation).
