@@ -4,13 +4,16 @@
 // upright preview) of the same pixels tagged Orientation 6 against the untagged file, the two
 // in alternation. Last, the resident memory while the slot set steps through 400 such files
 // as fast as it can (Space held down, resting now and then until the images ahead are all
-// decoded), against the budget of its held images.
+// decoded), against the budget of its held images. And a jump to an image not held as it is
+// shown first (from its embedded 1920 x 1280 preview, or from a DCT-scaled decode where it has
+// none), against the full decode + reduction it waited for before.
 
 #include "workflow/SlotSet.h"
 
 #include "BenchSupport.h"
 #include "support/CameraFixtures.h"
 #include "support/Fixtures.h"
+#include "support/MpfFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +45,13 @@ struct Folder {
     testing::WriteFile(dir / "turned.jpg", testing::EncodeJpeg(6000, 4000, main));
     main.markers.back().second = testing::CameraExifPayload({}, 1, false);
     testing::WriteFile(dir / "upright.jpg", testing::EncodeJpeg(6000, 4000, main));
+    // The same picture with a full-HD preview after it, as cameras write one.
+    testing::JpegOptions small = opt;
+    small.seed = 2;
+    const std::vector<uint8_t> withPreview =
+        testing::MpfJpeg(bytes, {testing::EncodeJpeg(1920, 1280, small)});
+    for (int i = 0; i < kFiles; ++i)
+      testing::WriteFile(dir / ("mpf" + std::to_string(i) + ".jpg"), withPreview);
   }
 };
 
@@ -59,7 +69,7 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 using bench::Timing;
-Timing ref, staged, cold, loadUpright, loadTurned;
+Timing ref, staged, cold, loadUpright, loadTurned, shownEmbedded, shownScaled;
 
 void BM_DecodeAndReduce(benchmark::State &state) {
   workflow::JpegSlotDecoder decoder;
@@ -118,6 +128,31 @@ void BM_MakeCurrentNotHeld(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_MakeCurrentNotHeld)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A jump shown first from the quick picture: the time until MakeCurrent returns with the
+// preview to show; the full decode that follows is let finish outside the time, so every jump
+// starts on a machine as quiet as the reference's. Argument 1: files with an embedded preview.
+void BM_JumpShown(benchmark::State &state) {
+  const bool embedded = state.range(0) == 1;
+  workflow::JpegSlotDecoder decoder;
+  workflow::SlotSet set(decoder, kScreenHeight, [embedded](int i) {
+    return workflow::ListedName::FromText(QString(embedded ? "mpf%1.jpg" : "img%1.jpg").arg(i));
+  });
+  Timing &timing = embedded ? shownEmbedded : shownScaled;
+  int i = 0;
+  for (auto _ : state) {
+    i = (i + 3) % kFiles;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = set.MakeCurrent(i).ok;
+    const double s = Seconds(start);
+    state.SetIterationTime(s);
+    timing.Add(s);
+    if (!ok || !set.currentPending())
+      state.SkipWithError("not shown from a quick picture");
+    set.SettleCurrent();
+  }
+}
+BENCHMARK(BM_JumpShown)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 // The reference once more after, so neither side gains from running first or last.
 BENCHMARK(BM_DecodeAndReduce)
     ->Name("BM_DecodeAndReduce/again")
@@ -212,6 +247,13 @@ int main(int argc, char **argv) {
                 "not held %.1f, %.1f = %.3f x, %.3f x decode + reduce\n",
                 ref.mean() * 1e3, ref.best * 1e3, staged.mean() * 1e3, staged.best * 1e3,
                 cold.mean() * 1e3, cold.best * 1e3, cold.mean() / ref.mean(), cold.best / ref.best);
+  if (ref.count && shownEmbedded.count && shownScaled.count)
+    std::printf("ms (mean, best): a jump shown from the embedded preview %.1f, %.1f = %.3f x, "
+                "%.3f x; from a scaled decode %.1f, %.1f = %.3f x, %.3f x decode + reduce\n",
+                shownEmbedded.mean() * 1e3, shownEmbedded.best * 1e3,
+                shownEmbedded.mean() / ref.mean(), shownEmbedded.best / ref.best,
+                shownScaled.mean() * 1e3, shownScaled.best * 1e3, shownScaled.mean() / ref.mean(),
+                shownScaled.best / ref.best);
   if (loadUpright.count && loadTurned.count)
     std::printf("ms (mean, best): LoadIntoSlot Orientation 1 %.1f, %.1f; Orientation 6 %.1f, %.1f "
                 "= %.3f x, %.3f x\n",

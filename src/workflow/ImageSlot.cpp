@@ -1,6 +1,7 @@
 #include "workflow/ImageSlot.h"
 #include "workflow/ForegroundWork.h"
 
+#include "imaging/Drawing.h"
 #include "imaging/MpfPreview.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/Reduce.h"
@@ -92,10 +93,18 @@ bool LoadQuickIntoSlot(ImageSlot &slot, int index, const std::filesystem::path &
   const QSize upright = imaging::UprightSize(quick.width, quick.height, quick.orientation);
   const PreviewSize size = PreviewScale(upright.width(), upright.height(), screenHeight);
   const QSize stored = imaging::UprightSize(size.width, size.height, quick.orientation);
-  imaging::Image preview =
-      quick.image.width() == stored.width() && quick.image.height() == stored.height()
-          ? std::move(quick.image)
-          : imaging::ReduceToSize(quick.image, stored.width(), stored.height());
+  imaging::Image preview;
+  if (quick.image.width() == stored.width() && quick.image.height() == stored.height()) {
+    preview = std::move(quick.image);
+  } else {
+    // Shown only until the full picture is in, and wanted at once: bilinear on all cores
+    // rather than the area reduction the strip's tiles get.
+    preview = imaging::Image(stored.width(), stored.height(), imaging::PixelFormat::Rgb24);
+    if (!preview.isNull())
+      imaging::DrawParallelogram(preview, quick.image, imaging::Affine::Identity(), QPointF(0, 0),
+                                 QPointF(stored.width(), 0), QPointF(0, stored.height()),
+                                 imaging::Interpolation::Bilinear, 0);
+  }
   if (!preview.isNull() && quick.orientation != imaging::Orientation::Normal)
     preview = imaging::OrientImage(preview, quick.orientation);
   if (preview.isNull())
