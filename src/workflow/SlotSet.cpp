@@ -249,8 +249,11 @@ MakeCurrentResult SlotSet::MakeCurrent(int i) {
   if (!held && found != ahead_.end())
     held = &*found;
   if (held) {
-    const bool wasPending = held->job != nullptr;
-    const bool ok = Settle(*held);
+    // An image left while shown from its quick picture comes back as it was, its full decode
+    // still on its way; any other pending decode is waited for.
+    const bool quick = held->job && !held->slot.preview.isNull();
+    const bool wasPending = held->job != nullptr && !quick;
+    const bool ok = quick || Settle(*held);
     if (wasPending)
       UpdateStagingStatus();
     if (!ok) {

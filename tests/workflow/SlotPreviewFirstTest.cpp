@@ -125,6 +125,31 @@ TEST(SlotPreviewFirst, ShownFirstFromTheEmbeddedPreviewOrAScaledDecodeThenInFull
   }
 }
 
+TEST(SlotPreviewFirst, AnImageLeftBeforeItsFullPictureComesBackAtOnce) {
+  testing::TempDir dir;
+  const std::vector<uint8_t> file =
+      testing::MpfJpeg(Flat(1600, 1200, kPictureColor), {Flat(800, 600, kPreviewColor)});
+  for (const char *name : {"a.jpg", "b.jpg"})
+    testing::WriteFile(dir.path() / name, file);
+  GatedDecoder decoder;
+  SlotSet staging(decoder, kScreen, [&](int i) {
+    const QString name = i == 0 ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg");
+    return ListedName{dir.path() / name.toStdString(), name};
+  });
+  const auto openAtExit = decoder.gates.OpenAllOnExit();
+  ASSERT_TRUE(staging.MakeCurrent(0).ok);
+  ASSERT_TRUE(staging.MakeCurrent(1).ok);
+  EXPECT_EQ(staging.spareIndex(), 0);
+  // Both full decodes held at their gates: back to the first does not wait for it.
+  ASSERT_TRUE(staging.MakeCurrent(0).ok);
+  EXPECT_TRUE(staging.currentPending());
+  EXPECT_TRUE(Near(Middle(staging.current().preview), kPreviewColor));
+  decoder.gates.Open("a.jpg");
+  staging.SettleCurrent();
+  ASSERT_TRUE(staging.current().source);
+  EXPECT_TRUE(Near(Middle(staging.current().preview), kPictureColor));
+}
+
 TEST(SlotPreviewFirst, PictureShownUnreducedIsDecodedInFullAtOnce) {
   testing::TempDir dir;
   testing::WriteFile(dir.path() / "small.jpg", testing::MpfJpeg(Flat(640, 480, kPictureColor),
