@@ -89,24 +89,6 @@ bool StillNamed(int fd, const std::filesystem::path &path) {
 
 } // namespace
 
-const char *WriteStatusName(WriteStatus status) {
-  switch (status) {
-  case WriteStatus::Ok:
-    return "ok";
-  case WriteStatus::FolderMissing:
-    return "folder missing";
-  case WriteStatus::FolderNotWritable:
-    return "folder not writable";
-  case WriteStatus::DiskFull:
-    return "disk full";
-  case WriteStatus::ProtectedTarget:
-    return "target is the protected file";
-  case WriteStatus::IoError:
-    return "I/O error";
-  }
-  return "?";
-}
-
 SafeFileWriter::~SafeFileWriter() {
   abandon();
 }

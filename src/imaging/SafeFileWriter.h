@@ -30,8 +30,6 @@ enum class WriteStatus {
   IoError,           // any other failure
 };
 
-const char *WriteStatusName(WriteStatus status);
-
 class SafeFileWriter {
 public:
   SafeFileWriter() = default;
