@@ -6,6 +6,7 @@
 #include <QRgbaFloat32>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -67,23 +68,35 @@ QString ReadDescription(const std::vector<uint8_t> &icc) {
 }
 
 using OutputTables = ColorTransform::OutputTables;
-constexpr float kSteps = float(ColorTransform::kOutputSteps);
+constexpr int kShift = 23 - ColorTransform::kMantissaBits;
+// The float bits of the darkest light the tables tell apart, in table steps.
+constexpr uint32_t kFirstStep = uint32_t(127 - ColorTransform::kOctaves)
+                                << ColorTransform::kMantissaBits;
+constexpr float kDarkest = 1.0f / float(1u << ColorTransform::kOctaves);
+
+// The output table's index of linear light `v`.
+inline int OutputIndex(float v) {
+  return int((std::bit_cast<uint32_t>(std::clamp(v, kDarkest, 1.0f)) >> kShift) - kFirstStep);
+}
 
 QRgbaFloat32 Map(const QColorTransform &t, float r, float g, float b) {
   return t.map(QRgbaFloat32{r, g, b, 1.0f});
 }
 
-// Linear light -> the target's 8-bit values, made once per target. Entry i holds linear light
-// (i / kOutputSteps)^2: as fine near black, where a power curve is steepest, as 8 bits need.
+// Linear light -> the target's 8-bit values, made once per target. Entry i holds the middle of
+// the float values whose bits give index i (the darkest entry, black).
 std::shared_ptr<const OutputTables> MakeOutputTables(const QColorSpace &target) {
   auto tables = std::make_shared<OutputTables>();
   const QColorTransform fromLinear =
       target.withTransferFunction(QColorSpace::TransferFunction::Linear)
           .transformationToColorSpace(target);
   const auto level = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  for (int i = 0; i <= ColorTransform::kOutputSteps; ++i) {
-    const float v = float(i) / kSteps;
-    const QRgbaFloat32 c = Map(fromLinear, v * v, v * v, v * v);
+  for (int i = 0; i < ColorTransform::kOutputEntries; ++i) {
+    const float v =
+        i == 0 ? 0.0f
+               : std::min(1.0f, std::bit_cast<float>(((kFirstStep + uint32_t(i)) << kShift) |
+                                                     (1u << (kShift - 1))));
+    const QRgbaFloat32 c = Map(fromLinear, v, v, v);
     tables->channel[0][i] = level(c.r);
     tables->channel[1][i] = level(c.g);
     tables->channel[2][i] = level(c.b);
@@ -110,15 +123,14 @@ std::shared_ptr<const ColorTransform> MakeTransform(const QColorSpace &source,
   }
 
   // The matrix's columns are where the source's primaries land in the target's linear space;
-  // out of the target's gamut they are negative or above 1. It is pre-scaled so that it gives
-  // the square of an output table's index.
+  // out of the target's gamut they are negative or above 1.
   std::array<float, 9> matrix;
   const QColorTransform primaries = sourceLinear.transformationToColorSpace(targetLinear);
   for (int j = 0; j < 3; ++j) {
     const QRgbaFloat32 c = Map(primaries, j == 0, j == 1, j == 2);
-    matrix[0 * 3 + j] = c.r * kSteps * kSteps;
-    matrix[1 * 3 + j] = c.g * kSteps * kSteps;
-    matrix[2 * 3 + j] = c.b * kSteps * kSteps;
+    matrix[0 * 3 + j] = c.r;
+    matrix[1 * 3 + j] = c.g;
+    matrix[2 * 3 + j] = c.b;
   }
   return std::make_shared<const ColorTransform>(toLinear, matrix, std::move(output));
 }
@@ -214,15 +226,6 @@ ColorTransform::ColorTransform(const std::array<std::array<float, 256>, 3> &toLi
                       matrix[2 * 3 + c] * toLinear[c][v], 0.0f};
 }
 
-namespace {
-
-// The output table's index for linear light scaled by kOutputSteps squared.
-inline int OutputIndex(float v) {
-  return int(std::sqrt(std::clamp(v, 0.0f, kSteps * kSteps)) + 0.5f);
-}
-
-} // namespace
-
 uint32_t ColorTransform::Pixel(uint32_t p) const {
   const Term &r = terms_[0][(p >> 16) & 0xFF];
   const Term &g = terms_[1][(p >> 8) & 0xFF];
@@ -235,18 +238,18 @@ uint32_t ColorTransform::Pixel(uint32_t p) const {
 
 void ColorTransform::Row(const uint32_t *in, uint32_t *out, int n) const {
 #if defined(__SSE2__)
-  // One pixel a vector: its three sums, clamp and square root at once, each lane exactly as
-  // Pixel computes it.
-  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(kSteps * kSteps);
-  const __m128 half = _mm_set1_ps(0.5f);
+  // One pixel a vector: its three sums, clamped, and their table indices at once, each lane
+  // exactly as Pixel computes it.
+  const __m128 low = _mm_set1_ps(kDarkest), top = _mm_set1_ps(1.0f);
+  const __m128i first = _mm_set1_epi32(int(kFirstStep));
   const auto &o = output_->channel;
   for (int x = 0; x < n; ++x) {
     const uint32_t p = in[x];
     const __m128 v = _mm_add_ps(_mm_add_ps(_mm_load_ps(terms_[0][(p >> 16) & 0xFF].data()),
                                            _mm_load_ps(terms_[1][(p >> 8) & 0xFF].data())),
                                 _mm_load_ps(terms_[2][p & 0xFF].data()));
-    const __m128i i =
-        _mm_cvttps_epi32(_mm_add_ps(_mm_sqrt_ps(_mm_min_ps(_mm_max_ps(v, zero), top)), half));
+    const __m128i i = _mm_sub_epi32(
+        _mm_srli_epi32(_mm_castps_si128(_mm_min_ps(_mm_max_ps(v, low), top)), kShift), first);
     const uint32_t r = uint32_t(_mm_cvtsi128_si32(i));
     const uint32_t g = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 0x55)));
     const uint32_t b = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 0xAA)));

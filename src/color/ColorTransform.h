@@ -57,18 +57,22 @@ public:
   // `n` pixels of `in` into `out`; `out` may be `in`.
   void Row(const uint32_t *in, uint32_t *out, int n) const;
 
-  // Steps of the output tables: linear light v in [0, 1] is looked up at
-  // round(sqrt(v) x kOutputSteps), which is fine enough near black for a pure power curve.
-  static constexpr int kOutputSteps = 4095;
+  // The output tables are indexed by the bits of linear light as a float: its exponent and
+  // the top kMantissaBits of its mantissa, so their steps are a constant fraction of the value
+  // (fine near black, where a power curve is steepest) and no root or division is needed.
+  // Light below 2^-kOctaves counts as that much.
+  static constexpr int kMantissaBits = 9;
+  static constexpr int kOctaves = 24;
+  static constexpr int kOutputEntries = (kOctaves << kMantissaBits) + 1;
   struct OutputTables {
-    std::array<std::array<uint8_t, kOutputSteps + 1>, 3> channel;
+    std::array<std::array<uint8_t, kOutputEntries>, 3> channel;
   };
   ColorTransform(const std::array<std::array<float, 256>, 3> &toLinear,
                  const std::array<float, 9> &matrix, std::shared_ptr<const OutputTables> output);
 
 private:
-  // Per input channel and 8-bit value: what it adds to the target's three linear values
-  // (scaled by kOutputSteps^2), the fourth lane 0. A pixel is the sum of its three terms.
+  // Per input channel and 8-bit value: what it adds to the target's three linear values, the
+  // fourth lane 0. A pixel is the sum of its three terms.
   using Term = std::array<float, 4>;
   alignas(16) std::array<std::array<Term, 256>, 3> terms_;
   std::shared_ptr<const OutputTables> output_;
