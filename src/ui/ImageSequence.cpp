@@ -69,21 +69,45 @@ bool ImageSequence::Prepare() {
 ImageSequence::Made ImageSequence::MakeCurrent(int i) {
   Made made;
   made.index = slots_->currentIndex();
-  for (int j = strip_->readable(i) ? i : NextReadable(i); j >= 0; j = NextReadable(j)) {
+  TakeFirstDecodable(strip_->readable(i) ? i : NextReadable(i), +1, made);
+  if (made.index != i)
+    strip_->EnterQuietly(made.index);
+  return made;
+}
+
+ImageSequence::Made ImageSequence::PassOverFailedCurrent() {
+  Made made;
+  const int failed = slots_->currentIndex();
+  made.index = failed;
+  if (failed < 0 || !slots_->currentFailed())
+    return made;
+  // It was shown, so it is named whatever the strip knew of it.
+  made.gone << strip_->itemName(failed);
+  strip_->MarkUnreadable(failed);
+  const int before = slots_->spareIndex();
+  if (!TakeFirstDecodable(NextReadable(failed), +1, made) &&
+      !(before >= 0 && strip_->readable(before) && TakeFirstDecodable(before, 0, made)))
+    TakeFirstDecodable(PreviousReadable(failed), -1, made);
+  if (made.ok)
+    strip_->EnterQuietly(made.index);
+  return made;
+}
+
+bool ImageSequence::TakeFirstDecodable(int j, int step, Made &made) {
+  while (j >= 0) {
     if (slots_->MakeCurrent(j).ok) {
       strip_->MarkPictureDecoded(j);
       made.index = j;
       made.ok = true;
-      break;
+      return true;
     }
     // Changed or gone since it was listed (or never decodable): passed over from now on.
     if (strip_->pictureDecoded(j))
       made.gone << strip_->itemName(j);
     strip_->MarkUnreadable(j);
+    j = step > 0 ? NextReadable(j) : step < 0 ? PreviousReadable(j) : -1;
   }
-  if (made.index != i)
-    strip_->EnterQuietly(made.index);
-  return made;
+  return false;
 }
 
 int ImageSequence::NextReadable(int i) const {

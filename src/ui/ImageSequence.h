@@ -25,6 +25,16 @@ namespace quorvix::ui {
 
 class ThumbnailStrip;
 
+// What making an item current came to.
+struct MadeCurrent {
+  int index = -1;  // the item now current: i, a later one, or the one shown before
+  bool ok = false; // an item after i-1 became current (false: it stayed as it was)
+  // Files whose pictures had decoded and no longer do, all this change passed over; the
+  // caller tells them in one box. A file never decoded is passed over silently, as the
+  // listing leaves out a file that does not decode.
+  QStringList gone;
+};
+
 class ImageSequence {
 public:
   // A decode shows its word in `status`; `restoreStatus` puts the line back afterwards.
@@ -42,18 +52,17 @@ public:
   bool Prepare();
   // The preparation dialog runs: the strip's selections must wait.
   bool preparing() const { return preparing_; }
-  struct Made {
-    int index = -1;  // the item now current: i, a later one, or the one shown before
-    bool ok = false; // an item after i-1 became current (false: it stayed as it was)
-    // Files whose pictures had decoded and no longer do, all this change passed over; the
-    // caller tells them in one box. A file never decoded is passed over silently, as the
-    // listing leaves out a file that does not decode.
-    QStringList gone;
-  };
+  using Made = MadeCurrent;
   // Makes item i current, or the first readable item after it when its file does not decode;
   // when none does, the one shown before stays current. The strip's selection ends on the
   // item current (set quietly: nothing is entered again).
   Made MakeCurrent(int i);
+  // The current image, shown from its quick picture, turned out not to decode in full (its
+  // file changed or went away since it was listed, or is damaged past its preview): it is
+  // marked unreadable and passed over to the first readable item after it, else back to the
+  // image shown before it, else the last readable item before it. `gone` names it first.
+  // Nothing happens (index stays, ok false, no names) unless the current full decode failed.
+  Made PassOverFailedCurrent();
   // The first readable item after item i; -1 when there is none.
   int NextReadable(int i) const;
   // The last readable item before item i; -1 when there is none.
@@ -70,6 +79,9 @@ public:
 
 private:
   void OnRefined(int row);
+  // Makes the first item from j on that decodes current, stepping by `step` (+1, -1, or 0 for
+  // j alone); those that do not decode are marked and, when they had decoded before, named.
+  bool TakeFirstDecodable(int j, int step, Made &made);
 
   QWidget *window_;
   ThumbnailStrip *strip_;

@@ -331,11 +331,15 @@ void MainWindow::SelectImage(int i) {
   strip->repaint();
   pointer_->redEye().DiscardLayer();
   saveWhenFull_ = false; // a Save/Next waiting was for the image left
-  const ImageSequence::Made made = images_->MakeCurrent(i);
+  ShowMade(images_->MakeCurrent(i), i);
+}
+
+void MainWindow::ShowMade(const MadeCurrent &made, int asked) {
+  ThumbnailStrip *strip = c_.strip;
   awaitingFull_ = images_->slotSet().currentPending();
   if (made.ok) {
     const int shown = made.index;
-    if (shown != i)
+    if (shown != asked)
       strip->scrollToItem(strip->item(shown));
     // the caption follows the frame
     ui::ShowInfoLine(c_.infoLine, images_->infoLine(shown), {}, c_.strip->itemName(shown),
@@ -398,8 +402,16 @@ void MainWindow::SaveAndNext() {
 void MainWindow::FullPictureIn() {
   awaitingFull_ = false;
   const bool save = std::exchange(saveWhenFull_, false);
+  if (images_->slotSet().currentFailed()) {
+    // Its file no longer decodes past the quick picture: passed over as a step to it would
+    // be. A Save/Next waiting for it is dropped, never written from the preview; the box
+    // naming the file tells why nothing was saved.
+    pointer_->redEye().DiscardLayer();
+    ShowMade(images_->PassOverFailedCurrent(), -1);
+    return;
+  }
   if (!images_->slotSet().current().source)
-    return; // it no longer decodes: it stays as shown, and nothing is saved from it
+    return;
   editControls_->FullPictureIn(images_->slotSet().current());
   ShowInfoLine(); // the resolution read from the picture itself
   if (save)

@@ -31,6 +31,7 @@ class ClientArea;
 class EditControls;
 class HelpWindow;
 class ImageSequence;
+struct MadeCurrent;
 class PreviewPresenter;
 class PreviewWidget;
 class PreviewPointer;
@@ -107,6 +108,9 @@ private:
   void ReleaseFolderImages();
   // The current image's full picture has come in (or failed) since it was shown.
   void FullPictureIn();
+  // Shows the outcome of making an image current (`asked` the item asked for, -1 none): its
+  // information line, edits and staging, then one box naming the files passed over.
+  void ShowMade(const MadeCurrent &made, int asked);
   // Status line 2 when no decode speaks: the file being saved, or the output folder.
   void RestoreStatusLine();
   void ShowInfoLine();

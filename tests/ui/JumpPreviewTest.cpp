@@ -1,5 +1,6 @@
 // A jump to an image not held shows it at once from its embedded preview; the loupe and
-// Save/Next wait for the full picture, which a gate holds back here.
+// Save/Next wait for the full picture, which a gate holds back here; a full picture that then
+// fails to decode is passed over like a file gone at a step.
 
 #include "WindowFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,73 @@ TEST_F(JumpPreview, ShownFromItsPreviewWhileLoupeAndSaveNextWaitForTheFullPictur
   Stroke(); // the next image came in full: the brush works
   EXPECT_TRUE(dlg_->redEye().tool().hasLayer());
 }
+
+// The file is spoiled while its full decode waits at the gate, a Save/Next pressed meanwhile:
+// the image is passed over to the next readable one (or back to the one shown before when
+// none follows), the box names it once, and nothing is written from its preview.
+struct SpoiledCase {
+  const char *what;
+  int target;
+  bool remove; // else overwritten with the start of a JPEG and nothing more
+  int expected;
+};
+void PrintTo(const SpoiledCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
+class SpoiledWhileShownFromItsPreview : public JumpPreview,
+                                        public ::testing::WithParamInterface<SpoiledCase> {};
+
+TEST_P(SpoiledWhileShownFromItsPreview, PassesOverTheImageAndDropsTheWaitingSave) {
+  const SpoiledCase c = GetParam();
+  dlg_ = std::make_unique<MainWindow>(
+      nullptr, QString::fromStdString((settingsDir_ / "Quorvix.ini").string()), QString(), 1,
+      &decoder_);
+  dlg_->show();
+  testing::SettleLayout(*dlg_);
+  ThumbnailStrip *strip = dlg_->controls().strip;
+  for (int i = 0; i < 5; ++i)
+    if (i != c.target)
+      decoder_.gates.Open(Name(i));
+  dlg_->OpenFolder(QString::fromStdString(photos_.path().string()), "photos");
+  ASSERT_EQ(strip->count(), 5);
+  WaitForFull();
+
+  strip->Enter(c.target);
+  ASSERT_EQ(dlg_->currentIndex(), c.target);
+  ASSERT_TRUE(dlg_->awaitingFullPicture());
+  QTest::keyClick(strip, Qt::Key_Return); // waits for the full picture
+  const std::filesystem::path file = photos_ / Name(c.target);
+  if (c.remove)
+    std::filesystem::remove(file);
+  else
+    testing::WriteFile(file, {0xFF, 0xD8, 0xFF, 0xE0});
+
+  testing::BoxAnswerer boxes;
+  decoder_.gates.Open(Name(c.target));
+  WaitForFull();
+  EXPECT_EQ(dlg_->currentIndex(), c.expected);
+  EXPECT_EQ(strip->currentRow(), c.expected);
+  EXPECT_FALSE(strip->readable(c.target));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QString::fromStdString("\nCannot read " + Name(c.target) +
+                                                   " any more; it is skipped.          \n\n"));
+  EXPECT_EQ(dlg_->controls().infoLine->text(), dlg_->infoLines()[c.expected]);
+  EXPECT_TRUE(dlg_->controls().saveNext->isEnabled());
+
+  // The save pressed was for the image passed over: neither it nor the one shown now is
+  // written.
+  EXPECT_FALSE(dlg_->exportRunning());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_FALSE(std::filesystem::exists(photos_.path() / "quorvix" / Name(i))) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpoiledWhileShownFromItsPreview,
+    ::testing::Values(SpoiledCase{"removed_with_an_image_after_it", 3, true, 4},
+                      SpoiledCase{"damaged_with_an_image_after_it", 3, false, 4},
+                      SpoiledCase{"removed_as_the_last_one", 4, true, 0}),
+    [](const ::testing::TestParamInfo<SpoiledCase> &info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace quorvix::ui
