@@ -226,6 +226,15 @@ ColorTransform::ColorTransform(const std::array<std::array<float, 256>, 3> &toLi
                       matrix[2 * 3 + c] * toLinear[c][v], 0.0f};
 }
 
+ColorTransform::ColorTransform(const ColorTransform &conversion, const ToneMap &tones)
+    : output_(conversion.output_) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    terms_[0][v] = conversion.terms_[0][(tones.Pixel(v << 16) >> 16) & 0xFF];
+    terms_[1][v] = conversion.terms_[1][(tones.Pixel(v << 8) >> 8) & 0xFF];
+    terms_[2][v] = conversion.terms_[2][tones.Pixel(v) & 0xFF];
+  }
+}
+
 uint32_t ColorTransform::Pixel(uint32_t p) const {
   const Term &r = terms_[0][(p >> 16) & 0xFF];
   const Term &g = terms_[1][(p >> 8) & 0xFF];

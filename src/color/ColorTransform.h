@@ -12,6 +12,8 @@
 // Transforms are immutable once made: any number of threads may share one. Between and
 // DescribeProfile may be called from any thread.
 
+#include "color/ToneMap.h"
+
 #include <QColorSpace>
 #include <QString>
 
@@ -51,6 +53,11 @@ public:
   // profile of the previous file costs a comparison of its bytes.
   static std::shared_ptr<const ColorTransform> Between(const std::vector<uint8_t> &source,
                                                        const QColorSpace &target);
+
+  // `tones` and then this conversion as one: a pixel through the result is bit for bit the
+  // pixel through the tone map and then through the conversion, at the cost of the conversion
+  // alone (its first tables are indexed by the corrected values).
+  ColorTransform(const ColorTransform &conversion, const ToneMap &tones);
 
   // One pixel (0x..RRGGBB); the fourth byte becomes 0xFF.
   uint32_t Pixel(uint32_t p) const;

@@ -132,6 +132,27 @@ TEST(ColorTransform, ProfilesAreNamedAndAnUnusableOneIsToldApart) {
   }
 }
 
+// The export corrects and converts its rows in one pass: bit for bit the two passes.
+TEST(ColorTransform, TonesFoldedInAreTheTonesThenTheConversion) {
+  const auto conversion =
+      ColorTransform::Between(Bytes(QColorSpace(QColorSpace::DisplayP3)), QColorSpace::SRgb);
+  ASSERT_TRUE(conversion);
+  const std::vector<uint32_t> grid = Grid();
+  for (const ColorSettings settings :
+       {ColorSettings{}, ColorSettings{20, -15, 10, -5, 30}, ColorSettings{-50, 50, -50, 50, 0}}) {
+    SCOPED_TRACE(settings.brightness);
+    const ToneMap tones(ComputeToneTables(settings));
+    const ColorTransform folded(*conversion, tones);
+    std::vector<uint32_t> twoPasses(grid.size()), onePass(grid.size());
+    tones.Row(grid.data(), twoPasses.data(), int(grid.size()));
+    conversion->Row(twoPasses.data(), twoPasses.data(), int(grid.size()));
+    folded.Row(grid.data(), onePass.data(), int(grid.size()));
+    EXPECT_EQ(onePass, twoPasses);
+    for (std::size_t i = 0; i < grid.size(); i += 97)
+      EXPECT_EQ(folded.Pixel(grid[i]), twoPasses[i]);
+  }
+}
+
 TEST(ColorTransform, ThreadsShareTransformsAndTheirResults) {
   const std::vector<uint8_t> p3 = ProfileBytes(QColorSpace::DisplayP3);
   const std::vector<uint8_t> adobe = ProfileBytes(QColorSpace::AdobeRgb);

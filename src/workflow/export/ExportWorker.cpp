@@ -163,6 +163,8 @@ ExportPlacement PlaceExport(const ExportJob &job) {
 
 ExportPicture::ExportPicture(const ExportJob &job, const ExportPlacement &placement, int threads)
     : job_(job), placement_(placement), tones_(job.tables) {
+  if (job.toSrgb)
+    tonedToSrgb_.emplace(*job.toSrgb, tones_);
   source_ = job.source.get();
   layer_ = UsableLayer(job);
   sourceCorners_ = placement.sourceCorners;
@@ -226,7 +228,8 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   rows.height = count;
   rows.dpiX = rows.dpiY = job_.dpi;
   const color::ToneMap *tones = applyTables ? &tones_ : &color::ToneMap::Identity();
-  const color::ColorTransform *toSrgb = applyTables ? job_.toSrgb.get() : nullptr;
+  const color::ColorTransform *toSrgb =
+      applyTables && tonedToSrgb_ ? &tonedToSrgb_.value() : nullptr;
   const int width = p.canvasWidth;
   if (p.identity && job_.layout.rot == framing::QuarterTurn::None &&
       job_.orientation == imaging::Orientation::Normal) {
@@ -238,9 +241,10 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
         return false;
       uint32_t *out = reinterpret_cast<uint32_t *>(row);
       IdentityRow(*source, layer, dx, dy, width, first + y, out);
-      tones->Row(out, out, width);
       if (toSrgb)
-        toSrgb->Row(out, out, width);
+        toSrgb->Row(out, out, width); // the tables too
+      else
+        tones->Row(out, out, width);
       return true;
     };
     return rows;
@@ -254,9 +258,10 @@ imaging::RowSource ExportPicture::Rows(int first, int count, StripScratch &scrat
   const Image *b = &band;
   rows.fill = [=](int y, uint8_t *row) {
     uint32_t *out = reinterpret_cast<uint32_t *>(row);
-    tones->Row(b->row(y), out, width);
     if (toSrgb)
-      toSrgb->Row(out, out, width);
+      toSrgb->Row(b->row(y), out, width); // the tables too
+    else
+      tones->Row(b->row(y), out, width);
     return true;
   };
   return rows;

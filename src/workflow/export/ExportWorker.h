@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace quorvix::workflow {
 
@@ -109,6 +110,8 @@ private:
   const ExportJob &job_;
   ExportPlacement placement_;
   color::ToneMap tones_;
+  // The tables and the conversion to sRGB in one pass, when the job converts.
+  std::optional<color::ColorTransform> tonedToSrgb_;
   imaging::Image reducedSource_, reducedLayer_;
   const imaging::Image *source_ = nullptr;
   const imaging::Image *layer_ = nullptr;
