@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -186,10 +187,17 @@ JpegInfo InfoOf(const heif_image_handle *handle) {
 }
 
 // The handle's picture as Rgb24, 8 bits a channel; a null image when it does not decode.
-Image DecodeHandle(const heif_image_handle *handle) {
+Image DecodeHandle(heif_context *context, const heif_image_handle *handle) {
   std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
   if (!options)
     return {};
+  // The coded picture may claim far more than the file's own size says (a 7 kB file had
+  // 29284 x 26170 in its stream behind a 24 x 32 header), and the codec would allocate it
+  // before anything is seen. Each side may exceed the header's by what a clean aperture or the
+  // coding's alignment crops, no more.
+  const int side =
+      std::max(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+  heif_context_set_maximum_image_size_limit(context, std::min(side + side / 8 + 256, 65535));
   options->convert_hdr_to_8bit = 1;
   const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
   heif_image *decoded = nullptr;
@@ -291,7 +299,7 @@ DecodeResult DecodeFrom(const Source &source, const DecodeOptions &options) {
   // A reduced decode is a tile of a folder being prepared, one per core already.
   if (d > 1)
     heif_context_set_max_decoding_threads(o.context.get(), 1);
-  Image full = DecodeHandle(o.primary.get());
+  Image full = DecodeHandle(o.context.get(), o.primary.get());
   if (full.isNull()) {
     r.status = DecodeStatus::Corrupt;
     return r;
@@ -368,7 +376,7 @@ Image ThumbnailOf(const Opened &o, int maxSide) {
   if (w < 1 || h < 1 || w > maxSide || h > maxSide)
     return {};
   heif_context_set_max_decoding_threads(o.context.get(), 1);
-  return DecodeHandle(thumb);
+  return DecodeHandle(o.context.get(), thumb);
 }
 
 } // namespace
