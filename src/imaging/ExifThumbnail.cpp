@@ -1,6 +1,7 @@
 #include "imaging/ExifThumbnail.h"
 
 #include "imaging/JpegSegments.h"
+#include "imaging/TiffView.h"
 
 #include <cstring>
 
@@ -8,20 +9,7 @@ namespace quorvix::imaging {
 
 namespace {
 
-struct Tiff {
-  std::span<const uint8_t> bytes;
-  bool big = false;
-
-  bool has(uint64_t offset, uint64_t n) const {
-    return offset <= bytes.size() && n <= bytes.size() - offset;
-  }
-  unsigned u16(uint64_t at) const {
-    const uint8_t *p = bytes.data() + at;
-    return big ? unsigned(p[0] << 8 | p[1]) : unsigned(p[1] << 8 | p[0]);
-  }
-  uint32_t u32(uint64_t at) const {
-    return big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at);
-  }
+struct Tiff : TiffView {
   // The value of a SHORT or LONG entry of count 1 (held in the entry itself).
   bool scalar(uint64_t entry, uint32_t &value) const {
     const unsigned type = u16(entry + 2);

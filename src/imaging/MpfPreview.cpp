@@ -2,6 +2,7 @@
 
 #include "imaging/FileBytes.h"
 #include "imaging/JpegSegments.h"
+#include "imaging/TiffView.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,21 +26,7 @@ constexpr uint32_t kMaxImages = 64;
 // A preview larger than this is no preview; its bytes are not read.
 constexpr uint64_t kMaxPreviewBytes = 64ull << 20;
 
-struct Tiff {
-  std::span<const uint8_t> bytes;
-  bool big = false;
-
-  bool has(uint64_t offset, uint64_t n) const {
-    return offset <= bytes.size() && n <= bytes.size() - offset;
-  }
-  unsigned u16(uint64_t at) const {
-    const uint8_t *p = bytes.data() + at;
-    return big ? unsigned(p[0] << 8 | p[1]) : unsigned(p[1] << 8 | p[0]);
-  }
-  uint32_t u32(uint64_t at) const {
-    return big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at);
-  }
-};
+using Tiff = TiffView;
 
 bool ReadAt(int fd, uint64_t offset, uint8_t *dst, std::size_t n) {
   std::size_t done = 0;
