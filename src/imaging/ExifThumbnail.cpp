@@ -32,15 +32,9 @@ constexpr unsigned kJpegInterchangeFormatLength = 0x0202;
 
 std::span<const uint8_t> FindExifThumbnail(std::span<const uint8_t> bytes) {
   Tiff t{bytes};
-  if (!t.has(0, 8))
+  uint32_t ifd0 = 0;
+  if (!t.ReadHeader(ifd0))
     return {};
-  if (bytes[0] == 'M' && bytes[1] == 'M')
-    t.big = true;
-  else if (bytes[0] != 'I' || bytes[1] != 'I')
-    return {};
-  if (t.u16(2) != 42)
-    return {};
-  const uint32_t ifd0 = t.u32(4);
   if (!t.has(ifd0, 2))
     return {};
   const unsigned count0 = t.u16(ifd0);

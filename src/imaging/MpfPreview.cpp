@@ -46,15 +46,9 @@ bool ReadAt(int fd, uint64_t offset, uint8_t *dst, std::size_t n) {
 std::vector<EmbeddedImage> FindMpfImages(std::span<const uint8_t> bytes, uint64_t tiffOffset,
                                          uint64_t fileSize) {
   Tiff t{bytes};
-  if (!t.has(0, 8))
+  uint32_t ifd = 0;
+  if (!t.ReadHeader(ifd))
     return {};
-  if (bytes[0] == 'M' && bytes[1] == 'M')
-    t.big = true;
-  else if (bytes[0] != 'I' || bytes[1] != 'I')
-    return {};
-  if (t.u16(2) != 42)
-    return {};
-  const uint32_t ifd = t.u32(4);
   if (ifd < 8 || !t.has(ifd, 2))
     return {};
   const unsigned count = t.u16(ifd);

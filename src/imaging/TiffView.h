@@ -23,6 +23,22 @@ struct TiffView {
   uint32_t u32(uint64_t at) const {
     return big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at);
   }
+  // Reads the header ("II" or "MM", 42, the first directory's offset) and takes its byte
+  // order; false when the bytes do not start a TIFF structure.
+  bool ReadHeader(uint32_t &firstIfd) {
+    if (!has(0, 8))
+      return false;
+    if (bytes[0] == 'M' && bytes[1] == 'M')
+      big = true;
+    else if (bytes[0] == 'I' && bytes[1] == 'I')
+      big = false;
+    else
+      return false;
+    if (u16(2) != 42)
+      return false;
+    firstIfd = u32(4);
+    return true;
+  }
 };
 
 } // namespace quorvix::imaging
