@@ -3,6 +3,8 @@
 // size. The decode must agree with the probe and never report success without a picture.
 // Pictures above a pixel budget are not decoded here, as in the JPEG target.
 
+#include "FuzzChecks.h"
+
 #include "imaging/Metadata.h"
 #include "imaging/PictureDecoder.h"
 
@@ -11,33 +13,19 @@
 #include <cstdlib>
 
 using namespace quorvix::imaging;
+using quorvix::fuzzing::Require;
+using quorvix::fuzzing::RequireDecodedAsProbed;
 
 namespace {
 
 constexpr long long kScaledBudget = 16'000'000;
 constexpr long long kFullBudget = 4'000'000;
 
-void Require(bool ok) {
-  if (!ok) {
-    std::abort();
-  }
-}
-
 void CheckDecode(const DecodeResult &d, const ProbeResult &p, int denom) {
-  Require(d.image.isNull() == (d.status != DecodeStatus::Ok));
+  RequireDecodedAsProbed(d, p, denom);
   if (d.status != DecodeStatus::Ok)
     return;
   Require(d.info.orientation == Orientation::Normal);
-  Require(d.image.format() == PixelFormat::Rgb24);
-  Require(d.image.width() == ScaledSide(p.info.width, denom));
-  Require(d.image.height() == ScaledSide(p.info.height, denom));
-  uint32_t all = 0xFFFFFFFFu;
-  for (int y = 0; y < d.image.height(); ++y) {
-    const uint32_t *row = d.image.row(y);
-    for (int x = 0; x < d.image.width(); ++x)
-      all &= row[x];
-  }
-  Require((all >> 24) == 0xFFu);
 }
 
 } // namespace

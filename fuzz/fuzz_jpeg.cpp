@@ -5,6 +5,8 @@
 // is): a legal 200 MP header costs seconds and gigabytes by design, which would only slow the
 // search down. The hostile-folder tests cover those sizes.
 
+#include "FuzzChecks.h"
+
 #include "imaging/JpegDecoder.h"
 #include "imaging/JpegProbe.h"
 
@@ -14,36 +16,20 @@
 #include <cstdlib>
 
 using namespace quorvix::imaging;
+using quorvix::fuzzing::Require;
+using quorvix::fuzzing::RequireDecodedAsProbed;
 
 namespace {
 
 constexpr long long kScaledBudget = 16'000'000; // pixels decoded at 1/8
 constexpr long long kFullBudget = 4'000'000;    // pixels decoded at 1/1
 
-void Require(bool ok) {
-  if (!ok) {
-    std::abort();
-  }
-}
-
 void CheckDecode(const DecodeResult &d, const ProbeResult &p, int denom) {
-  Require(d.image.isNull() == (d.status != DecodeStatus::Ok));
+  RequireDecodedAsProbed(d, p, denom);
   if (d.status != DecodeStatus::Ok)
     return;
   // What was decoded is what the probe announced.
   Require(p.info.colorClass == JpegColorClass::Rgb24);
-  Require(d.image.format() == PixelFormat::Rgb24);
-  Require(d.image.width() == ScaledSide(p.info.width, denom));
-  Require(d.image.height() == ScaledSide(p.info.height, denom));
-  // Every pixel's fourth byte is opaque; reading each row also lets the sanitizer check
-  // that the whole buffer is there.
-  uint32_t all = 0xFFFFFFFFu;
-  for (int y = 0; y < d.image.height(); ++y) {
-    const uint32_t *row = d.image.row(y);
-    for (int x = 0; x < d.image.width(); ++x)
-      all &= row[x];
-  }
-  Require((all >> 24) == 0xFFu);
 }
 
 } // namespace
