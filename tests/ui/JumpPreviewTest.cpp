@@ -7,6 +7,7 @@
 #include "editing/EditSession.h"
 #include "imaging/JpegDecoder.h"
 #include "retouch/RedEyeTool.h"
+#include "support/GatedSlotDecoder.h"
 #include "support/Gates.h"
 #include "support/MpfFixtures.h"
 #include "ui/MainLayout.h"
@@ -27,29 +28,7 @@
 namespace quorvix::ui {
 namespace {
 
-// The real codecs; the full decode of a name waits at its gate.
-class GatedDecoder : public workflow::SlotDecoder {
-public:
-  imaging::Image DecodeFull(const std::filesystem::path &file,
-                            const std::atomic<bool> *cancel) override {
-    return DecodeFullWithMetadata(file, cancel, nullptr, nullptr);
-  }
-  imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
-                                        const std::atomic<bool> *cancel,
-                                        imaging::Metadata *metadata,
-                                        imaging::Orientation *orientation) override {
-    gates.Pass(file.filename().string());
-    return real.DecodeFullWithMetadata(file, cancel, metadata, orientation);
-  }
-  imaging::Image ReducePreview(const imaging::Image &source, int factor) override {
-    return real.ReducePreview(source, factor);
-  }
-  workflow::QuickPicture DecodeQuick(const std::filesystem::path &file, int screenHeight) override {
-    return real.DecodeQuick(file, screenHeight);
-  }
-  workflow::JpegSlotDecoder real;
-  testing::Gates<std::string> gates;
-};
+using GatedDecoder = testing::GatedSlotDecoder;
 
 constexpr uint32_t kPictureColor = 0xFF2040D0;
 constexpr uint32_t kPreviewColor = 0xFFE01010;

@@ -1,6 +1,7 @@
 #include "workflow/SlotSet.h"
 
 #include "support/Fixtures.h"
+#include "support/GatedSlotDecoder.h"
 #include "support/Gates.h"
 #include "support/MpfFixtures.h"
 
@@ -11,29 +12,7 @@
 namespace quorvix::workflow {
 namespace {
 
-// The real codecs, with each full decode held at the gate of its file's name.
-class GatedDecoder : public SlotDecoder {
-public:
-  imaging::Image DecodeFull(const std::filesystem::path &file,
-                            const std::atomic<bool> *cancel) override {
-    return DecodeFullWithMetadata(file, cancel, nullptr, nullptr);
-  }
-  imaging::Image DecodeFullWithMetadata(const std::filesystem::path &file,
-                                        const std::atomic<bool> *cancel,
-                                        imaging::Metadata *metadata,
-                                        imaging::Orientation *orientation) override {
-    gates.Pass(file.filename().string());
-    return real.DecodeFullWithMetadata(file, cancel, metadata, orientation);
-  }
-  imaging::Image ReducePreview(const imaging::Image &source, int factor) override {
-    return real.ReducePreview(source, factor);
-  }
-  QuickPicture DecodeQuick(const std::filesystem::path &file, int screenHeight) override {
-    return real.DecodeQuick(file, screenHeight);
-  }
-  JpegSlotDecoder real;
-  testing::Gates<std::string> gates;
-};
+using GatedDecoder = testing::GatedSlotDecoder;
 
 constexpr uint32_t kPictureColor = 0xFF2040D0; // the file's own picture
 constexpr uint32_t kPreviewColor = 0xFFE01010; // its embedded preview
